@@ -1,0 +1,10 @@
+// playbox: registers every scene in build order and starts the first.
+#include "app/demo_scene.h"
+#include "engine/host/host.h"
+
+int main(int argc, char** argv) {
+  pb::host::App app;
+  app.register_content = [](pb::Registry& registry) { pb::app::register_demo(registry); };
+  app.first_scene = "EngineDemo";
+  return pb::host::main(argc, argv, app);
+}

@@ -1,0 +1,74 @@
+// Behaviour: the game code attached to an object, with the hooks the frame calls.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace pb {
+
+struct Contact;
+class Collider;
+class Gui;
+
+// Hooks run only while the behaviour is enabled and its object active, and per-frame hooks only
+// after on_start. The engine walks only the per-frame hooks a class overrides.
+class Behaviour : public Component {
+ public:
+  Behaviour() { is_behaviour_ = true; }
+
+  // Before the first frame this behaviour takes part in; every object of its scene exists.
+  virtual void on_start() {}
+  virtual void on_frame() {}
+  virtual void on_physics_step() {}
+  virtual void on_late_frame() {}
+  // A contact began; the other object may be destroyed by this handler.
+  virtual void on_collision(const Contact& /*contact*/) {}
+  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_pause(bool /*paused*/) {}
+  virtual void on_focus(bool /*focused*/) {}
+  virtual void on_gui(Gui& /*gui*/) {}
+
+  [[nodiscard]] bool started() const { return started_; }
+
+  // --- routines
+  // Runs the routine now up to its first wait. Ignored (with an error) on an inactive object.
+  RoutineHandle start_routine(Routine routine);
+  void stop_routine(RoutineHandle handle);
+  void stop_all_routines();
+  [[nodiscard]] bool routine_running(RoutineHandle handle) const;
+
+  // --- delayed calls of one of this behaviour's own operations, after scaled seconds
+  template <class T>
+  void invoke(void (T::*operation)(), float delay) {
+    schedule_invoke(static_cast<void (Behaviour::*)()>(operation), delay, -1.0f);
+  }
+  template <class T>
+  void invoke_repeating(void (T::*operation)(), float delay, float period) {
+    schedule_invoke(static_cast<void (Behaviour::*)()>(operation), delay, period);
+  }
+  template <class T>
+  void cancel_invoke(void (T::*operation)()) {
+    cancel_invokes(static_cast<void (Behaviour::*)()>(operation));
+  }
+  void cancel_invoke() { cancel_invokes(nullptr); }
+  template <class T>
+  [[nodiscard]] bool is_invoking(void (T::*operation)()) const {
+    return has_invoke(static_cast<void (Behaviour::*)()>(operation));
+  }
+
+ protected:
+  [[nodiscard]] Engine& engine() const;
+
+ private:
+  friend class Engine;
+  using Operation = void (Behaviour::*)();
+  void schedule_invoke(Operation op, float delay, float period);
+  void cancel_invokes(Operation op);
+  [[nodiscard]] bool has_invoke(Operation op) const;
+
+  bool started_ = false;
+  bool start_queued_ = false;
+  unsigned hooks_ = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,748 @@
+// The frame loop, object lifecycle, destruction, scene loads, routines and delayed calls.
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace pb {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+// Frames a background load spends preparing before it reports 0.9.
+constexpr int kAsyncPrepareFrames = 6;
+}  // namespace
+
+struct Engine::RoutineEntry {
+  Routine::Handle handle;
+  Behaviour* owner;
+  std::uint64_t id;
+  bool dead = false;
+};
+
+struct Engine::InvokeEntry {
+  Behaviour* owner;
+  void (Behaviour::*op)();
+  double due;
+  float period;  // < 0: once
+  bool dead = false;
+};
+
+struct Engine::PendingDestroy {
+  Ref<Object> object;
+  Ref<Component> component;
+  double due;
+};
+
+namespace detail {
+std::size_t next_system_slot() {
+  static std::size_t next = 0;
+  return next++;
+}
+double now_scaled() { return g_current ? g_current->time_.time() : 0.0; }
+double now_real() { return g_current ? g_current->time_.real_time_since_startup() : 0.0; }
+std::uint64_t frame_counter() { return g_current ? g_current->time_.frame_count() : 0; }
+std::uint64_t physics_step_counter() { return g_current ? g_current->physics_step_count_ : 0; }
+std::uint64_t end_of_frame_counter() { return g_current ? g_current->end_of_frame_count_ : 0; }
+}  // namespace detail
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      previous_current_(g_current),
+      resources_(config_.assets_dir, config_.data_dir) {
+  g_current = this;
+  if (config_.seed) Random::seed(*config_.seed);
+  time_.set_fixed_delta(config_.fixed_step);
+  prefs_ = std::make_unique<PrefStore>(config_.persistent_prefs ? resources_.data_dir() / "prefs.sqlite"
+                                                                : std::filesystem::path{});
+  frame_list_.reserve(256);
+  routines_.reserve(64);
+  invokes_.reserve(64);
+}
+
+Engine::~Engine() {
+  destroy_everything();
+  prefs_->commit();
+  systems_.clear();
+  g_current = previous_current_;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+Object& Engine::create_object(std::string name, Object* parent) {
+  auto object = std::make_unique<Object>(std::move(name));
+  Object& o = *object;
+  o.engine_ = this;
+  objects_.push_back(std::move(object));
+  if (parent != nullptr) o.set_parent(parent, false);
+  return o;
+}
+
+Object& Engine::instantiate(const Template& source, Object* parent) {
+  begin_batch();
+  Object& root = create_object(source.name);
+  if (source.build) source.build(root);
+  if (parent != nullptr) {
+    // The stored pose is relative to the new parent, as a template authored under one would be.
+    root.set_parent(parent, false);
+  }
+  end_batch();
+  return root;
+}
+
+Object& Engine::instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent) {
+  begin_batch();
+  Object& root = create_object(source.name);
+  if (source.build) source.build(root);
+  if (parent != nullptr) root.set_parent(parent, false);
+  root.set_position_and_rotation(position, rotation);
+  end_batch();
+  return root;
+}
+
+Object* Engine::instantiate(std::string_view template_name, Object* parent) {
+  const Template* t = registry_.find_template(template_name);
+  if (t == nullptr) {
+    Log::error("No template named '{}' is registered; nothing was instantiated.", template_name);
+    return nullptr;
+  }
+  return &instantiate(*t, parent);
+}
+
+Object* Engine::instantiate(std::string_view template_name, const vec3& position, const quat& rotation,
+                            Object* parent) {
+  const Template* t = registry_.find_template(template_name);
+  if (t == nullptr) {
+    Log::error("No template named '{}' is registered; nothing was instantiated.", template_name);
+    return nullptr;
+  }
+  return &instantiate(*t, position, rotation, parent);
+}
+
+void Engine::destroy(Object& object, float delay) {
+  if (object.engine_ != this || object.destroyed_) return;
+  if (delay <= 0.0f) object.destroy_pending_ = true;
+  pending_destroys_.push_back({Ref<Object>(object), {}, time_.time() + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component& component, float delay) {
+  if (component.object_->engine_ != this || component.destroying_) return;
+  pending_destroys_.push_back({{}, Ref<Component>(component), time_.time() + std::max(0.0f, delay)});
+}
+
+Object* Engine::find(std::string_view name_or_path) const {
+  const std::size_t slash = name_or_path.find('/');
+  const std::string_view head = name_or_path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || !o->active_in_hierarchy_ || o->name_ != head) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (o->parent_ != nullptr) continue;
+    Object* found = o->find_child(name_or_path.substr(slash + 1));
+    if (found != nullptr && found->active_in_hierarchy_) return found;
+  }
+  return nullptr;
+}
+
+Object* Engine::find_with_tag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  }
+  return out;
+}
+
+std::vector<Object*> Engine::roots() const {
+  std::vector<Object*> out;
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->parent_ == nullptr) out.push_back(o.get());
+  }
+  return out;
+}
+
+void Engine::for_each_gui(const std::function<void(Behaviour&)>& fn) {
+  const std::size_t n = gui_list_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = gui_list_[i];
+    if (b != nullptr && b->started_ && b->active_and_enabled()) fn(*b);
+  }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::on_component_attached(Component& c, unsigned hooks) {
+  if (c.is_behaviour_) {
+    auto& b = static_cast<Behaviour&>(c);
+    b.hooks_ = hooks;
+    if (hooks & detail::kHookFrame) frame_list_.push_back(&b);
+    if (hooks & detail::kHookPhysics) physics_list_.push_back(&b);
+    if (hooks & detail::kHookLate) late_list_.push_back(&b);
+    if (hooks & detail::kHookGui) gui_list_.push_back(&b);
+  }
+  pending_create_.push_back(&c);
+  if (batch_depth_ == 0) flush_activation();
+}
+
+void Engine::end_batch() {
+  if (--batch_depth_ == 0) flush_activation();
+}
+
+// on_create for every new component in creation order, then on_enable for the active ones. Work a
+// hook adds (components, instantiations) joins the same pass instead of recursing.
+void Engine::flush_activation() {
+  if (flushing_) return;
+  flushing_ = true;
+  std::size_t done = 0;
+  while (done < pending_create_.size()) {
+    for (std::size_t i = done; i < pending_create_.size(); ++i) create_component(*pending_create_[i]);
+    const std::size_t end = pending_create_.size();
+    for (std::size_t i = done; i < end; ++i) {
+      Component& c = *pending_create_[i];
+      if (c.active_and_enabled() && !c.enable_called_) enable_component(c);
+    }
+    done = end;
+  }
+  pending_create_.clear();
+  flushing_ = false;
+}
+
+void Engine::create_component(Component& c) {
+  if (c.created_ || c.destroying_) return;
+  c.created_ = true;
+  c.on_create();
+}
+
+void Engine::enable_component(Component& c) {
+  if (!c.created_ || c.enable_called_ || c.destroying_) return;
+  c.enable_called_ = true;
+  c.on_enable();
+  if (c.is_behaviour_) {
+    auto& b = static_cast<Behaviour&>(c);
+    if (!b.started_ && !b.start_queued_) {
+      b.start_queued_ = true;
+      pending_start_.push_back(&b);
+    }
+  }
+}
+
+void Engine::disable_component(Component& c) {
+  if (!c.enable_called_) return;
+  c.enable_called_ = false;
+  c.on_disable();
+}
+
+void Engine::on_activation_changed(Object& o, bool active) {
+  // Components still waiting for on_create get their hooks when the batch ends.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (!c.created_ || c.destroying_ || !c.enabled_) continue;
+    if (active) {
+      enable_component(c);
+    } else {
+      disable_component(c);
+      if (c.is_behaviour_) stop_routines_of(static_cast<Behaviour&>(c));
+    }
+  }
+}
+
+void Engine::run_starts() {
+  if (pending_start_.empty()) return;
+  const std::size_t n = pending_start_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = pending_start_[i];
+    if (b == nullptr || b->started_ || !b->active_and_enabled()) continue;
+    b->started_ = true;
+    b->on_start();
+  }
+  // Keep those still waiting (disabled, or added during these starts) for a later frame.
+  std::erase_if(pending_start_, [](Behaviour* b) { return b == nullptr || b->started_ || b->destroying_; });
+  for (Behaviour* b : pending_start_) b->start_queued_ = true;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::run_destroy_hooks(Object& o) {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  o.destroy_pending_ = true;
+  for (Object* child : std::vector<Object*>(o.children_)) run_destroy_hooks(*child);
+  for (auto& c : o.components_) {
+    if (c->destroying_) continue;
+    if (o.active_in_hierarchy_) disable_component(*c);
+    c->destroying_ = true;
+    if (c->is_behaviour_) {
+      auto& b = static_cast<Behaviour&>(*c);
+      stop_routines_of(b);
+      cancel_invokes(b, nullptr);
+    }
+    if (c->created_) c->on_destroy();
+    c->end_lifetime();
+  }
+  o.end_lifetime();
+  garbage_ = true;
+}
+
+void Engine::destroy_now(Object& o) {
+  if (o.destroyed_) return;
+  run_destroy_hooks(o);
+  if (o.parent_ != nullptr && !o.parent_->destroyed_) std::erase(o.parent_->children_, &o);
+}
+
+void Engine::destroy_component_now(Component& c) {
+  if (c.destroying_) return;
+  disable_component(c);
+  c.destroying_ = true;
+  if (c.is_behaviour_) {
+    auto& b = static_cast<Behaviour&>(c);
+    stop_routines_of(b);
+    cancel_invokes(b, nullptr);
+  }
+  if (c.created_) c.on_destroy();
+  c.end_lifetime();
+  garbage_ = true;
+}
+
+// Frees what the destroy hooks released. Lists are compacted first, so no walk ever sees freed memory.
+void Engine::collect_garbage() {
+  if (!garbage_) return;
+  garbage_ = false;
+  const auto dead = [](Behaviour* b) { return b == nullptr || b->destroying_; };
+  std::erase_if(frame_list_, dead);
+  std::erase_if(physics_list_, dead);
+  std::erase_if(late_list_, dead);
+  std::erase_if(gui_list_, dead);
+  std::erase_if(pending_start_, dead);
+  std::erase_if(pending_create_, [](Component* c) { return c->destroying_; });
+  compact_routines();
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+  for (auto& o : objects_) {
+    if (o->destroyed_) continue;
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+void Engine::process_pending_destroys() {
+  if (pending_destroys_.empty()) return;
+  const double now = time_.time() + kTimeEpsilon;
+  // Hooks may ask for more destroys; those due now are taken in the same pass.
+  for (std::size_t i = 0; i < pending_destroys_.size(); ++i) {
+    PendingDestroy& p = pending_destroys_[i];
+    if (p.due > now) continue;
+    if (Object* o = p.object.get()) destroy_now(*o);
+    if (Component* c = p.component.get()) destroy_component_now(*c);
+    p.object.reset();
+    p.component.reset();
+  }
+  std::erase_if(pending_destroys_, [](const PendingDestroy& p) { return !p.object && !p.component; });
+}
+
+void Engine::destroy_everything() {
+  for (Object* root : roots()) destroy_now(*root);
+  collect_garbage();
+  pending_destroys_.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool Engine::load_scene(std::string_view name) {
+  if (registry_.scene_builder(name) == nullptr) {
+    Log::error("Scene '{}' is not registered; the current scene stays.", name);
+    return false;
+  }
+  requested_scene_ = std::string(name);
+  return true;
+}
+
+bool Engine::load_scene(int build_index) {
+  if (build_index < 0 || build_index >= static_cast<int>(registry_.scene_count())) {
+    Log::error("There is no scene with build index {}; the current scene stays.", build_index);
+    return false;
+  }
+  return load_scene(registry_.scene_name(build_index));
+}
+
+std::shared_ptr<AsyncLoad> Engine::load_scene_async(std::string_view name) {
+  if (registry_.scene_builder(name) == nullptr) {
+    Log::error("Scene '{}' is not registered; the current scene stays.", name);
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncLoad>();
+  op->scene = std::string(name);
+  async_loads_.push_back(op);
+  return op;
+}
+
+bool Engine::load_scene_now(std::string_view name) {
+  if (registry_.scene_builder(name) == nullptr) {
+    Log::error("Scene '{}' is not registered; the current scene stays.", name);
+    return false;
+  }
+  perform_load(std::string(name));
+  return true;
+}
+
+void Engine::perform_load(const std::string& name) {
+  const SceneBuilder* builder = registry_.scene_builder(name);
+  if (builder == nullptr) return;
+  const SceneBuilder build = *builder;  // the builder may register scenes and move the registry's copy
+  for (Object* root : roots()) {
+    if (!root->keep_alive_) destroy_now(*root);
+  }
+  collect_garbage();
+  for (auto& s : systems_) s->on_scene_unloaded();
+  const std::string previous = active_scene_;
+  active_scene_ = name;
+  begin_batch();
+  build(*this);
+  for (auto& s : systems_) s->on_scene_built();
+  end_batch();
+  active_scene_changed.raise(previous, active_scene_);
+}
+
+void Engine::process_scene_requests() {
+  if (!async_loads_.empty()) {
+    AsyncLoad& op = *async_loads_.front();
+    ++op.frames;
+    op.progress = std::min(0.9f, 0.9f * static_cast<float>(op.frames) / kAsyncPrepareFrames);
+    if (op.progress >= 0.9f && op.allow_activation && !requested_scene_) {
+      auto keep = async_loads_.front();
+      async_loads_.erase(async_loads_.begin());
+      perform_load(keep->scene);
+      keep->progress = 1.0f;
+      keep->done = true;
+    }
+  }
+  if (requested_scene_) {
+    const std::string name = std::move(*requested_scene_);
+    requested_scene_.reset();
+    perform_load(name);
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::step(int frames, float dt) {
+  for (int i = 0; i < frames && !quit_requested_; ++i) frame(dt);
+}
+
+void Engine::advance(double seconds) {
+  const int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+  step(frames);
+}
+
+void Engine::physics_step() {
+  const float dt = time_.fixed_delta_;
+  time_.in_physics_step_ = true;
+  // Counted first, so a routine that starts waiting during this step waits for the next one.
+  ++physics_step_count_;
+  const std::size_t n = physics_list_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = physics_list_[i];
+    if (b->started_ && b->active_and_enabled()) b->on_physics_step();
+  }
+  for (auto& s : systems_) s->before_world_step(dt);
+  for (auto& s : systems_) s->world_step(dt);
+  resume_waiting(WaitKind::PhysicsStep);
+  time_.fixed_time_ += dt;
+  time_.in_physics_step_ = false;
+}
+
+void Engine::frame(float real_dt) {
+  ++time_.frame_count_;
+  time_.real_time_ += real_dt;
+  time_.unscaled_delta_ = std::min(std::max(real_dt, 0.0f), Time::max_delta);
+  time_.delta_ = time_.unscaled_delta_ * time_.time_scale_;
+  time_.unscaled_time_ += time_.unscaled_delta_;
+  time_.time_ += time_.delta_;
+
+  // 1. input
+  for (auto& s : systems_) s->on_input();
+  // 2. starts
+  run_starts();
+  // 3. physics steps from the scaled-time accumulator
+  accumulator_ += time_.delta_;
+  const double step_length = time_.fixed_delta_;
+  int steps = 0;
+  // Physics time catches up with frame time; the epsilon keeps 1/60 frames and 0.02 steps exact.
+  time_.fixed_time_ = time_.time_ - accumulator_;
+  while (accumulator_ + kTimeEpsilon >= step_length) {
+    if (steps == config_.max_physics_steps_per_frame) {
+      accumulator_ = 0.0;  // a long stall slows the game instead of spiralling
+      break;
+    }
+    physics_step();
+    accumulator_ -= step_length;
+    ++steps;
+  }
+  if (accumulator_ < 0.0) accumulator_ = 0.0;
+  // 4. behaviours
+  {
+    const std::size_t n = frame_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = frame_list_[i];
+      if (b->started_ && b->active_and_enabled()) b->on_frame();
+    }
+  }
+  // 5. routines and delayed calls
+  resume_timed();
+  run_invokes();
+  // 6. frame-pass tweens
+  for (auto& s : systems_) s->frame_pass(time_.delta_, time_.unscaled_delta_);
+  // 7. late
+  {
+    const std::size_t n = late_list_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = late_list_[i];
+      if (b->started_ && b->active_and_enabled()) b->on_late_frame();
+    }
+  }
+  // 8. end of frame: waits, destroys, scene loads
+  resume_waiting(WaitKind::EndOfFrame);
+  ++end_of_frame_count_;
+  process_pending_destroys();
+  collect_garbage();
+  process_scene_requests();
+  // 9. render
+  for (auto& s : systems_) s->render();
+  // 10. preferences
+  prefs_->commit();
+}
+
+void Engine::set_paused(bool paused) {
+  paused_ = paused;
+  for (auto& o : std::vector<Object*>(roots())) {
+    for (Behaviour* b : o->get_components_in_children<Behaviour>()) {
+      if (b->created_ && !b->destroying_) b->on_pause(paused);
+    }
+  }
+  for (auto& s : systems_) s->on_pause(paused);
+  prefs_->commit();
+}
+
+void Engine::set_focus(bool focused) {
+  for (auto& o : std::vector<Object*>(roots())) {
+    for (Behaviour* b : o->get_components_in_children<Behaviour>()) {
+      if (b->created_ && !b->destroying_) b->on_focus(focused);
+    }
+  }
+  if (!focused) prefs_->commit();
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::start_routine(Behaviour& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  if (!owner.object_->active_in_hierarchy_ || owner.destroying_) {
+    Log::error("A routine of '{}' was not started: its object is inactive.", owner.object_->name_);
+    h.destroy();
+    return {};
+  }
+  const std::uint64_t id = next_routine_id_++;
+  routines_.push_back({h, &owner, id});
+  resume(routines_.back());
+  return {id};
+}
+
+void Engine::resume(RoutineEntry& entry) {
+  // The entry may move while the routine runs (it can start others), so work on copies.
+  const Routine::Handle h = entry.handle;
+  const std::uint64_t id = entry.id;
+  const std::uint64_t outer = running_routine_;
+  running_routine_ = id;
+  h.promise().wait = WaitKind::None;
+  h.resume();
+  running_routine_ = outer;
+  for (auto& e : routines_) {
+    if (e.id != id) continue;
+    if (h.done() || e.dead) {
+      e.dead = true;
+      routines_dead_ = true;
+    }
+    break;
+  }
+}
+
+void Engine::stop_routine(RoutineHandle handle) {
+  for (auto& e : routines_) {
+    if (e.id == handle.id && !e.dead) {
+      e.dead = true;
+      routines_dead_ = true;
+    }
+  }
+}
+
+void Engine::stop_routines_of(const Behaviour& owner) {
+  for (auto& e : routines_) {
+    if (e.owner == &owner && !e.dead) {
+      e.dead = true;
+      routines_dead_ = true;
+    }
+  }
+}
+
+bool Engine::routine_running(RoutineHandle handle) const {
+  for (const auto& e : routines_) {
+    if (e.id == handle.id) return !e.dead;
+  }
+  return false;
+}
+
+void Engine::compact_routines() {
+  if (!routines_dead_ || running_routine_ != 0) return;
+  routines_dead_ = false;
+  for (auto& e : routines_) {
+    if (e.dead && e.handle) {
+      e.handle.destroy();
+      e.handle = {};
+    }
+  }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead; });
+}
+
+void Engine::resume_waiting(WaitKind kind) {
+  const std::uint64_t counter = kind == WaitKind::PhysicsStep ? physics_step_count_ : end_of_frame_count_;
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = routines_[i];
+    if (e.dead) continue;
+    auto& p = e.handle.promise();
+    // A physics wait set during this very step belongs to the next one; every end-of-frame wait
+    // set before this point is due now.
+    const bool due = kind == WaitKind::PhysicsStep ? counter > p.wake_frame : true;
+    if (p.wait == kind && due) resume(routines_[i]);
+  }
+  compact_routines();
+}
+
+void Engine::resume_timed() {
+  if (routines_.empty()) return;
+  const double now = time_.time_ + kTimeEpsilon;
+  const double real_now = time_.real_time_ + kTimeEpsilon;
+  const std::uint64_t frame = time_.frame_count_;
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = routines_[i];
+    if (e.dead) continue;
+    const auto& p = e.handle.promise();
+    bool due = false;
+    switch (p.wait) {
+      case WaitKind::Seconds: due = now >= p.wake_time; break;
+      case WaitKind::RealSeconds: due = real_now >= p.wake_time; break;
+      case WaitKind::NextFrame: due = frame > p.wake_frame; break;
+      case WaitKind::Until: due = p.test(p.predicate); break;
+      default: break;
+    }
+    if (due) resume(routines_[i]);
+  }
+  compact_routines();
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::schedule_invoke(Behaviour& owner, void (Behaviour::*op)(), float delay, float period) {
+  invokes_.push_back({&owner, op, time_.time() + std::max(0.0f, delay), period});
+}
+
+void Engine::cancel_invokes(const Behaviour& owner, void (Behaviour::*op)()) {
+  for (auto& e : invokes_) {
+    if (e.owner == &owner && (op == nullptr || e.op == op)) e.dead = true;
+  }
+}
+
+bool Engine::has_invoke(const Behaviour& owner, void (Behaviour::*op)()) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const InvokeEntry& e) { return !e.dead && e.owner == &owner && e.op == op; });
+}
+
+void Engine::run_invokes() {
+  if (invokes_.empty()) return;
+  const double now = time_.time_ + kTimeEpsilon;
+  const std::size_t n = invokes_.size();
+  bool any_dead = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (invokes_[i].dead || invokes_[i].due > now) continue;
+    Behaviour* owner = invokes_[i].owner;
+    const auto op = invokes_[i].op;
+    if (invokes_[i].period >= 0.0f) {
+      invokes_[i].due += std::max(invokes_[i].period, 1e-4f);
+    } else {
+      invokes_[i].dead = true;
+    }
+    if (!owner->destroying_) (owner->*op)();
+  }
+  for (const auto& e : invokes_) any_dead = any_dead || e.dead;
+  if (any_dead) std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+}
+
+// ---------------------------------------------------------------- behaviour forwarding
+
+Engine& Behaviour::engine() const { return *object().engine(); }
+
+RoutineHandle Behaviour::start_routine(Routine routine) {
+  Engine* e = object().engine();
+  if (e == nullptr) {
+    Log::error("A routine was started on a behaviour that belongs to no scene; it was dropped.");
+    return {};
+  }
+  return e->start_routine(*this, std::move(routine));
+}
+
+void Behaviour::stop_routine(RoutineHandle handle) {
+  if (Engine* e = object().engine()) e->stop_routine(handle);
+}
+
+void Behaviour::stop_all_routines() {
+  if (Engine* e = object().engine()) e->stop_routines_of(*this);
+}
+
+bool Behaviour::routine_running(RoutineHandle handle) const {
+  Engine* e = object().engine();
+  return e != nullptr && e->routine_running(handle);
+}
+
+void Behaviour::schedule_invoke(Operation op, float delay, float period) {
+  if (Engine* e = object().engine()) e->schedule_invoke(*this, op, delay, period);
+}
+
+void Behaviour::cancel_invokes(Operation op) {
+  if (Engine* e = object().engine()) e->cancel_invokes(*this, op);
+}
+
+bool Behaviour::has_invoke(Operation op) const {
+  Engine* e = object().engine();
+  return e != nullptr && e->has_invoke(*this, op);
+}
+
+// ---------------------------------------------------------------- free functions
+
+Engine& engine() { return *g_current; }
+Time& time() { return g_current->time(); }
+PrefStore& prefs() { return g_current->prefs(); }
+Object& create_object(std::string name, Object* parent) { return g_current->create_object(std::move(name), parent); }
+Object* instantiate(std::string_view template_name, Object* parent) {
+  return g_current->instantiate(template_name, parent);
+}
+Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation, Object* parent) {
+  return g_current->instantiate(template_name, position, rotation, parent);
+}
+Object& instantiate(const Template& source, Object* parent) { return g_current->instantiate(source, parent); }
+Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent) {
+  return g_current->instantiate(source, position, rotation, parent);
+}
+void destroy(Object& object, float delay) { g_current->destroy(object, delay); }
+void destroy(Component& component, float delay) { g_current->destroy(component, delay); }
+
+}  // namespace pb

@@ -1,0 +1,294 @@
+// The engine: owns the objects of the running scene, runs the frame in its fixed order, loads scenes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/registry.h"
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
+
+namespace pb {
+
+struct EngineConfig {
+  std::filesystem::path assets_dir;  // empty: see Resources
+  std::filesystem::path data_dir;    // empty: see Resources
+  std::optional<std::uint64_t> seed;  // the random generator's seed; unset keeps its current state
+  float fixed_step = 0.02f;
+  int max_physics_steps_per_frame = 8;
+  bool persistent_prefs = true;  // false keeps the preference store in memory
+};
+
+// A piece of the engine that takes part in the frame at fixed points (physics, tweens, input,
+// rendering, ...). Systems run in the order they were added.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void on_input() {}
+  // Inside each physics step, after the behaviours' on_physics_step and before the world steps.
+  virtual void before_world_step(float /*dt*/) {}
+  // The world steps, moved bodies write back, contacts are reported.
+  virtual void world_step(float /*dt*/) {}
+  // After delayed calls, before on_late_frame: frame-pass tweens.
+  virtual void frame_pass(float /*scaled_dt*/, float /*unscaled_dt*/) {}
+  virtual void render() {}
+  // The new scene's objects exist; their hooks have not run yet.
+  virtual void on_scene_built() {}
+  // Every object of the old scene (but those kept alive) is gone.
+  virtual void on_scene_unloaded() {}
+  virtual void on_pause(bool /*paused*/) {}
+};
+
+// A background scene load. Progress climbs to 0.9 while the scene is prepared and holds there
+// until allow_activation is set; the scene then replaces the current one at the end of that frame.
+struct AsyncLoad {
+  std::string scene;
+  float progress = 0.0f;
+  bool allow_activation = true;
+  bool done = false;
+  int frames = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the games' free functions act on (the most recently constructed live one).
+  [[nodiscard]] static Engine* current();
+
+  [[nodiscard]] Registry& registry() { return registry_; }
+  [[nodiscard]] Time& time() { return time_; }
+  [[nodiscard]] PrefStore& prefs() { return *prefs_; }
+  [[nodiscard]] Resources& resources() { return resources_; }
+  [[nodiscard]] const EngineConfig& config() const { return config_; }
+
+  // --- objects
+  Object& create_object(std::string name = "Object", Object* parent = nullptr);
+  // A template at its stored pose; by name, nullptr (and a logged error) when no such template.
+  Object& instantiate(const Template& source, Object* parent = nullptr);
+  Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent = nullptr);
+  Object* instantiate(std::string_view template_name, Object* parent = nullptr);
+  Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation,
+                      Object* parent = nullptr);
+  // At the end of this frame, or once `delay` scaled seconds have passed.
+  void destroy(Object& object, float delay = 0.0f);
+  void destroy(Component& component, float delay = 0.0f);
+
+  // The first active object with that name (or path) / tag; nullptr when none.
+  [[nodiscard]] Object* find(std::string_view name_or_path) const;
+  [[nodiscard]] Object* find_with_tag(std::string_view tag) const;
+  [[nodiscard]] std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  template <class T>
+  [[nodiscard]] T* find_object_of_type(bool include_inactive = false) const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
+  [[nodiscard]] std::vector<Object*> roots() const;
+  [[nodiscard]] std::size_t object_count() const { return objects_.size(); }
+
+  // --- scenes
+  // Replaces the current scene at the end of this frame. False (one logged error, nothing
+  // changes) for an unknown scene.
+  bool load_scene(std::string_view name);
+  bool load_scene(int build_index);
+  // nullptr (one logged error) for an unknown scene.
+  std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+  // Loads at once; for hosts and tests, outside a frame.
+  bool load_scene_now(std::string_view name);
+  [[nodiscard]] const std::string& active_scene_name() const { return active_scene_; }
+  [[nodiscard]] int active_scene_index() const { return registry_.scene_index(active_scene_); }
+  // (old scene name, new scene name), after the new scene's on_create and on_enable ran.
+  Event<const std::string&, const std::string&> active_scene_changed;
+
+  // --- the frame
+  // One frame with `real_dt` seconds of wall time since the last one.
+  void frame(float real_dt);
+  // Frames of exactly `dt` each, as the headless host runs them.
+  void step(int frames = 1, float dt = 1.0f / 60.0f);
+  // As many 1/60 s frames as cover `seconds`.
+  void advance(double seconds);
+  void set_paused(bool paused);
+  void set_focus(bool focused);
+  [[nodiscard]] bool paused() const { return paused_; }
+  void request_quit() { quit_requested_ = true; }
+  [[nodiscard]] bool quit_requested() const { return quit_requested_; }
+  // Raised by the host once the last frame has run, while the scene still exists (final checks,
+  // last saves).
+  Event<> before_exit;
+  // What the process exits with; a scene that checks its own result sets it non-zero on failure.
+  void set_exit_status(int status) { exit_status_ = status; }
+  [[nodiscard]] int exit_status() const { return exit_status_; }
+  [[nodiscard]] std::uint64_t physics_steps() const { return physics_step_count_; }
+
+  // --- systems
+  template <class S, class... A>
+  S& add_system(A&&... args);
+  template <class S>
+  [[nodiscard]] S* system() const;
+
+  // Behaviours with an on_gui hook, in creation order (the immediate-mode GUI walks them).
+  void for_each_gui(const std::function<void(Behaviour&)>& fn);
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class Behaviour;
+  friend double detail::now_scaled();
+  friend double detail::now_real();
+  friend std::uint64_t detail::frame_counter();
+  friend std::uint64_t detail::physics_step_counter();
+  friend std::uint64_t detail::end_of_frame_counter();
+
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct PendingDestroy;
+
+  // lifecycle
+  void on_component_attached(Component& c, unsigned hooks);
+  void flush_activation();
+  void create_component(Component& c);
+  void enable_component(Component& c);
+  void disable_component(Component& c);
+  void on_activation_changed(Object& o, bool active);
+  void begin_batch() { ++batch_depth_; }
+  void end_batch();
+  void run_starts();
+
+  // destruction
+  void destroy_now(Object& o);
+  void destroy_component_now(Component& c);
+  void run_destroy_hooks(Object& o);
+  void collect_garbage();
+  void process_pending_destroys();
+  void destroy_everything();
+
+  // scenes
+  void perform_load(const std::string& name);
+  void process_scene_requests();
+
+  // routines and delayed calls
+  RoutineHandle start_routine(Behaviour& owner, Routine routine);
+  void stop_routine(RoutineHandle handle);
+  void stop_routines_of(const Behaviour& owner);
+  [[nodiscard]] bool routine_running(RoutineHandle handle) const;
+  void resume(RoutineEntry& entry);
+  void resume_waiting(WaitKind kind);
+  void resume_timed();
+  void compact_routines();
+  void run_invokes();
+  void schedule_invoke(Behaviour& owner, void (Behaviour::*op)(), float delay, float period);
+  void cancel_invokes(const Behaviour& owner, void (Behaviour::*op)());
+  [[nodiscard]] bool has_invoke(const Behaviour& owner, void (Behaviour::*op)()) const;
+
+  void physics_step();
+
+  EngineConfig config_;
+  Engine* previous_current_;
+  Registry registry_;
+  Time time_;
+  Resources resources_;
+  std::unique_ptr<PrefStore> prefs_;
+
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Component*> pending_create_;
+  std::vector<Behaviour*> pending_start_;
+  std::vector<Behaviour*> frame_list_;
+  std::vector<Behaviour*> physics_list_;
+  std::vector<Behaviour*> late_list_;
+  std::vector<Behaviour*> gui_list_;
+  std::vector<PendingDestroy> pending_destroys_;
+  bool garbage_ = false;
+  int batch_depth_ = 0;
+  bool flushing_ = false;
+
+  std::vector<RoutineEntry> routines_;
+  std::uint64_t next_routine_id_ = 1;
+  std::uint64_t running_routine_ = 0;
+  bool routines_dead_ = false;
+  std::vector<InvokeEntry> invokes_;
+
+  std::string active_scene_;
+  std::optional<std::string> requested_scene_;
+  std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
+
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<System*> system_slots_;
+
+  double accumulator_ = 0.0;
+  std::uint64_t physics_step_count_ = 0;
+  std::uint64_t end_of_frame_count_ = 0;
+  bool paused_ = false;
+  bool quit_requested_ = false;
+  int exit_status_ = 0;
+};
+
+// --- the free functions game code calls; they act on Engine::current().
+[[nodiscard]] Engine& engine();
+[[nodiscard]] Time& time();
+[[nodiscard]] PrefStore& prefs();
+Object& create_object(std::string name = "Object", Object* parent = nullptr);
+Object* instantiate(std::string_view template_name, Object* parent = nullptr);
+Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation,
+                    Object* parent = nullptr);
+Object& instantiate(const Template& source, Object* parent = nullptr);
+Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent = nullptr);
+void destroy(Object& object, float delay = 0.0f);
+void destroy(Component& component, float delay = 0.0f);
+
+namespace detail {
+std::size_t next_system_slot();
+template <class S>
+std::size_t system_slot() {
+  static const std::size_t slot = next_system_slot();
+  return slot;
+}
+}  // namespace detail
+
+template <class S, class... A>
+S& Engine::add_system(A&&... args) {
+  auto system = std::make_unique<S>(std::forward<A>(args)...);
+  S& ref = *system;
+  const std::size_t slot = detail::system_slot<S>();
+  if (system_slots_.size() <= slot) system_slots_.resize(slot + 1, nullptr);
+  system_slots_[slot] = &ref;
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class S>
+S* Engine::system() const {
+  const std::size_t slot = detail::system_slot<S>();
+  return slot < system_slots_.size() ? static_cast<S*>(system_slots_[slot]) : nullptr;
+}
+
+template <class T>
+T* Engine::find_object_of_type(bool include_inactive) const {
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+    if (T* t = o->get_component<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::find_objects_of_type(bool include_inactive) const {
+  std::vector<T*> out;
+  for (const auto& o : objects_) {
+    if (o->destroyed_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+    for (T* t : o->get_components<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace pb

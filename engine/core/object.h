@@ -1,0 +1,197 @@
+// Scene objects: name, tag, activity, hierarchy, transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace pb {
+
+class Engine;
+class Object;
+class Behaviour;
+class Gui;
+class Collider;
+struct Contact;
+
+// What a component shows in the scene dump (texts, bound operations, ...).
+class DumpFields {
+ public:
+  virtual ~DumpFields() = default;
+  virtual void add(std::string_view key, std::string_view value) = 0;
+};
+
+enum class Space { Self, World };
+
+// Something attached to an object. Lifecycle hooks run in the order the engine documents:
+// on_create once, then on_enable/on_disable as the component and its object turn on and off,
+// then on_destroy once. Other components of the scene may not exist yet during on_create of a
+// component added outside a scene build.
+class Component : public Lifetime {
+ public:
+  Component();
+  ~Component() override;
+
+  [[nodiscard]] Object& object() const { return *object_; }
+
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  // Enabled, on an object that is active in the hierarchy, and not yet destroyed.
+  [[nodiscard]] bool active_and_enabled() const;
+
+  [[nodiscard]] bool is_behaviour() const { return is_behaviour_; }
+  [[nodiscard]] bool created() const { return created_; }
+
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+  // Adds what this component contributes to the scene dump.
+  virtual void describe(DumpFields& /*out*/) const {}
+
+ protected:
+  bool is_behaviour_ = false;
+
+ private:
+  friend class Object;
+  friend class Engine;
+  Object* object_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enable_called_ = false;  // on_enable ran and on_disable has not yet answered it
+  bool destroying_ = false;
+};
+
+class Object : public Lifetime {
+ public:
+  // A detached object belongs to no engine; Engine::create_object makes scene objects.
+  explicit Object(std::string name = "Object");
+  ~Object() override;
+
+  [[nodiscard]] Engine* engine() const { return engine_; }
+
+  // --- identity
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+
+  // --- activity: active in the hierarchy means this object's own flag and every ancestor's are on.
+  [[nodiscard]] bool active_self() const { return active_self_; }
+  [[nodiscard]] bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  void set_active(bool active);
+
+  // --- hierarchy
+  [[nodiscard]] Object* parent() const { return parent_; }
+  // keep_world keeps the world pose; otherwise the local values are kept under the new parent.
+  void set_parent(Object* parent, bool keep_world = true);
+  [[nodiscard]] std::size_t child_count() const { return children_.size(); }
+  // nullptr (and a logged error) for an index out of range.
+  [[nodiscard]] Object* child(std::size_t index) const;
+  // A direct child by name, or a path of names separated by '/'; nullptr when absent.
+  [[nodiscard]] Object* find_child(std::string_view path) const;
+  [[nodiscard]] std::size_t sibling_index() const;
+  [[nodiscard]] Object& root();
+  // Names from the root down, separated by '/'.
+  [[nodiscard]] std::string path() const;
+  [[nodiscard]] bool is_descendant_of(const Object& other) const;
+
+  // --- transform: rotations are quaternions; Euler angles are degrees in 0..360.
+  [[nodiscard]] vec3 local_position() const { return local_position_; }
+  void set_local_position(const vec3& p) { local_position_ = p; }
+  [[nodiscard]] quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(const quat& q) { local_rotation_ = glm::normalize(q); }
+  [[nodiscard]] vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(const vec3& s) { local_scale_ = s; }
+  [[nodiscard]] vec3 local_euler_angles() const;
+  void set_local_euler_angles(const vec3& degrees);
+
+  [[nodiscard]] vec3 position() const;
+  void set_position(const vec3& world);
+  [[nodiscard]] quat rotation() const;
+  void set_rotation(const quat& world);
+  [[nodiscard]] vec3 euler_angles() const;
+  void set_euler_angles(const vec3& degrees);
+  [[nodiscard]] vec3 lossy_scale() const;
+  void set_position_and_rotation(const vec3& world_position, const quat& world_rotation);
+
+  [[nodiscard]] mat4 local_matrix() const;
+  [[nodiscard]] mat4 world_matrix() const;
+  [[nodiscard]] vec3 forward() const;
+  [[nodiscard]] vec3 right() const;
+  [[nodiscard]] vec3 up() const;
+  [[nodiscard]] vec3 transform_point(const vec3& local) const;
+  [[nodiscard]] vec3 inverse_transform_point(const vec3& world) const;
+  [[nodiscard]] vec3 transform_direction(const vec3& local) const;
+
+  void translate(const vec3& delta, Space space = Space::Self);
+  void rotate(const vec3& euler_degrees, Space space = Space::Self);
+  void rotate_around(const vec3& point, const vec3& axis, float degrees);
+  void look_at(const vec3& target, const vec3& world_up = vec3_up);
+
+  // --- components
+  template <class T, class... A>
+  T& add_component(A&&... args);
+  template <class T>
+  [[nodiscard]] T* get_component() const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> get_components() const;
+  // This object first, then its descendants depth first (inactive ones too when asked).
+  template <class T>
+  [[nodiscard]] T* get_component_in_children(bool include_inactive = false) const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  template <class T>
+  [[nodiscard]] T* get_component_in_parent() const;
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // --- lifetime
+  // Survives scene loads; only a root object can be kept alive.
+  void set_keep_alive(bool keep);
+  [[nodiscard]] bool keep_alive() const { return keep_alive_; }
+  // Destroy has been asked for; the object still exists until the end of the frame.
+  [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
+
+ private:
+  friend class Engine;
+  friend class Component;
+  Component& attach(std::unique_ptr<Component> component, unsigned hooks);
+  void update_active_in_hierarchy(bool parent_active);
+  template <class T>
+  void collect_in_children(std::vector<T*>& out, bool include_inactive) const;
+
+  Engine* engine_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool keep_alive_ = false;
+  bool destroy_pending_ = false;
+  bool destroyed_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  vec3 local_position_{0.0f};
+  quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  vec3 local_scale_{1.0f};
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+namespace detail {
+// The object a component belongs to before it is attached (and the null sinks' object).
+Object& detached_object();
+
+// Which per-frame hooks a behaviour type overrides, so the engine only walks those that do.
+enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8 };
+template <class T>
+unsigned hooks_of();
+}  // namespace detail
+
+}  // namespace pb
+
+#include "engine/core/object_inl.h"

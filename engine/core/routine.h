@@ -1,0 +1,113 @@
+// Timed sequences as C++20 coroutines, and the waits they may co_await.
+//
+//   Routine blink() { for (;;) { toggle(); co_await seconds(0.5f); } }
+//   handle_ = start_routine(blink());
+//
+// A routine runs at once up to its first wait, then resumes at the point of the frame its wait
+// names (see docs/architecture.md). It stops when stopped through its handle, or when its
+// behaviour's object is deactivated or destroyed.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace pb {
+
+enum class WaitKind : std::uint8_t { None, Seconds, RealSeconds, NextFrame, PhysicsStep, EndOfFrame, Until };
+
+class Routine {
+ public:
+  struct promise_type {
+    WaitKind wait = WaitKind::None;
+    double wake_time = 0.0;      // Seconds, RealSeconds
+    std::uint64_t wake_frame = 0;  // NextFrame, EndOfFrame, PhysicsStep: the counter value when set
+    const void* predicate = nullptr;  // Until: the awaitable, alive for as long as the wait
+    bool (*test)(const void*) = nullptr;
+
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  // Hands the coroutine to the scheduler, which owns it from then on.
+  [[nodiscard]] Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+// What start_routine returns; a zero id is no routine.
+struct RoutineHandle {
+  std::uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(RoutineHandle, RoutineHandle) = default;
+};
+
+namespace detail {
+double now_scaled();
+double now_real();
+std::uint64_t frame_counter();
+std::uint64_t physics_step_counter();
+std::uint64_t end_of_frame_counter();
+
+struct WaitAwaitable {
+  WaitKind kind;
+  double amount;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+template <class Pred>
+struct UntilAwaitable {
+  Pred pred;
+  bool await_ready() { return pred(); }
+  void await_suspend(Routine::Handle h) noexcept {
+    auto& p = h.promise();
+    p.wait = WaitKind::Until;
+    p.predicate = this;
+    p.test = [](const void* self) { return static_cast<const UntilAwaitable*>(self)->call(); };
+  }
+  void await_resume() const noexcept {}
+  bool call() const { return const_cast<Pred&>(pred)(); }
+};
+}  // namespace detail
+
+// Resume once this many seconds of scaled time have passed (time scale 0 never gets there).
+[[nodiscard]] inline detail::WaitAwaitable seconds(float s) { return {WaitKind::Seconds, s}; }
+// Resume once this many seconds of real time have passed, whatever the time scale.
+[[nodiscard]] inline detail::WaitAwaitable real_seconds(float s) { return {WaitKind::RealSeconds, s}; }
+// Resume in the next frame, after the behaviours' on_frame.
+[[nodiscard]] inline detail::WaitAwaitable next_frame() { return {WaitKind::NextFrame, 0}; }
+// Resume at the end of the next physics step, after its contacts were reported.
+[[nodiscard]] inline detail::WaitAwaitable next_physics_step() { return {WaitKind::PhysicsStep, 0}; }
+// Resume at the end of this frame, before destroys and scene loads.
+[[nodiscard]] inline detail::WaitAwaitable end_of_frame() { return {WaitKind::EndOfFrame, 0}; }
+// Resume in the first frame whose check finds pred() true (checked where timed waits are).
+template <class Pred>
+[[nodiscard]] detail::UntilAwaitable<Pred> until(Pred pred) {
+  return {std::move(pred)};
+}
+
+}  // namespace pb

@@ -1,0 +1,33 @@
+// The playbox command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace pb::host {
+
+struct Options {
+  bool headless = false;
+  std::string scene;  // empty: the first registered scene
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  std::optional<std::uint64_t> seed;
+  std::string data_dir;
+  std::string input_file;
+  std::string record_file;
+  bool dump_prefs = false;
+  bool dump_scene = false;
+  std::string screenshot;
+  std::optional<int> screenshot_frame;
+  bool stats = false;
+  int width = 540;
+  int height = 960;
+};
+
+// The options, or the exit status to leave with (0 after --help, 2 for bad arguments, with the
+// reason already printed).
+[[nodiscard]] std::variant<Options, int> parse_command_line(int argc, const char* const* argv);
+
+}  // namespace pb::host

@@ -1,0 +1,63 @@
+// Scene and preference dumps as JSON.
+#include "engine/host/dumps.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pb::host {
+
+namespace {
+class JsonFields final : public DumpFields {
+ public:
+  explicit JsonFields(nlohmann::json& out) : out_(out) {}
+  void add(std::string_view key, std::string_view value) override {
+    auto& slot = out_[std::string(key)];
+    // A key given twice (two texts on one object) becomes a list.
+    if (slot.is_null()) {
+      slot = std::string(value);
+    } else {
+      if (!slot.is_array()) slot = nlohmann::json::array({slot});
+      slot.push_back(std::string(value));
+    }
+  }
+
+ private:
+  nlohmann::json& out_;
+};
+
+void dump_object(const Object& o, nlohmann::json& list) {
+  nlohmann::json j;
+  j["name"] = o.name();
+  j["path"] = o.path();
+  j["tag"] = o.tag();
+  j["active_self"] = o.active_self();
+  j["active"] = o.active_in_hierarchy();
+  const vec3 p = o.position();
+  j["position"] = {p.x, p.y, p.z};
+  nlohmann::json fields = nlohmann::json::object();
+  JsonFields writer(fields);
+  for (const auto& c : o.components()) c->describe(writer);
+  if (!fields.empty()) j["fields"] = std::move(fields);
+  list.push_back(std::move(j));
+  for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(*o.child(i), list);
+}
+}  // namespace
+
+std::string dump_prefs(const PrefStore& prefs) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [key, value] : prefs.values()) {
+    std::visit([&](const auto& v) { j[key] = v; }, value);
+  }
+  return j.dump(2);
+}
+
+std::string dump_scene(const Engine& engine) {
+  nlohmann::json j;
+  j["scene"] = engine.active_scene_name();
+  j["build_index"] = engine.active_scene_index();
+  nlohmann::json objects = nlohmann::json::array();
+  for (const Object* root : engine.roots()) dump_object(*root, objects);
+  j["objects"] = std::move(objects);
+  return j.dump(2);
+}
+
+}  // namespace pb::host
