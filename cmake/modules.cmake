@@ -19,7 +19,7 @@ function(playbox_test name dir)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${PLAYBOX_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "PLAYBOX_ASSETS_DIR=${PLAYBOX_ASSETS_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

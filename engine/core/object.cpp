@@ -1,7 +1,11 @@
 // Objects: hierarchy, activity and transform maths; component attachment hands over to the engine.
 #include "engine/core/object.h"
 
+#include <cxxabi.h>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <memory>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/core/engine.h"
@@ -16,7 +20,11 @@ Object& detached_object() {
 }
 
 void report_null_ref(const char* type_name) {
-  Log::error("A destroyed or unset reference to {} was used; check the Ref before using it.", type_name);
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
+                                                         std::free);
+  Log::error("A destroyed or unset reference to {} was used; check the Ref before using it.",
+             status == 0 && readable ? readable.get() : type_name);
 }
 }  // namespace detail
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the warnings-as-errors build, then the sanitizer build.
+# PLAYBOX_SKIP_ASAN=1 leaves the sanitizer pass out for a quicker local loop.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+echo "== build (warnings as errors)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+echo "== tests"
+ctest --preset ci -j "$jobs" --timeout 120
+
+if [ "${PLAYBOX_SKIP_ASAN:-0}" != "1" ]; then
+  echo "== build (address + undefined behaviour sanitizers)"
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j "$jobs"
+  echo "== tests under sanitizers"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
+    ctest --preset asan -j "$jobs" --timeout 300
+fi

@@ -1,0 +1,105 @@
+// Scene loads: end-of-frame replacement, keep-alive objects, the changed event, build index, async.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "tests/support/test_world.h"
+
+namespace pb {
+namespace {
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& r = world->registry();
+    r.add_scene("First", [](Engine& e) { e.create_object("first-thing"); });
+    r.add_scene("Second", [](Engine& e) { e.create_object("second-thing"); });
+    r.add_scene("Third", [](Engine& e) { e.create_object("third-thing"); });
+    world->active_scene_changed.subscribe([this](const std::string& from, const std::string& to) {
+      changes.push_back(from + "->" + to);
+    });
+    world->load_scene_now("First");
+  }
+  test::TestWorld world;
+  std::vector<std::string> changes;
+};
+
+TEST_F(SceneTest, LoadReplacesTheSceneAtTheEndOfTheFrame) {
+  ASSERT_TRUE(world->load_scene("Second"));
+  EXPECT_EQ(world->active_scene_name(), "First");
+  EXPECT_NE(world->find("first-thing"), nullptr);
+  world.step();
+  EXPECT_EQ(world->active_scene_name(), "Second");
+  EXPECT_EQ(world->find("first-thing"), nullptr);
+  EXPECT_NE(world->find("second-thing"), nullptr);
+  EXPECT_EQ(changes, (std::vector<std::string>{"->First", "First->Second"}));
+}
+
+TEST_F(SceneTest, BuildIndexFollowsRegistrationOrder) {
+  EXPECT_EQ(world->active_scene_index(), 0);
+  ASSERT_TRUE(world->load_scene(2));
+  world.step();
+  EXPECT_EQ(world->active_scene_name(), "Third");
+  EXPECT_EQ(world->active_scene_index(), 2);
+}
+
+TEST_F(SceneTest, UnknownSceneIsOneErrorAndNothingChanges) {
+  LogCapture log;
+  EXPECT_FALSE(world->load_scene("Nowhere"));
+  EXPECT_FALSE(world->load_scene(17));
+  EXPECT_EQ(world->load_scene_async("Nowhere"), nullptr);
+  world.step();
+  EXPECT_EQ(log.count(LogLevel::Error), 3u);
+  EXPECT_EQ(world->active_scene_name(), "First");
+  EXPECT_NE(world->find("first-thing"), nullptr);
+}
+
+TEST_F(SceneTest, KeepAliveObjectsSurviveLoads) {
+  struct Counter : Behaviour {
+    void on_destroy() override { ++destroyed; }
+    int destroyed = 0;
+  };
+  Object& keeper = world->create_object("keeper");
+  Object& kept_child = world->create_object("kept-child", &keeper);
+  auto& counter = keeper.add_component<Counter>();
+  keeper.set_keep_alive(true);
+  world->load_scene("Second");
+  world.step();
+  world->load_scene("Third");
+  world.step();
+  EXPECT_EQ(world->find("keeper"), &keeper);
+  EXPECT_EQ(keeper.child(0), &kept_child);
+  EXPECT_EQ(counter.destroyed, 0);
+}
+
+TEST_F(SceneTest, BackgroundLoadHoldsAtNineTenthsUntilTheGateOpens) {
+  auto op = world->load_scene_async("Second");
+  ASSERT_NE(op, nullptr);
+  op->allow_activation = false;
+  float last = -1.0f;
+  for (int i = 0; i < 30; ++i) {
+    world.step();
+    EXPECT_GE(op->progress, last) << "progress never goes back";
+    last = op->progress;
+  }
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->done);
+  EXPECT_EQ(world->active_scene_name(), "First");
+  op->allow_activation = true;
+  world.step();
+  EXPECT_TRUE(op->done);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(world->active_scene_name(), "Second");
+  EXPECT_EQ(changes.back(), "First->Second");
+}
+
+TEST_F(SceneTest, ObjectsFromTheOldSceneReadAsNullAfterALoad) {
+  Ref<Object> old = world->find("first-thing");
+  ASSERT_TRUE(old);
+  world->load_scene("Second");
+  world.step();
+  EXPECT_FALSE(old);
+}
+
+}  // namespace
+}  // namespace pb
