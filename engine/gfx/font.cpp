@@ -1,0 +1,317 @@
+// Font faces through stb_truetype: metrics for layout, glyphs baked on demand into a shelf-packed atlas.
+#include "engine/gfx/font.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace pb {
+
+char32_t next_code_point(std::string_view& text) {
+  constexpr char32_t kBad = 0xFFFD;
+  if (text.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  int len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    text.remove_prefix(1);
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    text.remove_prefix(1);
+    return kBad;
+  }
+  if (text.size() < static_cast<std::size_t>(len)) {
+    text.remove_prefix(1);
+    return kBad;
+  }
+  for (int i = 1; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) != 0x80) {
+      text.remove_prefix(1);
+      return kBad;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    text.remove_prefix(1);
+    return kBad;
+  }
+  text.remove_prefix(len);
+  return cp;
+}
+
+namespace {
+// Glyphs are baked at the smallest band at least as large as the drawn size (capped at the last),
+// so small texts are not minified from huge bitmaps and large ones are not blown up from tiny ones.
+constexpr std::array<int, 7> kBands = {14, 20, 28, 40, 56, 80, 112};
+constexpr int kAtlasSize = 2048;
+constexpr int kPadding = 2;
+
+int band_for(float size) {
+  for (int i = 0; i < static_cast<int>(kBands.size()); ++i) {
+    if (static_cast<float>(kBands[i]) >= size * 0.98f) return i;
+  }
+  return static_cast<int>(kBands.size()) - 1;
+}
+
+struct Metrics {
+  int glyph = 0;
+  int advance = 0;  // font units
+};
+
+struct Baked {
+  bool empty = true;  // whitespace: nothing to draw
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // offsets from the pen on the baseline, band pixels (y down)
+  Rect uv;
+};
+
+vec2 align_factor(TextAlign a) {
+  const int i = static_cast<int>(a);
+  return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+}  // namespace
+
+struct Font::Impl {
+  std::string bytes;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, line_gap = 0, units_per_em = 1;
+  int fallback_glyph = 0;
+  mutable std::unordered_map<char32_t, Metrics> metrics;
+  std::unordered_map<std::uint64_t, Baked> baked;
+  Texture atlas{kAtlasSize, kAtlasSize, TextureFormat::Alpha8};
+  int shelf_x = kPadding, shelf_y = kPadding, shelf_h = 0;
+  std::vector<unsigned char> scratch;
+
+  [[nodiscard]] float scale(float size) const { return size / static_cast<float>(units_per_em); }
+
+  const Metrics& metric(char32_t cp) const {
+    auto it = metrics.find(cp);
+    if (it != metrics.end()) return it->second;
+    Metrics m;
+    m.glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    if (m.glyph == 0 && cp != 0) m.glyph = fallback_glyph;
+    int lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, m.glyph, &m.advance, &lsb);
+    return metrics.emplace(cp, m).first->second;
+  }
+
+  float kern(int a, int b) const { return a && b ? static_cast<float>(stbtt_GetGlyphKernAdvance(&info, a, b)) : 0.0f; }
+
+  void reset_atlas() {
+    Log::warning("Font: glyph atlas full; starting it afresh");
+    baked.clear();
+    std::fill(atlas.data(), atlas.data() + static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    shelf_x = shelf_y = kPadding;
+    shelf_h = 0;
+  }
+
+  const Baked& bake(int glyph, int band) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(glyph) << 8) | static_cast<std::uint64_t>(band);
+    auto it = baked.find(key);
+    if (it != baked.end()) return it->second;
+    Baked b;
+    const float s = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(kBands[band]));
+    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, glyph, s, s, &ix0, &iy0, &ix1, &iy1);
+    const int w = ix1 - ix0, h = iy1 - iy0;
+    if (w > 0 && h > 0 && w < kAtlasSize / 2 && h < kAtlasSize / 2) {
+      if (shelf_x + w + kPadding > kAtlasSize) {
+        shelf_x = kPadding;
+        shelf_y += shelf_h + kPadding;
+        shelf_h = 0;
+      }
+      if (shelf_y + h + kPadding > kAtlasSize) {
+        reset_atlas();
+        return bake(glyph, band);
+      }
+      scratch.resize(static_cast<std::size_t>(w) * h);
+      stbtt_MakeGlyphBitmap(&info, scratch.data(), w, h, w, s, s, glyph);
+      // The atlas is stored bottom-up like every texture: glyph row j lands on atlas row top - j.
+      const int top = kAtlasSize - 1 - shelf_y;
+      for (int j = 0; j < h; ++j) {
+        std::copy_n(&scratch[static_cast<std::size_t>(j) * w], w,
+                    atlas.data() + static_cast<std::size_t>(top - j) * kAtlasSize + shelf_x);
+      }
+      b.empty = false;
+      b.x0 = static_cast<float>(ix0);
+      b.y0 = static_cast<float>(iy0);
+      b.x1 = static_cast<float>(ix1);
+      b.y1 = static_cast<float>(iy1);
+      const float inv = 1.0f / kAtlasSize;
+      b.uv = {shelf_x * inv, static_cast<float>(top + 1 - h) * inv, w * inv, h * inv};
+      shelf_x += w + kPadding;
+      shelf_h = std::max(shelf_h, h);
+      atlas.apply();
+    }
+    return baked.emplace(key, b).first->second;
+  }
+
+  float line_width(std::string_view line, float size) const {
+    float units = 0.0f;
+    int prev = 0;
+    while (!line.empty()) {
+      const Metrics& m = metric(next_code_point(line));
+      units += static_cast<float>(m.advance) + kern(prev, m.glyph);
+      prev = m.glyph;
+    }
+    return units * scale(size);
+  }
+};
+
+Font::Font(std::unique_ptr<Impl> impl, std::string name) : impl_(std::move(impl)), name_(std::move(name)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::from_bytes(std::string name, std::string bytes) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  const auto* data = reinterpret_cast<const unsigned char*>(impl->bytes.data());
+  const int offset = impl->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) {
+    Log::error("Font: \"{}\" is not a TrueType font", name);
+    return nullptr;
+  }
+  stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->line_gap);
+  const float px_per_unit = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
+  impl->units_per_em = px_per_unit > 0.0f ? static_cast<int>(std::lround(1.0f / px_per_unit)) : 2048;
+  impl->fallback_glyph = stbtt_FindGlyphIndex(&impl->info, '?');
+  impl->metrics.reserve(512);
+  impl->baked.reserve(1024);
+  impl->atlas.set_filter(TextureFilter::Bilinear);
+  impl->atlas.set_wrap(TextureWrap::Clamp);
+  return std::unique_ptr<Font>(new Font(std::move(impl), std::move(name)));
+}
+
+std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
+  std::ifstream in(ttf_file, std::ios::binary);
+  if (!in) {
+    Log::error("Font: cannot open \"{}\"", ttf_file.string());
+    return nullptr;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return from_bytes(ttf_file.stem().string(), std::move(buffer).str());
+}
+
+Font* Font::get(std::string_view name) {
+  static std::map<std::string, std::unique_ptr<Font>, std::less<>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second.get();
+  std::filesystem::path file;
+  if (Engine* e = Engine::current()) {
+    if (auto found = e->resources().find(std::string("fonts/") + std::string(name), {".ttf"})) file = *found;
+  }
+  if (file.empty()) {
+    if (const char* dir = std::getenv("PLAYBOX_ASSETS_DIR")) {
+      std::filesystem::path candidate = std::filesystem::path(dir) / "fonts" / (std::string(name) + ".ttf");
+      if (std::filesystem::exists(candidate)) file = candidate;
+    }
+  }
+  if (file.empty()) {
+    Log::error("Font: no font \"{}\" in assets/fonts", name);
+    cache.emplace(std::string(name), nullptr);
+    return nullptr;
+  }
+  auto font = load(file);
+  Font* raw = font.get();
+  cache.emplace(std::string(name), std::move(font));
+  return raw;
+}
+
+float Font::line_height(float size) const {
+  return static_cast<float>(impl_->ascent - impl_->descent + impl_->line_gap) * impl_->scale(size);
+}
+
+float Font::ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->scale(size); }
+
+bool Font::has_glyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+
+vec2 Font::measure(std::string_view text, float size) const {
+  if (size <= 0.0f || text.empty()) return {0.0f, 0.0f};
+  float widest = 0.0f;
+  int lines = 0;
+  while (true) {
+    const std::size_t nl = text.find('\n');
+    widest = std::max(widest, impl_->line_width(text.substr(0, nl), size));
+    ++lines;
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return {widest, line_height(size) * static_cast<float>(lines)};
+}
+
+vec2 Font::draw(Batch2D& batch, std::string_view text, vec2 anchor, float size, const Color& colour, TextAlign align) {
+  const vec2 total = measure(text, size);
+  if (total.x <= 0.0f && total.y <= 0.0f) return total;
+  const vec2 f = align_factor(align);
+  const float s = impl_->scale(size);
+  const int band = band_for(size);
+  const float k = size / static_cast<float>(kBands[band]);
+  const float lh = line_height(size);
+  float line_top = anchor.y - total.y * f.y;
+  while (true) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    const float width = impl_->line_width(line, size);
+    float pen = anchor.x - width * f.x;
+    if (k == 1.0f) pen = std::round(pen);
+    const float baseline = std::round(line_top + ascent(size));
+    int prev = 0;
+    while (!line.empty()) {
+      const Metrics& m = impl_->metric(next_code_point(line));
+      pen += impl_->kern(prev, m.glyph) * s;
+      prev = m.glyph;
+      const Baked& b = impl_->bake(m.glyph, band);
+      if (!b.empty) {
+        const float x = pen + b.x0 * k;
+        const float y = baseline + b.y0 * k;
+        batch.quad({x, y, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k}, colour, &impl_->atlas, b.uv);
+      }
+      pen += static_cast<float>(m.advance) * s;
+    }
+    line_top += lh;
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return total;
+}
+
+vec2 Font::draw_in_rect(Batch2D& batch, std::string_view text, const Rect& rect, float size, const Color& colour,
+                        TextAlign align) {
+  const vec2 f = align_factor(align);
+  return draw(batch, text, {rect.x + rect.w * f.x, rect.y + rect.h * f.y}, size, colour, align);
+}
+
+const Texture& Font::atlas() const { return impl_->atlas; }
+
+}  // namespace pb

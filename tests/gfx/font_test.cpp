@@ -1,0 +1,116 @@
+// Text layout without a GPU: UTF-8 decoding, measuring, alignment and the glyphs a draw emits.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/gfx/font.h"
+#include "tests/support/test_world.h"
+
+namespace pb {
+namespace {
+
+TEST(Utf8, DecodesAndRejects) {
+  struct Case {
+    std::string_view text;
+    std::vector<char32_t> expected;
+  };
+  const Case cases[] = {
+      {"Az", {'A', 'z'}},
+      {"\xC4\x9F\xC5\x9F\xC4\xB1\xC4\xB0", {0x11F, 0x15F, 0x131, 0x130}},  // ğşıİ
+      {"\xD0\x96\xD1\x8F", {0x416, 0x44F}},                                  // Жя
+      {"\xE2\x82\xAC", {0x20AC}},
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},        // overlong
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},        // truncated
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
+      {"\xFFx", {0xFFFD, 'x'}},
+  };
+  for (const Case& c : cases) {
+    std::string_view rest = c.text;
+    std::vector<char32_t> got;
+    while (!rest.empty()) got.push_back(next_code_point(rest));
+    EXPECT_EQ(got, c.expected) << c.text;
+  }
+}
+
+class FontTest : public ::testing::Test {
+ protected:
+  test::TestWorld world;
+  Font* font = Font::regular();
+};
+
+TEST_F(FontTest, LoadsBothFacesFromAssets) {
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(Font::bold(), nullptr);
+  EXPECT_NE(font, Font::bold());
+  for (char32_t cp : {U'A', U'ğ', U'Ş', U'ı', U'İ', U'Ж', U'я', U'é'}) EXPECT_TRUE(font->has_glyph(cp)) << static_cast<std::uint32_t>(cp);
+}
+
+TEST_F(FontTest, MeasureScalesWithSizeAndLines) {
+  ASSERT_NE(font, nullptr);
+  const vec2 a = font->measure("Hello", 20.0f);
+  const vec2 b = font->measure("Hello", 40.0f);
+  EXPECT_GT(a.x, 20.0f);
+  EXPECT_NEAR(b.x, 2.0f * a.x, 0.01f);
+  EXPECT_NEAR(b.y, 2.0f * a.y, 0.01f);
+  EXPECT_NEAR(a.y, font->line_height(20.0f), 0.001f);
+  EXPECT_GT(font->measure("Hello world", 20.0f).x, a.x);
+  const vec2 two = font->measure("Hello\nHi", 20.0f);
+  EXPECT_NEAR(two.x, a.x, 0.001f);  // the widest line
+  EXPECT_NEAR(two.y, 2.0f * a.y, 0.001f);
+  EXPECT_EQ(font->measure("", 20.0f), vec2(0.0f));
+  EXPECT_EQ(font->measure("Hello", 0.0f), vec2(0.0f));
+  // Bold is wider than regular.
+  EXPECT_GT(Font::bold()->measure("Hello", 20.0f).x, a.x);
+  // Cyrillic and Turkish measure as real glyphs, not as the '?' fallback.
+  EXPECT_NE(font->measure("Ж", 20.0f).x, font->measure("?", 20.0f).x);
+  EXPECT_NE(font->measure("ş", 20.0f).x, font->measure("?", 20.0f).x);
+}
+
+TEST_F(FontTest, UnknownFontIsNullWithError) {
+  LogCapture log;
+  EXPECT_EQ(Font::get("NoSuchFace"), nullptr);
+  EXPECT_TRUE(log.contains("NoSuchFace"));
+  EXPECT_EQ(Font::from_bytes("junk", "not a font at all"), nullptr);
+}
+
+TEST_F(FontTest, DrawEmitsOneQuadPerVisibleGlyphInsideItsBox) {
+  ASSERT_NE(font, nullptr);
+  Batch2D batch;
+  const vec2 size = font->draw(batch, "Ab cğЖ", {100.0f, 50.0f}, 28.0f, Color::white());
+  EXPECT_EQ(batch.quad_count(), 5u);  // the space draws nothing
+  EXPECT_EQ(size, font->measure("Ab cğЖ", 28.0f));
+  for (const Vertex2D& v : batch.vertices()) {
+    EXPECT_GE(v.position.x, 99.0f);
+    EXPECT_LE(v.position.x, 101.0f + size.x);
+    EXPECT_GE(v.position.y, 49.0f);
+    EXPECT_LE(v.position.y, 51.0f + size.y);
+    EXPECT_EQ(v.rgba, 0xFFFFFFFFu);
+  }
+  ASSERT_EQ(batch.commands().size(), 1u);
+  EXPECT_EQ(batch.commands()[0].texture, &font->atlas());
+}
+
+TEST_F(FontTest, AlignmentMovesTheTextAroundTheAnchor) {
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    TextAlign align;
+    float fx, fy;  // fraction of the text's size left of / above the anchor
+  };
+  const Case cases[] = {{TextAlign::UpperLeft, 0, 0}, {TextAlign::MiddleCenter, 0.5f, 0.5f},
+                        {TextAlign::LowerRight, 1, 1}, {TextAlign::MiddleRight, 1, 0.5f}};
+  for (const Case& c : cases) {
+    Batch2D batch;
+    const vec2 anchor{300.0f, 400.0f};
+    const vec2 size = font->draw(batch, "MMM", anchor, 40.0f, Color::white(), c.align);
+    float min_x = 1e9f, max_x = -1e9f;
+    for (const Vertex2D& v : batch.vertices()) {
+      min_x = std::min(min_x, v.position.x);
+      max_x = std::max(max_x, v.position.x);
+    }
+    const float centre = (min_x + max_x) * 0.5f;
+    EXPECT_NEAR(centre, anchor.x - size.x * c.fx + size.x * 0.5f, 3.0f) << static_cast<int>(c.align);
+  }
+}
+
+}  // namespace
+}  // namespace pb
