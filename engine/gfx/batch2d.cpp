@@ -8,7 +8,7 @@
 
 namespace pb {
 
-Rect Rect::intersect(const Rect& o) const {
+ScreenRect ScreenRect::intersect(const ScreenRect& o) const {
   const float x0 = std::max(x, o.x);
   const float y0 = std::max(y, o.y);
   const float x1 = std::min(x + w, o.x + o.w);
@@ -34,7 +34,7 @@ std::uint32_t Batch2D::pack(const Color& c) {
 
 void Batch2D::begin_quad(const Texture* texture) {
   const bool clipped = !clips_.empty();
-  const Rect clip = clipped ? clips_.back() : Rect{};
+  const ScreenRect clip = clipped ? clips_.back() : ScreenRect{};
   if (!commands_.empty()) {
     Batch2DCommand& last = commands_.back();
     if (last.texture == texture && last.clipped == clipped && (!clipped || last.clip == clip)) {
@@ -45,7 +45,7 @@ void Batch2D::begin_quad(const Texture* texture) {
   commands_.push_back({texture, clip, clipped, static_cast<std::uint32_t>(vertices_.size() / 4), 1});
 }
 
-void Batch2D::quad(const Rect& dst, const Color& colour, const Texture* texture, const Rect& uv) {
+void Batch2D::quad(const ScreenRect& dst, const Color& colour, const Texture* texture, const ScreenRect& uv) {
   const std::uint32_t c = pack(colour);
   begin_quad(texture);
   const float u0 = uv.x, u1 = uv.x + uv.w, v0 = uv.y, v1 = uv.y + uv.h;
@@ -60,14 +60,14 @@ void Batch2D::quad(const vec2 (&corners)[4], const vec2 (&uvs)[4], const Color (
   for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uvs[i], pack(colours[i])});
 }
 
-void Batch2D::gradient(const Rect& dst, const Color& top, const Color& bottom) {
+void Batch2D::gradient(const ScreenRect& dst, const Color& top, const Color& bottom) {
   const vec2 corners[4] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
   const vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   const Color colours[4] = {top, top, bottom, bottom};
   quad(corners, uvs, colours, nullptr);
 }
 
-void Batch2D::push_clip(const Rect& clip) {
+void Batch2D::push_clip(const ScreenRect& clip) {
   clips_.push_back(clips_.empty() ? clip : clips_.back().intersect(clip));
 }
 

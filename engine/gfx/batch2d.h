@@ -10,16 +10,17 @@
 
 namespace pb {
 
-// A rectangle in pixels: x, y of the top-left corner (y grows downwards), then width and height.
-struct Rect {
+// A rectangle in window pixels: x, y of the top-left corner (y grows downwards), then width and
+// height. (The UI's layout Rect has the same fields; pass {r.x, r.y, r.w, r.h}.)
+struct ScreenRect {
   float x = 0.0f;
   float y = 0.0f;
   float w = 0.0f;
   float h = 0.0f;
 
   [[nodiscard]] bool contains(vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-  [[nodiscard]] Rect intersect(const Rect& o) const;
-  friend bool operator==(const Rect&, const Rect&) = default;
+  [[nodiscard]] ScreenRect intersect(const ScreenRect& o) const;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 struct Vertex2D {
@@ -31,7 +32,7 @@ struct Vertex2D {
 // A run of quads sharing one texture and one clip rectangle.
 struct Batch2DCommand {
   const Texture* texture;  // nullptr: plain white
-  Rect clip;               // only meaningful when clipped
+  ScreenRect clip;               // only meaningful when clipped
   bool clipped;
   std::uint32_t first_quad;
   std::uint32_t quad_count;
@@ -52,19 +53,19 @@ class Batch2D {
 
   // An axis-aligned quad. uv is a rectangle in texture coordinates (x, y its lower-left corner):
   // the quad's top edge shows v = uv.y + uv.h and its bottom edge v = uv.y.
-  void quad(const Rect& dst, const Color& colour, const Texture* texture = nullptr,
-            const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  void quad(const ScreenRect& dst, const Color& colour, const Texture* texture = nullptr,
+            const ScreenRect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
   // A general quad: corners in order top-left, top-right, bottom-right, bottom-left.
   void quad(const vec2 (&corners)[4], const vec2 (&uvs)[4], const Color (&colours)[4],
             const Texture* texture = nullptr);
   // A vertical gradient (top colour, bottom colour) over a rectangle.
-  void gradient(const Rect& dst, const Color& top, const Color& bottom);
+  void gradient(const ScreenRect& dst, const Color& top, const Color& bottom);
 
   // Clip rectangles nest: each push intersects with the current one. Unbalanced pops log an error.
-  void push_clip(const Rect& clip);
+  void push_clip(const ScreenRect& clip);
   void pop_clip();
   [[nodiscard]] bool clipping() const { return !clips_.empty(); }
-  [[nodiscard]] Rect current_clip() const { return clips_.empty() ? Rect{} : clips_.back(); }
+  [[nodiscard]] ScreenRect current_clip() const { return clips_.empty() ? ScreenRect{} : clips_.back(); }
 
   [[nodiscard]] std::size_t quad_count() const { return vertices_.size() / 4; }
   [[nodiscard]] const std::vector<Vertex2D>& vertices() const { return vertices_; }
@@ -81,7 +82,7 @@ class Batch2D {
   int height_ = 960;
   std::vector<Vertex2D> vertices_;
   std::vector<Batch2DCommand> commands_;
-  std::vector<Rect> clips_;
+  std::vector<ScreenRect> clips_;
 };
 
 }  // namespace pb

@@ -93,7 +93,7 @@ struct Metrics {
 struct Baked {
   bool empty = true;  // whitespace: nothing to draw
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // offsets from the pen on the baseline, band pixels (y down)
-  Rect uv;
+  ScreenRect uv;
 };
 
 vec2 align_factor(TextAlign a) {
@@ -306,7 +306,7 @@ vec2 Font::draw(Batch2D& batch, std::string_view text, vec2 anchor, float size, 
   return total;
 }
 
-vec2 Font::draw_in_rect(Batch2D& batch, std::string_view text, const Rect& rect, float size, const Color& colour,
+vec2 Font::draw_in_rect(Batch2D& batch, std::string_view text, const ScreenRect& rect, float size, const Color& colour,
                         TextAlign align) {
   const vec2 f = align_factor(align);
   return draw(batch, text, {rect.x + rect.w * f.x, rect.y + rect.h * f.y}, size, colour, align);

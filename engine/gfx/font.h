@@ -53,7 +53,7 @@ class Font {
   // Adds one quad per visible glyph to the batch; returns the size of the text as measure does.
   vec2 draw(Batch2D& batch, std::string_view text, vec2 anchor, float size, const Color& colour,
             TextAlign align = TextAlign::UpperLeft);
-  vec2 draw_in_rect(Batch2D& batch, std::string_view text, const Rect& rect, float size, const Color& colour,
+  vec2 draw_in_rect(Batch2D& batch, std::string_view text, const ScreenRect& rect, float size, const Color& colour,
                     TextAlign align = TextAlign::MiddleCenter);
 
   // The glyph atlas (alpha only); its pixels grow as new glyphs are drawn.
