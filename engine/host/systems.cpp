@@ -1,12 +1,16 @@
 // The engine systems every host installs, in the order they take part in the frame.
+#include "engine/anim/animator.h"
+#include "engine/audio/audio.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 
 namespace pb::host {
 
-void install_systems(Engine& engine, bool /*headless*/) {
+void install_systems(Engine& engine, bool headless) {
   // Each engine module adds its system here as it lands (input first, rendering last).
   engine.add_system<Input>();
+  engine.add_system<AnimationSystem>();
+  engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});
 }
 
 }  // namespace pb::host

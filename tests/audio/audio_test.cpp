@@ -1,0 +1,268 @@
+// Audio: logical play state (length over pitch, loops, pause, mute), the null backend, WAV loading.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "tests/support/test_world.h"
+
+namespace pb {
+namespace {
+
+// A clip of exactly `seconds` at 1000 frames a second, so lengths are exact.
+std::shared_ptr<AudioClip> tone(float seconds, std::string name = "tone") {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * 1000.0f), 1000);
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples), 1, 1000);
+}
+
+// A minimal RIFF/WAVE file with the given sample width (8 or 16 bits), mono.
+void write_wav(const std::filesystem::path& file, int rate, int bits, int frames) {
+  const int bytes_per_sample = bits / 8;
+  const std::uint32_t data_size = static_cast<std::uint32_t>(frames * bytes_per_sample);
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + data_size);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate * bytes_per_sample));
+  u16(static_cast<std::uint16_t>(bytes_per_sample));
+  u16(static_cast<std::uint16_t>(bits));
+  out.write("data", 4);
+  u32(data_size);
+  for (int i = 0; i < frames; ++i) {
+    if (bits == 8) out.put(static_cast<char>(i % 2 ? 255 : 0));  // full swing around the 128 midpoint
+    else u16(static_cast<std::uint16_t>(i % 2 ? 16000 : -16000));
+  }
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioSource& make_source() {
+    world.load("audio", [&](Engine&) { source = &create_object("Speaker").add_component<AudioSource>(); });
+    return *source;
+  }
+  test::TestWorld world;
+  AudioSource* source = nullptr;
+};
+
+// Frames of 1/60 s: the play must still be on two frames before length / pitch and off two after.
+TEST_F(AudioTest, PlayEndsAfterLengthOverPitch) {
+  AudioSource& s = make_source();
+  s.set_clip(tone(1.0f));
+  for (float pitch : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f}) {
+    SCOPED_TRACE(pitch);
+    s.set_pitch(pitch);
+    s.play();
+    const int frames = static_cast<int>(1.0f / pitch * 60.0f + 0.5f);
+    world.step(frames - 2);
+    EXPECT_TRUE(s.is_playing());
+    world.step(4);
+    EXPECT_FALSE(s.is_playing());
+    EXPECT_FLOAT_EQ(s.time(), 0.0f);
+  }
+}
+
+TEST_F(AudioTest, PlayRunsInWallClockTimeWhateverTheTimeScale) {
+  AudioSource& s = make_source();
+  s.set_clip(tone(0.5f));
+  world->time().set_time_scale(0.0f);
+  s.play();
+  world.step(32);
+  EXPECT_FALSE(s.is_playing());
+}
+
+TEST_F(AudioTest, LoopKeepsPlayingAndWraps) {
+  AudioSource& s = make_source();
+  s.set_clip(tone(0.5f));
+  s.set_loop(true);
+  s.play();
+  world.step(75);  // 1.25 s
+  EXPECT_TRUE(s.is_playing());
+  EXPECT_NEAR(s.time(), 0.25f, 1e-3f);
+  s.set_loop(false);
+  world.step(20);
+  EXPECT_FALSE(s.is_playing()) << "a loop switched off ends at the end of the clip";
+}
+
+TEST_F(AudioTest, VolumeClampsAndMuteSilencesWithoutStopping) {
+  AudioSource& s = make_source();
+  s.set_volume(1.7f);
+  EXPECT_FLOAT_EQ(s.volume(), 1.0f);
+  s.set_volume(-0.2f);
+  EXPECT_FLOAT_EQ(s.volume(), 0.0f);
+  s.set_volume(0.5f);
+  EXPECT_FLOAT_EQ(s.effective_volume(), 0.5f);
+  s.set_clip(tone(1.0f));
+  s.play();
+  s.set_mute(true);
+  EXPECT_FLOAT_EQ(s.effective_volume(), 0.0f);
+  EXPECT_FLOAT_EQ(s.volume(), 0.5f);
+  world.step(30);
+  EXPECT_TRUE(s.is_playing());
+  EXPECT_NEAR(s.time(), 0.5f, 1e-3f) << "a muted play keeps its position moving";
+  s.set_mute(false);
+  EXPECT_FLOAT_EQ(s.effective_volume(), 0.5f);
+}
+
+TEST_F(AudioTest, PlayWithoutClipDoesNotPlay) {
+  AudioSource& s = make_source();
+  s.play();
+  EXPECT_FALSE(s.is_playing());
+}
+
+TEST_F(AudioTest, PauseHoldsAndEnginePauseHoldsEverySource) {
+  AudioSource& s = make_source();
+  s.set_clip(tone(1.0f));
+  s.play();
+  world.step(30);
+  s.pause();
+  EXPECT_FALSE(s.is_playing());
+  world.step(60);
+  s.unpause();
+  EXPECT_NEAR(s.time(), 0.5f, 1e-3f);
+  world->set_paused(true);
+  EXPECT_TRUE(world->system<AudioSystem>()->device_paused());
+  world.step(60);
+  EXPECT_NEAR(s.time(), 0.5f, 1e-3f);
+  world->set_paused(false);
+  world.step(6);
+  EXPECT_NEAR(s.time(), 0.6f, 1e-3f);
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsWithTheScene) {
+  AudioSource* s = nullptr;
+  world.load("awake", [&](Engine&) {
+    s = &create_object("Music").add_component<AudioSource>();
+    s->set_clip(tone(2.0f));
+    s->set_play_on_awake(true);
+  });
+  EXPECT_TRUE(s->is_playing());
+}
+
+TEST_F(AudioTest, DisabledSourceStopsAndLeavesTheSystem) {
+  AudioSource& s = make_source();
+  s.set_clip(tone(1.0f));
+  s.play();
+  EXPECT_EQ(world->system<AudioSystem>()->source_count(), 1u);
+  s.set_enabled(false);
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_EQ(world->system<AudioSystem>()->source_count(), 0u);
+  LogCapture log;
+  s.play();
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}
+
+TEST(AudioSystemTest, NullBackendWhenNoDeviceOpensWithOneLogLine) {
+  test::TestWorld world;
+  LogCapture log;
+  AudioSystem& sys = world->add_system<AudioSystem>(AudioSystemOptions{true, "playbox-no-such-device"});
+  EXPECT_EQ(sys.backend_name(), "null");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos);
+  // The logical state is the same as with a device.
+  AudioSource* s = nullptr;
+  world.load("s", [&](Engine&) { s = &create_object("S").add_component<AudioSource>(); });
+  s->set_clip(tone(0.25f));
+  s->play();
+  world.step(16);
+  EXPECT_FALSE(s->is_playing());
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(AudioSystemTest, HeadlessSystemIsSilentlyNull) {
+  test::TestWorld world;
+  LogCapture log;
+  AudioSystem& sys = world->add_system<AudioSystem>(AudioSystemOptions{false, {}});
+  EXPECT_EQ(sys.backend_name(), "null");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+class AudioFileTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::TestWorld world;
+};
+
+TEST_F(AudioFileTest, AsyncLoadOfAGoodFileCompletesOnALaterFrame) {
+  const auto file = dir.path() / "streamed clip.wav";
+  write_wav(file, 8000, 16, 4000);
+  auto request = load_audio_clip_async("file://" + std::string(file.string()).replace(file.string().find(' '), 1, "%20"));
+  EXPECT_FALSE(request->done());
+  world.step(2);
+  ASSERT_TRUE(request->done());
+  EXPECT_FALSE(request->is_error()) << request->error();
+  ASSERT_NE(request->clip(), nullptr);
+  EXPECT_FLOAT_EQ(request->clip()->length(), 0.5f);
+  EXPECT_EQ(request->clip()->frequency(), 8000);
+  EXPECT_EQ(request->clip()->name(), "streamed clip");
+}
+
+TEST_F(AudioFileTest, AsyncLoadErrorsNameWhatWentWrong) {
+  struct Case {
+    std::string url;
+    std::string expect;
+  };
+  const auto not_wav = dir.path() / "notes.wav";
+  std::ofstream(not_wav) << "this is not audio";
+  const Case cases[] = {
+      {"file://" + (dir.path() / "missing.wav").string(), "missing.wav"},
+      {"https://example.org/a.wav", "only file://"},
+      {"file://" + not_wav.string(), "not a readable WAV"},
+      {"file://", "names no file"},
+      {"file:///tmp/bad%zz.wav", "malformed escape"},
+  };
+  std::vector<std::shared_ptr<AudioClipRequest>> requests;
+  for (const Case& c : cases) requests.push_back(load_audio_clip_async(c.url));
+  world.step(2);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(cases[i].url);
+    ASSERT_TRUE(requests[i]->done());
+    EXPECT_TRUE(requests[i]->is_error());
+    EXPECT_EQ(requests[i]->clip(), nullptr);
+    EXPECT_NE(requests[i]->error().find(cases[i].expect), std::string::npos) << requests[i]->error();
+  }
+}
+
+TEST_F(AudioFileTest, EightBitWavIsConvertedToSixteenBit) {
+  const auto file = dir.path() / "eight.wav";
+  write_wav(file, 11025, 8, 11025);
+  std::string error;
+  auto clip = AudioClip::from_wav_file(file, "eight", &error);
+  ASSERT_NE(clip, nullptr) << error;
+  EXPECT_NEAR(clip->length(), 1.0f, 1e-4f);
+  ASSERT_GE(clip->samples().size(), 2u);
+  EXPECT_LT(clip->samples()[0], -30000);
+  EXPECT_GT(clip->samples()[1], 30000);
+}
+
+TEST(AudioResourceTest, ClipsLoadByPathWithoutExtensionAndByFolder) {
+  test::TempDir assets;
+  test::TempDir data;
+  std::filesystem::create_directories(assets.path() / "Sounds");
+  write_wav(assets.path() / "Sounds" / "b.wav", 8000, 16, 800);
+  write_wav(assets.path() / "Sounds" / "a.wav", 8000, 16, 1600);
+  std::ofstream(assets.path() / "Sounds" / "readme.txt") << "x";
+  Engine engine(EngineConfig{assets.path(), data.path(), 1, 0.02f, 8, false});
+  auto a = AudioClip::load("Sounds/a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name(), "a");
+  EXPECT_FLOAT_EQ(a->length(), 0.2f);
+  auto all = AudioClip::load_all("Sounds");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->name(), "a");
+  EXPECT_EQ(all[1]->name(), "b");
+  LogCapture log;
+  EXPECT_EQ(AudioClip::load("Sounds/none"), nullptr);
+  EXPECT_TRUE(log.contains("Sounds/none"));
+}
+
+}  // namespace
+}  // namespace pb
