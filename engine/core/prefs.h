@@ -18,7 +18,7 @@ class PrefStore {
   // An empty path keeps the store in memory only (tests that do not care about persistence).
   // A file that is not a readable store is moved aside (one logged error) and a fresh one starts.
   explicit PrefStore(std::filesystem::path file = {});
-  ~PrefStore();
+  ~PrefStore();  // commits what is still pending
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
@@ -43,15 +43,21 @@ class PrefStore {
 
  private:
   struct Db;
+  enum class Change : unsigned char { None, Set, Deleted };
   void open();
-  void load();
-  void mark(std::string_view key);
+  void mark(std::string_view key, Change change);
+  template <class T, class In>
+  void assign(std::string_view key, const In& value);
 
   std::filesystem::path file_;
   std::unique_ptr<Db> db_;
   std::map<std::string, Value, std::less<>> values_;
-  std::map<std::string, bool, std::less<>> dirty_;  // key -> still present (false: deleted)
-  bool cleared_ = false;
+  // Keys touched since opening. Written entries stay (as None) so a key changed every frame costs
+  // no allocation after its first change.
+  std::map<std::string, Change, std::less<>> changes_;
+  std::size_t pending_ = 0;  // entries of changes_ that are not None
+  bool cleared_ = false;     // delete_all since the last commit
+  bool failing_ = false;     // the last commit failed; its error is not repeated every frame
 };
 
 }  // namespace pb

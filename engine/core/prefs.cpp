@@ -1,0 +1,432 @@
+// The preference store: an in-memory map written through to SQLite once per frame.
+#include "engine/core/prefs.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace pb {
+namespace {
+
+// Long enough to ride out another connection's short write, short enough that a second copy of the
+// game holding the file costs one visible hitch rather than a frozen frame loop.
+constexpr int kBusyTimeoutMs = 100;
+
+// The type column keeps int 1, float 1.0 and string "1" apart; names rather than numbers so the
+// file reads sensibly in the sqlite3 shell.
+constexpr std::string_view kTypeInt = "int";
+constexpr std::string_view kTypeFloat = "float";
+constexpr std::string_view kTypeString = "string";
+
+enum class Outcome { Ok, Damaged, Unavailable };
+
+// Whether a failure says the file's contents are bad (move it aside) or only that we cannot use it
+// right now (locked, unwritable folder, disk full): those files must never be touched.
+Outcome classify(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Unavailable;
+}
+
+std::string column_string(sqlite3_stmt* stmt, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  const int bytes = sqlite3_column_bytes(stmt, col);
+  return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+struct Unreadable {
+  std::size_t count = 0;
+  std::string first_key;
+  std::string first_reason;
+};
+
+// Moves a damaged store and its journal files out of the way. A stale -wal or -journal left beside a
+// fresh database would be replayed into it, so they travel with the file; -shm is only an index.
+std::filesystem::path move_aside(const std::filesystem::path& file, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string base = file.string() + ".damaged-" + std::to_string(now);
+  fs::path target = base;
+  for (int i = 2; fs::exists(target, ec); ++i) target = base + "-" + std::to_string(i);
+  ec.clear();
+  fs::rename(file, target, ec);
+  if (ec) return {};
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const fs::path side = file.string() + suffix;
+    std::error_code side_ec;
+    if (!fs::exists(side, side_ec)) continue;
+    fs::rename(side, target.string() + suffix, side_ec);
+    if (side_ec) fs::remove(side, side_ec);
+  }
+  std::error_code shm_ec;
+  fs::remove(file.string() + "-shm", shm_ec);
+  return target;
+}
+
+}  // namespace
+
+struct PrefStore::Db {
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* erase_all = nullptr;
+  std::string error;  // what the last failed call said
+
+  Db() = default;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db() {
+    for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase, erase_all}) sqlite3_finalize(s);
+    sqlite3_close(handle);
+  }
+
+  Outcome fail(int rc) {
+    error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    return classify(rc);
+  }
+
+  Outcome exec(const char* sql) {
+    const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Outcome::Ok : fail(rc);
+  }
+
+  // A prepare that fails after the file opened cleanly means the table is not shaped as ours.
+  Outcome prepare(const char* sql, sqlite3_stmt*& stmt) {
+    const int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc == SQLITE_OK) return Outcome::Ok;
+    const Outcome o = fail(rc);
+    return (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : o;
+  }
+
+  bool run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(handle);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+  }
+
+  Outcome open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out, Unreadable& bad);
+  Outcome check_integrity();
+  Outcome load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad);
+};
+
+// Durability: WAL with synchronous=NORMAL. A commit in WAL mode is complete once its frames are
+// written into the -wal file, and a write() that returned belongs to the kernel, so SIGKILL at any
+// later moment cannot lose it; NORMAL only skips the fsync that would also cover power loss. That
+// fsync on every frame that changed something is the cost FULL would add, against a power cut that
+// under NORMAL rolls back at most the changes since the last checkpoint and never damages the file.
+Outcome PrefStore::Db::open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
+                            Unreadable& bad) {
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);  // a failure shows up as the open failing
+  }
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const std::string name = file.string();
+  if (const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr); rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+
+  // Everything is read and checked before the first write, so a file found damaged is moved aside
+  // exactly as it was. The first read of the header is where a file of random bytes fails.
+  if (Outcome o = check_integrity(); o != Outcome::Ok) return o;
+  if (Outcome o = load(out, bad); o != Outcome::Ok) return o;
+  if (Outcome o = exec("PRAGMA journal_mode=WAL"); o != Outcome::Ok) return o;
+  if (Outcome o = exec("PRAGMA synchronous=NORMAL"); o != Outcome::Ok) return o;
+  if (Outcome o = exec("CREATE TABLE IF NOT EXISTS prefs ("
+                       "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID");
+      o != Outcome::Ok) {
+    return o;
+  }
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {"BEGIN IMMEDIATE", &begin},
+      {"COMMIT", &commit},
+      {"ROLLBACK", &rollback},
+      {"INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", &upsert},
+      {"DELETE FROM prefs WHERE key = ?1", &erase},
+      {"DELETE FROM prefs", &erase_all},
+  };
+  for (const auto& [sql, stmt] : statements) {
+    if (Outcome o = prepare(sql, *stmt); o != Outcome::Ok) return o;
+  }
+  return Outcome::Ok;
+}
+
+Outcome PrefStore::Db::check_integrity() {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_step(stmt);
+  Outcome o = Outcome::Ok;
+  if (rc != SQLITE_ROW) {
+    o = fail(rc);
+  } else if (std::string verdict = column_string(stmt, 0); verdict != "ok") {
+    for (char& c : verdict) c = c == '\n' ? ' ' : c;  // one log line
+    error = "integrity check: " + verdict;
+    o = Outcome::Damaged;
+  }
+  sqlite3_finalize(stmt);
+  return o;
+}
+
+// A file without the table is a new store; one whose table lacks our columns is not ours.
+Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
+  sqlite3_stmt* stmt = nullptr;
+  if (Outcome o = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", stmt);
+      o != Outcome::Ok) {
+    return o;
+  }
+  int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  stmt = nullptr;
+  if (rc == SQLITE_DONE) return Outcome::Ok;
+  if (rc != SQLITE_ROW) return fail(rc);
+
+  if (Outcome o = prepare("SELECT key, type, value FROM prefs", stmt); o != Outcome::Ok) return o;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string key = column_string(stmt, 0);
+    const std::string type = column_string(stmt, 1);
+    const int stored = sqlite3_column_type(stmt, 2);
+    const char* reason = nullptr;
+    if (type == kTypeInt) {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (stored == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
+        out.insert_or_assign(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
+      } else {
+        reason = "not an int";
+      }
+    } else if (type == kTypeFloat) {
+      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) {
+        out.insert_or_assign(std::move(key), Value(static_cast<float>(sqlite3_column_double(stmt, 2))));
+      } else {
+        reason = "not a number";
+      }
+    } else if (type == kTypeString) {
+      if (stored == SQLITE_TEXT || stored == SQLITE_BLOB) {
+        out.insert_or_assign(std::move(key), Value(column_string(stmt, 2)));
+      } else {
+        reason = "not text";
+      }
+    } else {
+      reason = "unknown type";
+    }
+    if (reason && bad.count++ == 0) {
+      bad.first_key = column_string(stmt, 0);
+      bad.first_reason = reason;
+    }
+  }
+  const Outcome o = rc == SQLITE_DONE ? Outcome::Ok : fail(rc);
+  sqlite3_finalize(stmt);
+  return o;
+}
+
+PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { open(); }
+
+PrefStore::~PrefStore() { commit(); }
+
+void PrefStore::open() {
+  if (file_.empty()) return;
+  const std::string name = file_.string();
+
+  auto db = std::make_unique<Db>();
+  std::map<std::string, Value, std::less<>> loaded;
+  Unreadable bad;
+  Outcome outcome = db->open(file_, loaded, bad);
+
+  if (outcome == Outcome::Damaged) {
+    const std::string why = db->error;
+    db.reset();  // the file must be closed before it can be moved
+    std::error_code ec;
+    const std::filesystem::path moved = move_aside(file_, ec);
+    if (moved.empty()) {
+      Log::error(
+          "prefs: {} is damaged ({}) and could not be moved aside ({}); preferences are kept in memory "
+          "only until it is moved or deleted",
+          name, why, ec.message());
+      return;
+    }
+    db = std::make_unique<Db>();
+    loaded.clear();
+    bad = {};
+    outcome = db->open(file_, loaded, bad);
+    if (outcome == Outcome::Ok) {
+      Log::error(
+          "prefs: {} was damaged ({}); moved it to {} and started with fresh preferences. Saved settings "
+          "are reset; keep the moved file to report the problem, or delete it",
+          name, why, moved.string());
+    } else {
+      Log::error(
+          "prefs: {} was damaged ({}) and moved to {}, but a fresh store cannot be created there ({}); "
+          "preferences are kept in memory only. Check that the folder is writable",
+          name, why, moved.string(), db->error);
+      return;
+    }
+  } else if (outcome == Outcome::Unavailable) {
+    Log::error(
+        "prefs: cannot open {} ({}); preferences are kept in memory only this session. Check that the "
+        "folder is writable and no other copy of the game is using it",
+        name, db->error);
+    return;
+  }
+
+  if (bad.count > 0) {
+    Log::error(
+        "prefs: {} holds {} unreadable entr{} (first: '{}', {}); they are ignored and replaced when set "
+        "again",
+        name, bad.count, bad.count == 1 ? "y" : "ies", bad.first_key, bad.first_reason);
+  }
+  values_ = std::move(loaded);
+  db_ = std::move(db);
+}
+
+int PrefStore::get_int(std::string_view key, int fallback) const {
+  const auto it = values_.find(key);
+  const int* v = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+  return v ? *v : fallback;
+}
+
+float PrefStore::get_float(std::string_view key, float fallback) const {
+  const auto it = values_.find(key);
+  const float* v = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string PrefStore::get_string(std::string_view key, std::string_view fallback) const {
+  const auto it = values_.find(key);
+  const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(fallback);
+}
+
+bool PrefStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+// Setting the value a key already holds writes nothing, so a game may save its state every frame.
+// Replacing a string in place reuses its buffer.
+template <class T, class In>
+void PrefStore::assign(std::string_view key, const In& value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), Value(std::in_place_type<T>, value));
+  } else if (T* current = std::get_if<T>(&it->second)) {
+    if constexpr (std::is_same_v<T, float>) {
+      if (std::bit_cast<std::uint32_t>(*current) == std::bit_cast<std::uint32_t>(value)) return;
+    } else {
+      if (*current == value) return;
+    }
+    *current = value;
+  } else {
+    it->second.template emplace<T>(value);
+  }
+  mark(key, Change::Set);
+}
+
+void PrefStore::set_int(std::string_view key, int value) { assign<int>(key, value); }
+
+void PrefStore::set_float(std::string_view key, float value) {
+  // SQLite stores NaN as NULL, so it could not come back as the float that was set.
+  if (std::isnan(value)) {
+    Log::error("prefs: cannot store NaN under '{}'; the key keeps its previous value", key);
+    return;
+  }
+  assign<float>(key, value);
+}
+
+void PrefStore::set_string(std::string_view key, std::string_view value) { assign<std::string>(key, value); }
+
+void PrefStore::delete_key(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  mark(key, Change::Deleted);
+}
+
+void PrefStore::delete_all() {
+  values_.clear();
+  if (!db_) return;
+  changes_.clear();
+  pending_ = 0;
+  cleared_ = true;
+}
+
+void PrefStore::mark(std::string_view key, Change change) {
+  if (!db_) return;
+  auto it = changes_.find(key);
+  if (it == changes_.end()) {
+    changes_.emplace(std::string(key), change);
+    ++pending_;
+    return;
+  }
+  if (it->second == Change::None) ++pending_;
+  it->second = change;
+}
+
+void PrefStore::commit() {
+  if ((pending_ == 0 && !cleared_) || !db_) return;
+  Db& db = *db_;
+
+  bool ok = db.run(db.begin);
+  if (ok && cleared_) ok = db.run(db.erase_all);
+  for (const auto& [key, change] : changes_) {
+    if (!ok) break;
+    if (change == Change::None) continue;
+    const auto it = change == Change::Set ? values_.find(key) : values_.end();
+    if (it == values_.end()) {
+      sqlite3_bind_text64(db.erase, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+      ok = db.run(db.erase);
+      continue;
+    }
+    sqlite3_bind_text64(db.upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    const Value& value = it->second;
+    if (const int* i = std::get_if<int>(&value)) {
+      sqlite3_bind_text(db.upsert, 2, kTypeInt.data(), static_cast<int>(kTypeInt.size()), SQLITE_STATIC);
+      sqlite3_bind_int(db.upsert, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_text(db.upsert, 2, kTypeFloat.data(), static_cast<int>(kTypeFloat.size()), SQLITE_STATIC);
+      sqlite3_bind_double(db.upsert, 3, static_cast<double>(*f));
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_text(db.upsert, 2, kTypeString.data(), static_cast<int>(kTypeString.size()), SQLITE_STATIC);
+      sqlite3_bind_text64(db.upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    ok = db.run(db.upsert);
+  }
+  if (ok) ok = db.run(db.commit);
+
+  if (!ok) {
+    // Nothing is forgotten: every change stays pending and goes out with the next commit.
+    if (sqlite3_get_autocommit(db.handle) == 0) {
+      const std::string why = db.error;
+      db.run(db.rollback);
+      db.error = why;
+    }
+    if (!failing_) {
+      Log::error("prefs: could not save to {} ({}); the changes are kept and retried at the next save", file_.string(),
+                 db.error);
+    }
+    failing_ = true;
+    return;
+  }
+  if (failing_) Log::info("prefs: saving to {} works again", file_.string());
+  failing_ = false;
+  cleared_ = false;
+  pending_ = 0;
+  for (auto it = changes_.begin(); it != changes_.end();) {
+    if (it->second == Change::Deleted) {
+      it = changes_.erase(it);
+    } else {
+      it->second = Change::None;
+      ++it;
+    }
+  }
+}
+
+}  // namespace pb

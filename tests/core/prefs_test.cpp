@@ -1,0 +1,549 @@
+// Tests for the preference store: types, persistence, surviving SIGKILL, damaged and unusable files.
+#include "engine/core/prefs.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "tests/support/test_world.h"
+
+extern char** environ;
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using Values = std::map<std::string, PrefStore::Value, std::less<>>;
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xff);
+  return s;
+}
+
+// Runs a statement on the file through a connection of our own; returns "" or SQLite's message.
+std::string sql(const fs::path& file, const char* statement) {
+  sqlite3* db = nullptr;
+  std::string error;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, statement, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  return error;
+}
+
+// SQLite's own verdict on the file, read without the store's help.
+std::string integrity(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string verdict;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      verdict += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+  } else {
+    verdict = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return verdict;
+}
+
+std::vector<fs::path> damaged_copies(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".damaged-") != std::string::npos && name.find("-shm") == std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// The fallback's type picks the getter.
+PrefStore::Value read_as(const PrefStore& store, std::string_view key, const PrefStore::Value& fallback) {
+  if (const int* i = std::get_if<int>(&fallback)) return store.get_int(key, *i);
+  if (const float* f = std::get_if<float>(&fallback)) return store.get_float(key, *f);
+  return store.get_string(key, std::get<std::string>(fallback));
+}
+
+// ---------------------------------------------------------------- types and defaults
+
+TEST(PrefsTypes, EachGetterGivesItsOwnTypeOrTheCallersDefault) {
+  struct Case {
+    const char* what;
+    std::function<void(PrefStore&)> set;
+    PrefStore::Value fallback;
+    PrefStore::Value expected;
+    std::size_t errors = 0;
+  };
+  using V = PrefStore::Value;
+  const Case cases[] = {
+      {"int as int", [](PrefStore& s) { s.set_int("k", 7); }, V(0), V(7)},
+      {"lowest int", [](PrefStore& s) { s.set_int("k", INT_MIN); }, V(0), V(INT_MIN)},
+      {"highest int", [](PrefStore& s) { s.set_int("k", INT_MAX); }, V(0), V(INT_MAX)},
+      {"float as float keeps every bit", [](PrefStore& s) { s.set_float("k", 0.1f); }, V(0.0f), V(0.1f)},
+      {"string as string", [](PrefStore& s) { s.set_string("k", "hello"); }, V(std::string()), V("hello")},
+      {"string bytes with a NUL", [](PrefStore& s) { s.set_string("k", std::string_view("a\0b\xff", 4)); },
+       V(std::string()), V(std::string("a\0b\xff", 4))},
+      {"empty string is a value, not an absent key", [](PrefStore& s) { s.set_string("k", ""); },
+       V(std::string("fallback")), V(std::string())},
+      {"int 1 read as float", [](PrefStore& s) { s.set_int("k", 1); }, V(2.5f), V(2.5f)},
+      {"int 1 read as string", [](PrefStore& s) { s.set_int("k", 1); }, V("fallback"), V("fallback")},
+      {"float 1.0 read as int", [](PrefStore& s) { s.set_float("k", 1.0f); }, V(9), V(9)},
+      {"string \"1\" read as int", [](PrefStore& s) { s.set_string("k", "1"); }, V(9), V(9)},
+      {"string \"1\" read as float", [](PrefStore& s) { s.set_string("k", "1"); }, V(3.0f), V(3.0f)},
+      {"absent key as int", [](PrefStore&) {}, V(4), V(4)},
+      {"absent key as string", [](PrefStore&) {}, V("fallback"), V("fallback")},
+      {"int overwritten by string, as string",
+       [](PrefStore& s) {
+         s.set_int("k", 3);
+         s.set_string("k", "three");
+       },
+       V(std::string()), V("three")},
+      {"int overwritten by string, as int",
+       [](PrefStore& s) {
+         s.set_int("k", 3);
+         s.set_string("k", "three");
+       },
+       V(5), V(5)},
+      {"string overwritten by float",
+       [](PrefStore& s) {
+         s.set_string("k", "a");
+         s.set_float("k", 2.0f);
+       },
+       V(0.0f), V(2.0f)},
+      {"deleted key",
+       [](PrefStore& s) {
+         s.set_int("k", 3);
+         s.delete_key("k");
+       },
+       V(6), V(6)},
+      {"NaN is refused and the old value stays",
+       [](PrefStore& s) {
+         s.set_float("k", 1.5f);
+         s.set_float("k", std::nanf(""));
+       },
+       V(0.0f), V(1.5f), 1},
+  };
+
+  TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      LogCapture log;
+      PrefStore memory;
+      c.set(memory);
+      EXPECT_EQ(read_as(memory, "k", c.fallback), c.expected) << "in memory";
+      EXPECT_EQ(log.count(LogLevel::Error), c.errors);
+    }
+    const fs::path file = dir.path() / ("case" + std::to_string(n++) + ".sqlite");
+    {
+      LogCapture log;
+      PrefStore store(file);
+      c.set(store);
+      store.commit();
+      EXPECT_EQ(read_as(store, "k", c.fallback), c.expected) << "before reopening";
+      EXPECT_EQ(log.count(LogLevel::Error), c.errors);
+    }
+    LogCapture log;
+    const PrefStore reopened(file);
+    EXPECT_EQ(read_as(reopened, "k", c.fallback), c.expected) << "after reopening";
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  }
+}
+
+// ---------------------------------------------------------------- persistence
+
+TEST(PrefsPersistence, KeysDeletesAndClearsSurviveAReopen) {
+  struct Session {
+    const char* what;
+    std::function<void(PrefStore&)> act;
+    Values expected;  // the whole store after reopening
+  };
+  const Session sessions[] = {
+      {"three types",
+       [](PrefStore& s) {
+         s.set_int("a", 1);
+         s.set_float("b", 2.5f);
+         s.set_string("c", "three");
+       },
+       {{"a", 1}, {"b", 2.5f}, {"c", "three"}}},
+      {"delete one key and change another",
+       [](PrefStore& s) {
+         s.delete_key("b");
+         s.set_int("c", 30);
+       },
+       {{"a", 1}, {"c", 30}}},
+      {"deleting an absent key changes nothing", [](PrefStore& s) { s.delete_key("nope"); }, {{"a", 1}, {"c", 30}}},
+      {"values set after a clear in the same frame stay",
+       [](PrefStore& s) {
+         s.delete_all();
+         s.set_string("d", "after clear");
+       },
+       {{"d", "after clear"}}},
+      {"a clear after a set in the same frame wins",
+       [](PrefStore& s) {
+         s.set_int("e", 5);
+         s.delete_all();
+       },
+       {}},
+      {"delete then set the same key in one frame",
+       [](PrefStore& s) {
+         s.set_int("f", 1);
+         s.delete_key("f");
+         s.set_int("f", 2);
+       },
+       {{"f", 2}}},
+      {"changes over several frames",
+       [](PrefStore& s) {
+         s.set_int("g", 1);
+         s.commit();
+         s.delete_key("f");
+         s.commit();
+         s.set_int("g", 2);
+         s.set_int("g", 3);
+       },
+       {{"g", 3}}},
+  };
+
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.what);
+    {
+      PrefStore store(file);
+      session.act(store);
+      store.commit();
+      EXPECT_EQ(store.values(), session.expected) << "before reopening";
+    }
+    LogCapture log;
+    const PrefStore reopened(file);
+    EXPECT_EQ(reopened.values(), session.expected);
+    for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "nope"}) {
+      EXPECT_EQ(reopened.has_key(key), session.expected.contains(key)) << key;
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    EXPECT_EQ(integrity(file), "ok");
+  }
+}
+
+TEST(PrefsPersistence, ValuesSurviveARestart) {
+  TempDir dir;
+  const fs::path file = dir.path() / "nested" / "folder" / "prefs.sqlite";
+  {
+    PrefStore store(file);
+    store.set_int("best", 120);
+    store.commit();
+    store.set_int("best", 130);
+    store.commit();
+    store.set_string("later", "pending");
+  }
+  const PrefStore reopened(file);
+  EXPECT_EQ(reopened.get_int("best"), 130);
+  EXPECT_EQ(reopened.get_string("later"), "pending") << "destroying the store did not save what was pending";
+}
+
+TEST(PrefsPersistence, AFailedCommitKeepsItsChangesForTheNextOne) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  PrefStore store(file);
+  store.set_int("a", 1);
+  store.commit();
+
+  // Another connection holding the write lock makes every write fail.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << "a commit with nothing changed touched the database";
+
+  store.set_int("a", 2);
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.count_containing(file.string()), 1u);
+  store.set_string("b", "three");
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 1u) << "a failure that goes on is reported once";
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+
+  const PrefStore reopened(file);
+  EXPECT_EQ(reopened.values(), (Values{{"a", 2}, {"b", "three"}}));
+}
+
+// ---------------------------------------------------------------- SIGKILL while writing
+
+struct WriterRun {
+  int last_frame = 0;  // the last frame the writer reported committed; 0 when none
+  int status = 0;
+};
+
+// Starts prefs_writer on `file`, reads what it prints, and SIGKILLs it after `delay`.
+WriterRun run_writer_and_kill(const fs::path& file, std::chrono::microseconds delay) {
+  WriterRun run;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe2 failed";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::string program = PREFS_WRITER_PATH;
+  std::string arg = file.string();
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    ADD_FAILURE() << "could not start " << program;
+    return run;
+  }
+
+  std::string out;
+  char buf[4096];
+  const auto deadline = std::chrono::steady_clock::now() + delay;
+  bool open = true;
+  while (open) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) > 0) {
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+      open = n > 0;
+    }
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &run.status, 0);
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+
+  // Only whole lines count; the kill may cut one short.
+  const std::size_t end = out.rfind('\n');
+  if (end != std::string::npos) {
+    out.resize(end);
+    const std::size_t start = out.rfind('\n');
+    run.last_frame = std::stoi(start == std::string::npos ? out : out.substr(start + 1));
+  }
+  return run;
+}
+
+// Exactly what the writer leaves after committing frames 1..frame and nothing later.
+Values writer_state(int frame) {
+  Values v;
+  if (frame == 0) return v;
+  v["frame"] = frame;
+  v["tag"] = "frame-" + std::to_string(frame);
+  v["half"] = static_cast<float>(frame) * 0.5f;
+  for (int n = std::max(1, frame - 49); n <= frame; ++n) v["k" + std::to_string(n % 50)] = n;
+  return v;
+}
+
+TEST(PrefsDurability, SigkillAtRandomMomentsKeepsEveryCommittedFrame) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> delay_us(3'000, 50'000);
+  int frame = 0;
+  int runs_that_committed = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const WriterRun run = run_writer_and_kill(file, std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
+        << "the writer ended on its own, status " << run.status;
+    if (run.last_frame > frame) ++runs_that_committed;
+
+    if (fs::exists(file)) {
+      EXPECT_EQ(integrity(file), "ok");
+    } else {
+      ASSERT_EQ(run.last_frame, 0) << "frames were reported committed but there is no file";
+    }
+    LogCapture log;
+    const PrefStore store(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    const int stored = store.get_int("frame");
+    EXPECT_GE(stored, run.last_frame) << "a frame reported committed was lost";
+    EXPECT_GE(stored, frame) << "a frame of an earlier run was lost";
+    // Each frame lands whole: every key matches one single frame.
+    EXPECT_EQ(store.values(), writer_state(stored));
+    frame = stored;
+  }
+  EXPECT_GE(runs_that_committed, 5) << "the writer was killed before committing anything too often to test";
+}
+
+// ---------------------------------------------------------------- damaged and unusable files
+
+TEST(PrefsDamagedFile, IsMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"random bytes", [](const fs::path& f) { write_bytes(f, random_bytes(8192, 1)); }},
+      {"a database whose prefs table has another shape",
+       [](const fs::path& f) {
+         ASSERT_EQ(sql(f, "CREATE TABLE prefs (a INTEGER); INSERT INTO prefs VALUES (1)"), "");
+       }},
+      {"a store whose pages after the first are garbage",
+       [](const fs::path& f) {
+         {
+           PrefStore store(f);
+           for (int i = 0; i < 300; ++i) store.set_string("key" + std::to_string(i), std::string(100, 'x'));
+           store.commit();
+         }
+         std::string bytes = read_bytes(f);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         const std::string garbage = random_bytes(bytes.size() - 4096, 2);
+         bytes.replace(4096, garbage.size(), garbage);
+         write_bytes(f, bytes);
+       }},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    c.make(file);
+    const std::string original = read_bytes(file);
+    {
+      LogCapture log;
+      PrefStore store(file);
+      ASSERT_EQ(log.count(LogLevel::Error), 1u);
+      EXPECT_EQ(log.lines().size(), 1u);
+      EXPECT_TRUE(log.contains(file.string())) << log.lines()[0].text;
+
+      const std::vector<fs::path> moved = damaged_copies(dir.path());
+      ASSERT_EQ(moved.size(), 1u);
+      EXPECT_TRUE(read_bytes(moved[0]) == original) << "the damaged file was changed, not just moved";
+
+      EXPECT_TRUE(store.values().empty());
+      EXPECT_EQ(store.get_int("key1", 42), 42);
+      store.set_int("after", 1);
+      store.commit();
+    }
+    LogCapture log;
+    const PrefStore reopened(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    EXPECT_EQ(reopened.values(), (Values{{"after", 1}}));
+    EXPECT_EQ(integrity(file), "ok");
+  }
+}
+
+TEST(PrefsDamagedFile, UnreadableEntriesAreSkippedWithOneErrorAndTheRestLoads) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  {
+    PrefStore store(file);
+    store.set_int("a", 1);
+    store.set_int("b", 2);
+  }
+  ASSERT_EQ(sql(file,
+                "UPDATE prefs SET value = 'abc' WHERE key = 'a';"
+                "INSERT INTO prefs VALUES ('z', 'colour', 1);"),
+            "");
+  {
+    LogCapture log;
+    PrefStore store(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.count_containing("2 unreadable"), 1u);
+    EXPECT_TRUE(damaged_copies(dir.path()).empty());
+    EXPECT_EQ(store.values(), (Values{{"b", 2}}));
+    store.set_int("a", 5);
+  }
+  const PrefStore reopened(file);
+  EXPECT_EQ(reopened.values(), (Values{{"a", 5}, {"b", 2}}));
+}
+
+TEST(PrefsDamagedFile, AFileThatIsOnlyUnusableIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::size_t errors;
+    bool persists;
+  };
+  sqlite3* holder = nullptr;
+  const Case cases[] = {
+      {"an empty file is a fresh store", [](const fs::path& f) { write_bytes(f, ""); }, 0, true},
+      {"a folder where the file should be", [](const fs::path& f) { fs::create_directories(f); }, 1, false},
+      {"a file another process holds locked",
+       [&holder](const fs::path& f) {
+         ASSERT_EQ(sql(f, "CREATE TABLE t (x)"), "");
+         ASSERT_EQ(sqlite3_open_v2(f.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+       },
+       1, false},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    c.make(file);
+    const bool was_folder = fs::is_directory(file);
+    {
+      LogCapture log;
+      PrefStore store(file);
+      EXPECT_EQ(log.count(LogLevel::Error), c.errors);
+      if (c.errors > 0) {
+        EXPECT_TRUE(log.contains(file.string()));
+      }
+      EXPECT_TRUE(damaged_copies(dir.path()).empty());
+      EXPECT_EQ(fs::is_directory(file), was_folder);
+      store.set_int("x", 3);
+      store.commit();
+      EXPECT_EQ(store.get_int("x"), 3) << "the store still works in memory";
+    }
+    sqlite3_close(holder);
+    holder = nullptr;
+    if (c.persists) {
+      EXPECT_EQ(PrefStore(file).get_int("x"), 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pb
