@@ -3,12 +3,14 @@
 #include "engine/audio/audio.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 
 namespace pb::host {
 
 void install_systems(Engine& engine, bool headless) {
   // Each engine module adds its system here as it lands (input first, rendering last).
   engine.add_system<Input>();
+  engine.add_system<Navigation>();
   engine.add_system<AnimationSystem>();
   engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});
 }
