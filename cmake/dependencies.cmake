@@ -25,3 +25,13 @@ add_library(recast_all INTERFACE)
 target_include_directories(recast_all SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(recast_all INTERFACE ${RECAST_DetourCrowd_LIBRARY} ${RECAST_Detour_LIBRARY}
                       ${RECAST_Recast_LIBRARY})
+
+# Dear ImGui: Debian ships the core and its backends (SDL2, OpenGL3, ...) compiled into one static
+# library; the OpenGL3 backend loads GL itself with dlopen.
+find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+find_library(IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+# Its font atlas calls stb_truetype and stb_rect_pack from Debian's libstb.
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+add_library(imgui_backends INTERFACE)
+target_include_directories(imgui_backends SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR})
+target_link_libraries(imgui_backends INTERFACE ${IMGUI_LIBRARY} ${STB_LIBRARY} PkgConfig::SDL2 ${CMAKE_DL_LIBS})

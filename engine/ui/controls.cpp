@@ -1,0 +1,170 @@
+// Buttons, toggles and input fields: pointer reactions, bindings, focus and editing.
+#include "engine/ui/controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
+
+namespace pb {
+
+bool Selectable::is_interactable() const { return interactable && ui::groups_interactable(object()); }
+
+void Selectable::describe(DumpFields& out) const {
+  if (!operation_.empty()) out.add("operation", operation_);
+}
+
+Button& Button::bind(std::string operation, std::function<void()> fn) {
+  operation_ = std::move(operation);
+  if (fn) on_click.subscribe(std::move(fn));
+  return *this;
+}
+
+void Button::click() {
+  if (!active_and_enabled() || !is_interactable()) return;
+  on_click.raise();
+}
+
+void Button::on_pointer_click(const PointerEvent& /*e*/) { click(); }
+
+// --- toggles
+
+bool ToggleGroup::any_on() const { return active_toggle() != nullptr; }
+
+Toggle* ToggleGroup::active_toggle() const {
+  for (const auto& t : members_) {
+    if (Toggle* p = t.get(); p && p->is_on()) return p;
+  }
+  return nullptr;
+}
+
+void ToggleGroup::turned_on(Toggle& on) {
+  std::erase_if(members_, [](const Ref<Toggle>& t) { return !t; });
+  // Walk a copy: a value-changed handler may move toggles between groups.
+  const auto members = members_;
+  for (const auto& t : members) {
+    if (Toggle* p = t.get(); p && p != &on && p->is_on()) p->set_is_on(false);
+  }
+}
+
+void Toggle::set_is_on(bool on, bool notify) {
+  if (on == is_on_) return;
+  is_on_ = on;
+  if (Graphic* g = checkmark.get()) g->set_enabled(on);
+  if (on) {
+    if (ToggleGroup* grp = group_.get()) grp->turned_on(*this);
+  }
+  if (notify) on_value_changed.raise(on);
+}
+
+void Toggle::set_group(ToggleGroup* group) {
+  if (ToggleGroup* old = group_.get()) std::erase_if(old->members_, [this](const Ref<Toggle>& t) { return t == this; });
+  group_ = group;
+  if (group) {
+    group->members_.emplace_back(this);
+    if (is_on_) group->turned_on(*this);
+  }
+}
+
+Toggle& Toggle::bind(std::string operation, std::function<void(bool)> fn) {
+  operation_ = std::move(operation);
+  if (fn) on_value_changed.subscribe(std::move(fn));
+  return *this;
+}
+
+void Toggle::on_destroy() { set_group(nullptr); }
+
+void Toggle::on_pointer_click(const PointerEvent& /*e*/) {
+  if (!active_and_enabled() || !is_interactable()) return;
+  // In a group that must keep one on, clicking the one that is on changes nothing.
+  if (is_on_ && group_ && !group_->allow_switch_off) return;
+  set_is_on(!is_on_);
+}
+
+// --- input fields
+
+namespace {
+UiSystem* ui_of(const Component& c) {
+  Engine* e = c.object().engine();
+  return e ? e->system<UiSystem>() : nullptr;
+}
+}  // namespace
+
+void InputField::set_text(std::string_view s) {
+  text_.assign(s.data(), s.size());
+  caret_ = text_.size();
+  refresh();
+}
+
+void InputField::focus() {
+  if (focused_ || !can_be_pressed()) return;
+  focused_ = true;
+  caret_ = text_.size();
+  if (UiSystem* ui = ui_of(*this)) ui->focus_field(this);
+}
+
+void InputField::end_edit() {
+  if (!focused_) return;
+  focused_ = false;
+  if (UiSystem* ui = ui_of(*this); ui && ui->focused_field() == this) ui->focus_field(nullptr);
+  // A copy: a handler may set the text (clearing the field after name entry is common).
+  const std::string ended = text_;
+  on_end_edit.raise(ended);
+}
+
+InputField& InputField::bind(std::string operation, std::function<void(const std::string&)> fn) {
+  operation_ = std::move(operation);
+  if (fn) on_end_edit.subscribe(std::move(fn));
+  return *this;
+}
+
+void InputField::type(std::string_view utf8) {
+  if (!focused_ || utf8.empty()) return;
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // One code point at a time, so the limit never splits a character.
+    std::size_t len = 1;
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
+    if (i + len > utf8.size()) break;
+    if (lead == '\n' || lead == '\r') {
+      i += len;
+      continue;
+    }
+    if (character_limit > 0) {
+      std::size_t points = 0;
+      for (char ch : text_) points += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+      if (points >= static_cast<std::size_t>(character_limit)) break;
+    }
+    text_.insert(caret_, utf8.substr(i, len));
+    caret_ += len;
+    added += len;
+    i += len;
+  }
+  if (added > 0) {
+    refresh();
+    on_value_changed.raise(text_);
+  }
+}
+
+void InputField::backspace() {
+  if (!focused_ || caret_ == 0) return;
+  std::size_t start = caret_ - 1;
+  while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+  text_.erase(start, caret_ - start);
+  caret_ = start;
+  refresh();
+  on_value_changed.raise(text_);
+}
+
+void InputField::on_disable() { end_edit(); }
+
+void InputField::on_pointer_click(const PointerEvent& /*e*/) { focus(); }
+
+void InputField::refresh() {
+  if (Text* t = text_component.get()) t->set_text(text_);
+  if (Text* p = placeholder.get()) p->set_enabled(text_.empty());
+}
+
+}  // namespace pb

@@ -1,0 +1,322 @@
+// Pointer routing, focus and typing, the immediate-mode pass and drawing of every canvas.
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/icons.h"
+#include "engine/ui/imgui_layer.h"
+
+namespace pb {
+
+namespace {
+// The first enabled pointer handler on the object or its nearest ancestor that has one.
+Component* handler_of(Object* o) {
+  for (Object* p = o; p; p = p->parent()) {
+    for (const auto& c : p->components()) {
+      if (c->active_and_enabled() && dynamic_cast<PointerHandler*>(c.get())) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+PointerHandler* as_handler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+
+// Children are searched last to first: later siblings and deeper objects lie on top.
+Object* hit_in(Object& o, vec2 p) {
+  if (!o.active_in_hierarchy()) return nullptr;
+  if (const auto* g = o.get_component<CanvasGroup>(); g && g->enabled() && !g->blocks_touches) return nullptr;
+  for (std::size_t i = o.child_count(); i-- > 0;) {
+    if (Object* hit = hit_in(*o.child(i), p)) return hit;
+  }
+  for (const auto& c : o.components()) {
+    const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+    if (!graphic || !graphic->raycast_target || !graphic->enabled()) continue;
+    const RectTransform* rt = o.get_component<RectTransform>();
+    if (rt && rt->screen_rect().contains(p)) return &o;
+  }
+  return nullptr;
+}
+
+ScreenRect to_screen(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+void find_in(Object& o, std::string_view operation, std::vector<Selectable*>& out) {
+  for (const auto& c : o.components()) {
+    if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->operation() == operation) out.push_back(s);
+  }
+  for (std::size_t i = 0; i < o.child_count(); ++i) find_in(*o.child(i), operation, out);
+}
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine), gui_(std::make_unique<Gui>()), own_batch_(std::make_unique<Batch2D>()) {
+  canvases_.reserve(16);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::add_canvas(Canvas& c) {
+  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+  canvases_sorted_ = false;
+}
+
+void UiSystem::remove_canvas(Canvas& c) { std::erase(canvases_, &c); }
+
+const std::vector<Canvas*>& UiSystem::canvases() const {
+  if (!canvases_sorted_) {
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    canvases_sorted_ = true;
+  }
+  return canvases_;
+}
+
+void UiSystem::on_scene_unloaded() {
+  for (auto& p : pointers_) p = PointerState{};
+  focused_.reset();
+}
+
+Object* UiSystem::hit_test(vec2 screen_position) const {
+  // Sort order may have been changed by a game since the last query.
+  canvases_sorted_ = false;
+  const auto& list = canvases();
+  for (std::size_t i = list.size(); i-- > 0;) {
+    if (Object* hit = hit_in(list[i]->object(), screen_position)) return hit;
+  }
+  return nullptr;
+}
+
+Object* UiSystem::pointer_over(int pointer_id) const {
+  if (pointer_id < 0 || pointer_id >= kMaxPointers) return nullptr;
+  const PointerState& st = pointers_[static_cast<std::size_t>(pointer_id)];
+  return st.down ? hit_test(st.position) : nullptr;
+}
+
+bool UiSystem::pointer_on_ui(int pointer_id) const {
+  if (pointer_id < 0 || pointer_id >= kMaxPointers) return false;
+  const PointerState& st = pointers_[static_cast<std::size_t>(pointer_id)];
+  return st.down && static_cast<bool>(st.pressed);
+}
+
+void UiSystem::focus_field(InputField* field) {
+  InputField* old = focused_.get();
+  if (old == field) return;
+  focused_ = field;
+  if (old) old->end_edit();
+}
+
+void UiSystem::pointer(PointerPhase phase, int pointer_id, vec2 position) {
+  if (pointer_id < 0 || pointer_id >= kMaxPointers) {
+    Log::error("UI: pointer id {} is outside 0..{}; the event is ignored", pointer_id, kMaxPointers - 1);
+    return;
+  }
+  PointerState& st = pointers_[static_cast<std::size_t>(pointer_id)];
+  PointerEvent e;
+  e.pointer_id = pointer_id;
+  e.position = position;
+  e.delta = position - st.position;
+  switch (phase) {
+    case PointerPhase::Down: {
+      Object* hit = hit_test(position);
+      Component* handler = handler_of(hit);
+      st = PointerState{true, position, position, Ref<Object>(hit), Ref<Component>(handler)};
+      if (pointer_id == 0) gui_press_at_ = position;
+      // A press anywhere but on the field being edited ends its edit.
+      if (InputField* f = focused_.get(); f && handler != f) f->end_edit();
+      e.press_position = position;
+      e.current = e.pressed = hit;
+      e.delta = vec2(0.0f);
+      if (PointerHandler* h = as_handler(handler)) h->on_pointer_down(e);
+      break;
+    }
+    case PointerPhase::Move: {
+      if (!st.down) return;
+      st.position = position;
+      e.press_position = st.press_position;
+      e.pressed = st.pressed.get();
+      if (PointerHandler* h = as_handler(st.handler.get())) {
+        e.current = hit_test(position);
+        h->on_pointer_drag(e);
+      }
+      break;
+    }
+    case PointerPhase::Up: {
+      if (!st.down) return;
+      st.down = false;
+      st.position = position;
+      if (pointer_id == 0) {
+        gui_released_ = true;
+        gui_release_at_ = position;
+      }
+      e.press_position = st.press_position;
+      e.pressed = st.pressed.get();
+      e.current = hit_test(position);
+      Component* handler = st.handler.get();
+      if (PointerHandler* h = as_handler(handler)) h->on_pointer_up(e);
+      // The up handler may have destroyed or disabled the control; ask again.
+      handler = st.handler.get();
+      if (handler && handler->active_and_enabled() && handler_of(e.current) == handler) {
+        if (PointerHandler* h = as_handler(handler)) h->on_pointer_click(e);
+      }
+      st.pressed.reset();
+      st.handler.reset();
+      break;
+    }
+  }
+}
+
+void UiSystem::type_text(std::string_view utf8) {
+  if (InputField* f = focused_.get()) f->type(utf8);
+}
+
+void UiSystem::key_backspace() {
+  if (InputField* f = focused_.get()) f->backspace();
+}
+
+void UiSystem::key_enter() {
+  if (InputField* f = focused_.get()) f->submit();
+}
+
+void UiSystem::on_input() {
+  Input* in = engine_.system<Input>();
+  if (!in) return;
+  const vec2 screen = in->screen_size();
+  if (screen.x > 0.0f && screen.y > 0.0f) screen_size_ = screen;
+  for (const TouchEvent& t : in->touch_events()) {
+    switch (t.kind) {
+      case TouchEvent::Kind::Down: pointer(PointerPhase::Down, t.id, t.position); break;
+      case TouchEvent::Kind::Move: pointer(PointerPhase::Move, t.id, t.position); break;
+      // A cancelled touch releases without a click: report the up away from everything.
+      case TouchEvent::Kind::Up: pointer(PointerPhase::Up, t.id, t.position); break;
+      case TouchEvent::Kind::Cancel: cancel_pointer(t.id); break;
+    }
+  }
+  if (!in->typed_text().empty()) type_text(in->typed_text());
+  if (in->key_pressed(Key::Backspace)) key_backspace();
+  if (in->key_pressed(Key::Return)) key_enter();
+}
+
+void UiSystem::cancel_pointer(int pointer_id) {
+  if (pointer_id < 0 || pointer_id >= kMaxPointers) return;
+  PointerState& st = pointers_[static_cast<std::size_t>(pointer_id)];
+  if (!st.down) return;
+  PointerEvent e;
+  e.pointer_id = pointer_id;
+  e.position = st.position;
+  e.press_position = st.press_position;
+  e.pressed = st.pressed.get();
+  if (PointerHandler* h = as_handler(st.handler.get())) h->on_pointer_up(e);
+  st = PointerState{};
+}
+
+UiSystem::ControlLookup UiSystem::find_control(std::string_view operation) const {
+  ControlLookup out;
+  std::vector<Selectable*> found;
+  for (Object* root : engine_.roots()) find_in(*root, operation, found);
+  for (Selectable* s : found) {
+    out.result = Lookup::Hidden;
+    const RectTransform* rt = s->object().get_component<RectTransform>();
+    if (!rt || !s->can_be_pressed() || ui::group_alpha(s->object()) <= 0.0f) continue;
+    const Rect r = rt->screen_rect();
+    if (r.w <= 0.0f || r.h <= 0.0f) continue;
+    const vec2 c = r.center();
+    // Something drawn over the control would take the press instead.
+    if (handler_of(hit_test(c)) != s) continue;
+    out.result = Lookup::Found;
+    out.center = c;
+    return out;
+  }
+  if (out.result == Lookup::Missing) {
+    vec2 c;
+    if (gui_->find_button(operation, c)) return {Lookup::Found, c};
+  }
+  return out;
+}
+
+void UiSystem::set_batch(Batch2D* batch) { batch_ = batch; }
+
+Batch2D& UiSystem::batch() { return batch_ ? *batch_ : *own_batch_; }
+
+void UiSystem::render() {
+  // Without a renderer nobody flushes the own batch; it holds just this frame's quads.
+  if (!batch_) own_batch_->clear();
+  Batch2D& b = batch();
+  b.set_screen_size(static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y));
+  canvases_sorted_ = false;
+  for (Canvas* c : canvases()) draw_object(c->object(), c->scale_factor());
+  run_gui();
+}
+
+void UiSystem::draw_object(Object& o, float scale) {
+  if (!o.active_in_hierarchy()) return;
+  const RectTransform* rt = o.get_component<RectTransform>();
+  if (rt) {
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+        draw_image(*img, to_screen(rt->screen_rect()));
+      } else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+        const Color col = raw->drawn_color();
+        if (col.a > 0.0f) batch().quad(to_screen(rt->screen_rect()), col, raw->texture, raw->uv_rect);
+      } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+        const Color col = text->drawn_color();
+        if (col.a <= 0.0f || text->text().empty()) continue;
+        Font* font = Font::get(text->bold ? bold_name(text->font) : std::string_view(text->font));
+        if (font) font->draw_in_rect(batch(), text->text(), to_screen(rt->screen_rect()), text->font_size * scale, col,
+                                     text->alignment);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < o.child_count(); ++i) draw_object(*o.child(i), scale);
+}
+
+void UiSystem::draw_image(const Image& img, const ScreenRect& full) {
+  const Color col = img.drawn_color();
+  if (col.a <= 0.0f) return;
+  const Texture* tex = img.sprite.empty() ? nullptr : ui::sprite_texture(img.sprite);
+  const Rect filled = img.filled_rect({full.x, full.y, full.w, full.h});
+  if (filled.w <= 0.0f || filled.h <= 0.0f) return;
+  batch().quad(to_screen(filled), col, tex, img.filled_uv());
+}
+
+std::string_view UiSystem::bold_name(const std::string& font) {
+  // One cached name per regular face, so bold text builds no string per frame.
+  if (bold_cache_key_ != font) {
+    bold_cache_key_ = font;
+    bold_cache_ = font + "-Bold";
+  }
+  return bold_cache_;
+}
+
+void UiSystem::run_gui() {
+  gui_->begin_pass(screen_size_, gui_released_, gui_press_at_, gui_release_at_);
+  gui_released_ = false;
+  Gui* gui = gui_.get();
+  engine_.for_each_gui([gui](Behaviour& b) { b.on_gui(*gui); });
+  if (imgui_) return;  // drawn by render_imgui once the renderer has flushed the batch
+  Font* font = nullptr;
+  for (const Gui::Item& item : gui_->items()) {
+    if (item.is_button) {
+      batch().quad(to_screen(item.rect), Color{0.15f, 0.15f, 0.15f, 0.85f});
+    }
+    if (!font) font = Font::regular();
+    if (!font || item.text.empty()) continue;
+    Font* face = item.style.bold ? Font::bold() : font;
+    if (!face) face = font;
+    const TextAlign align = item.is_button ? TextAlign::MiddleCenter
+                            : item.style.align == Gui::Align::Left ? TextAlign::MiddleLeft
+                            : item.style.align == Gui::Align::Right ? TextAlign::MiddleRight
+                                                                    : TextAlign::MiddleCenter;
+    face->draw_in_rect(batch(), item.text, to_screen(item.rect), static_cast<float>(item.style.font_size),
+                       item.style.color, align);
+  }
+}
+
+void UiSystem::enable_imgui_drawing() { imgui_ = imgui_layer::start(); }
+
+void UiSystem::render_imgui() {
+  if (imgui_) imgui_layer::draw(*gui_, screen_size_);
+}
+
+}  // namespace pb
