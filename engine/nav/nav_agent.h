@@ -87,6 +87,8 @@ class NavAgent : public Component {
   bool has_destination_ = false;
   bool reached_ = false;
   bool reported_off_mesh_ = false;
+  float best_left_ = 0.0f;  // shortest remaining path seen on the way to this destination
+  float stall_ = 0.0f;      // seconds since the remaining path last shrank
   vec3 destination_{0.0f};
   vec3 written_position_{0.0f};
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr float kArriveDistance = 0.05f;
 // Moves of the object by code or physics smaller than this are the agent's own write-back rounding.
 constexpr float kMovedEpsilon = 1e-3f;
+// Near its goal, an agent whose remaining path has not shrunk by kProgress for kStallTime has arrived.
+constexpr float kProgress = 0.01f;
+constexpr float kStallTime = 0.25f;
 // A move of the object farther than this (horizontally) re-places the agent instead of dragging it.
 constexpr float kTeleportDistance = 1.0f;
 // The crowd integrates explicitly; a long frame is cut into steps no longer than this.
@@ -169,6 +173,8 @@ struct Navigation::Impl {
       float dpos[3];
       if (nearest(a.destination_, vec3(0.1f, 0.1f, 0.1f), dref, dpos)) {
         crowd->requestMoveTarget(a.slot_, dref, dpos);
+        a.best_left_ = std::numeric_limits<float>::max();
+        a.stall_ = 0.0f;
       }
     } else {
       crowd->resetMoveTarget(a.slot_);
@@ -188,7 +194,7 @@ struct Navigation::Impl {
     return len;
   }
 
-  void check_arrival(NavAgent& a) {
+  void check_arrival(NavAgent& a, float dt) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
     if (!a.has_destination_ || ag == nullptr) return;
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
@@ -198,11 +204,20 @@ struct Navigation::Impl {
       a.reached_ = false;
       return;
     }
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->targetReplan) return;
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
     const bool end_seen =
         ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
     if (!end_seen) return;
-    if (path_left(*ag) <= std::max(a.stopping_distance_, kArriveDistance)) {
+    const float left = path_left(*ag);
+    if (left < a.best_left_ - kProgress) {
+      a.best_left_ = left;
+      a.stall_ = 0.0f;
+    } else {
+      a.stall_ += dt;
+    }
+    // Steering keeps an agent off the mesh's border, so a goal on the border is only ever nearly met.
+    const bool stuck_close = a.stall_ > kStallTime && left <= a.stopping_distance_ + ag->params.radius;
+    if (left <= std::max(a.stopping_distance_, kArriveDistance) || stuck_close) {
       // The end of a partial path is as near as the agent gets; it stops there, short of the goal.
       const bool short_of_goal = ag->partial;
       stop(a, *ag);
@@ -478,7 +493,7 @@ void Navigation::frame_pass(float scaled_dt, float /*unscaled_dt*/) {
   for (int s = 0; s < n; ++s) {
     im.crowd->update(dt, nullptr);
     for (auto& slot : im.slots) {
-      if (NavAgent* a = slot.get()) im.check_arrival(*a);
+      if (NavAgent* a = slot.get()) im.check_arrival(*a, dt);
     }
   }
 
@@ -586,6 +601,8 @@ bool NavAgent::set_destination(const vec3& target) {
     return true;
   }
   if (!im->crowd->requestMoveTarget(slot_, ref, at)) return false;
+  best_left_ = std::numeric_limits<float>::max();
+  stall_ = 0.0f;
   has_destination_ = true;
   reached_ = false;
   return true;
