@@ -15,8 +15,10 @@ void set_live_context(std::uint64_t id);
 // Queues a texture / buffer name for deletion on the next render; ignored for 0 or a dead context.
 void release_texture_name(std::uint32_t name, std::uint64_t context);
 void release_buffer_name(std::uint32_t name, std::uint64_t context);
+void release_vertex_array_name(std::uint32_t name, std::uint64_t context);
 // Taken by the renderer (with the context current).
 std::vector<std::uint32_t>& texture_trash();
 std::vector<std::uint32_t>& buffer_trash();
+std::vector<std::uint32_t>& vertex_array_trash();
 
 }  // namespace pb::gfx

@@ -1,0 +1,160 @@
+// Offscreen GLES contexts through EGL (via epoxy) and PNG screenshots through stb_image_write.
+#include "engine/gfx/offscreen.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace pb::gfx {
+
+struct OffscreenContext::Egl {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+};
+
+namespace {
+bool try_display(EGLDisplay display, OffscreenContext* /*unused*/, EGLDisplay& out_display, EGLContext& out_context,
+                 EGLSurface& out_surface, std::string& error) {
+  if (display == EGL_NO_DISPLAY) return false;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) {
+    error = "eglInitialize failed";
+    return false;
+  }
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+    error = "EGL has no OpenGL ES";
+    eglTerminate(display);
+    return false;
+  }
+  const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                          EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attrs, &config, 1, &count) || count < 1) {
+    error = "no EGL config for OpenGL ES 3";
+    eglTerminate(display);
+    return false;
+  }
+  const EGLint ctx_attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctx_attrs);
+  if (context == EGL_NO_CONTEXT) {
+    error = "eglCreateContext (OpenGL ES 3.0) failed";
+    eglTerminate(display);
+    return false;
+  }
+  // A 1x1 pbuffer keeps drivers without surfaceless contexts happy; drawing goes to our framebuffer.
+  const EGLint pb_attrs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display, config, pb_attrs);
+  if (!eglMakeCurrent(display, surface, surface, context)) {
+    error = "eglMakeCurrent failed";
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+    eglDestroyContext(display, context);
+    eglTerminate(display);
+    return false;
+  }
+  out_display = display;
+  out_context = context;
+  out_surface = surface;
+  return true;
+}
+}  // namespace
+
+std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height, std::string& error) {
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+    error = "offscreen size out of range";
+    return nullptr;
+  }
+  std::unique_ptr<OffscreenContext> ctx(new OffscreenContext());
+  ctx->egl_ = std::make_unique<Egl>();
+  Egl& e = *ctx->egl_;
+  bool ok = false;
+  // Mesa's surfaceless platform needs no display server at all; the default display is the fallback.
+  const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (exts && std::strstr(exts, "EGL_MESA_platform_surfaceless")) {
+    EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    ok = try_display(d, ctx.get(), e.display, e.context, e.surface, error);
+  }
+  if (!ok) ok = try_display(eglGetDisplay(EGL_DEFAULT_DISPLAY), ctx.get(), e.display, e.context, e.surface, error);
+  if (!ok) {
+    if (error.empty()) error = "no EGL display";
+    ctx->egl_.reset();
+    return nullptr;
+  }
+  ctx->width_ = width;
+  ctx->height_ = height;
+  glGenFramebuffers(1, &ctx->fbo_);
+  glGenRenderbuffers(1, &ctx->colour_);
+  glGenRenderbuffers(1, &ctx->depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, ctx->colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, ctx->depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, ctx->fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ctx->colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ctx->depth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "offscreen framebuffer incomplete";
+    return nullptr;
+  }
+  return ctx;
+}
+
+OffscreenContext::~OffscreenContext() {
+  if (!egl_) return;
+  if (fbo_) {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+  }
+  eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (egl_->surface != EGL_NO_SURFACE) eglDestroySurface(egl_->display, egl_->surface);
+  eglDestroyContext(egl_->display, egl_->context);
+  eglTerminate(egl_->display);
+}
+
+std::vector<std::uint8_t> read_pixels(std::uint32_t framebuffer, int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows start at the bottom; images start at the top.
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = &rgba[static_cast<std::size_t>(y) * row];
+    std::uint8_t* b = &rgba[static_cast<std::size_t>(height - 1 - y) * row];
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+  return rgba;
+}
+
+bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (rgba.size() < static_cast<std::size_t>(width) * height * 4 ||
+      !stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+    Log::error("screenshot: cannot write \"{}\"", file.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pb::gfx

@@ -1,0 +1,92 @@
+// What draws in the world: mesh renderers, sprite renderers and the directional light.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/object.h"
+#include "engine/gfx/component_list.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/sprite.h"
+
+namespace pb {
+
+// Draws a mesh with a shared material, optionally tinted through its own property block.
+// Disabling the component (or deactivating its object) hides it.
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+      : mesh_(std::move(mesh)), material_(std::move(material)) {}
+  ~MeshRenderer() override;
+
+  [[nodiscard]] const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  void set_mesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  // The shared material: editing it edits every renderer that uses it.
+  [[nodiscard]] const std::shared_ptr<Material>& material() const { return material_; }
+  void set_material(std::shared_ptr<Material> material) { material_ = std::move(material); }
+
+  // Property block: per-renderer overrides. get copies this renderer's overrides into `out`
+  // (an empty block when it has none); set copies `block` in (an empty block clears).
+  [[nodiscard]] bool has_property_block() const { return !block_.empty(); }
+  void get_property_block(MaterialPropertyBlock& out) const { out = block_; }
+  void set_property_block(const MaterialPropertyBlock& block) { block_ = block; }
+  void clear_property_block() { block_.clear(); }
+
+  // What is drawn: the block's colour when it sets one, else the material's (white without one).
+  [[nodiscard]] Color color(std::string_view property = "_Color") const;
+
+  void on_enable() override;
+  void on_disable() override;
+  void describe(DumpFields& out) const override;
+
+ private:
+  friend class gfx::ComponentList<MeshRenderer>;
+  std::shared_ptr<Mesh> mesh_;
+  std::shared_ptr<Material> material_;
+  MaterialPropertyBlock block_;
+  int list_slot_ = -1;
+};
+
+// A textured quad in the object's XY plane, facing -Z, sized by its sprite (pixels per unit)
+// and the object's scale; blended with its colour's alpha.
+class SpriteRenderer : public Component {
+ public:
+  SpriteRenderer() = default;
+  explicit SpriteRenderer(Sprite sprite, const Color& colour = Color::white()) : sprite(std::move(sprite)), color(colour) {}
+  ~SpriteRenderer() override;
+
+  Sprite sprite;
+  Color color = Color::white();
+  // Larger orders draw later (over smaller ones) among sprites.
+  int sorting_order = 0;
+
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  friend class gfx::ComponentList<SpriteRenderer>;
+  int list_slot_ = -1;
+};
+
+// The scene's one directional light: it shines along its object's forward axis. With several
+// enabled, the first one found is used; with none, a soft default light from above.
+class Light : public Component {
+ public:
+  ~Light() override;
+  Color color = Color::white();
+  float intensity = 1.0f;
+  // The colour of light that reaches every surface from all around.
+  Color ambient = Color{0.42f, 0.44f, 0.5f, 1.0f};
+
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  friend class gfx::ComponentList<Light>;
+  int list_slot_ = -1;
+};
+
+}  // namespace pb

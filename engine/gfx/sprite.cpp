@@ -1,0 +1,89 @@
+// Generated sprite textures, made once per process.
+#include "engine/gfx/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pb {
+
+vec2 Sprite::world_size() const {
+  if (!texture) return {1.0f, 1.0f};
+  const float ppu = pixels_per_unit > 1e-4f ? pixels_per_unit : 1e-4f;
+  return {texture->width() * uv.w / ppu, texture->height() * uv.h / ppu};
+}
+
+namespace sprites {
+
+namespace {
+// Coverage of a pixel by a shape given as a signed distance (negative inside), antialiased over one pixel.
+float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+std::shared_ptr<Texture> shape(int w, int h, float (*alpha)(float x, float y, int w, int h, int r), int r) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) t->set_pixel(x, y, Color::white().with_alpha(alpha(x + 0.5f, y + 0.5f, w, h, r)));
+  }
+  t->set_filter(TextureFilter::Bilinear);
+  t->set_wrap(TextureWrap::Clamp);
+  t->apply();
+  return t;
+}
+}  // namespace
+
+Sprite white_square() {
+  static const std::shared_ptr<Texture> tex = [] {
+    auto t = std::make_shared<Texture>(4, 4);
+    t->fill(Color::white());
+    t->apply();
+    return t;
+  }();
+  return {tex, {0, 0, 1, 1}, 4.0f};
+}
+
+Sprite circle(int diameter) {
+  diameter = std::clamp(diameter, 2, 1024);
+  auto tex = shape(diameter, diameter, [](float x, float y, int w, int, int) {
+    const float r = w * 0.5f;
+    return coverage(std::hypot(x - r, y - r) - (r - 0.5f));
+  }, 0);
+  return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
+}
+
+Sprite rounded_rect(int width, int height, int radius) {
+  width = std::clamp(width, 2, 2048);
+  height = std::clamp(height, 2, 2048);
+  radius = std::clamp(radius, 0, std::min(width, height) / 2);
+  auto tex = shape(width, height, [](float x, float y, int w, int h, int r) {
+    const float rr = static_cast<float>(r);
+    const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
+    const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    const float inside = std::min(std::max(qx, qy), 0.0f);
+    return coverage(outside + inside - rr + 0.5f);
+  }, radius);
+  return {tex, {0, 0, 1, 1}, static_cast<float>(std::max(width, height))};
+}
+
+Sprite soft_dot(int diameter) {
+  diameter = std::clamp(diameter, 2, 512);
+  auto tex = shape(diameter, diameter, [](float x, float y, int w, int, int) {
+    const float r = w * 0.5f;
+    const float d = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
+    const float a = 1.0f - d;
+    return a * a * (3.0f - 2.0f * a);
+  }, 0);
+  return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
+}
+
+std::shared_ptr<Texture> vertical_gradient(const Color& from, const Color& to, int height) {
+  height = std::max(height, 2);
+  auto t = std::make_shared<Texture>(1, height);
+  for (int k = 0; k < height; ++k) t->set_pixel(0, k, Color::lerp(from, to, static_cast<float>(k) / (height - 1)));
+  t->set_wrap(TextureWrap::Clamp);
+  t->set_filter(TextureFilter::Bilinear);
+  t->apply();
+  return t;
+}
+
+}  // namespace sprites
+}  // namespace pb
