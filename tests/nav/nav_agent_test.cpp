@@ -83,7 +83,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockToTheDestinationAndStops) {
     EXPECT_NEAR(agent.object().position().y, 0.0f, 0.2f);  // placed on the floor at once
     ASSERT_TRUE(agent.set_destination(c.goal));
     EXPECT_TRUE(agent.has_path());
-    EXPECT_GE(agent.remaining_distance(), flat_distance(c.start, c.goal) - 0.2f);
+    EXPECT_GE(agent.remaining_distance(), flat_distance(c.start, agent.destination()) - 0.2f);
 
     bool entered_block = false;
     float max_height_error = 0.0f;
@@ -101,7 +101,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockToTheDestinationAndStops) {
     EXPECT_LT(max_height_error, 0.2f);
     const vec3 stop = agent.object().position();
     EXPECT_LE(flat_distance(stop, agent.destination()), c.stopping_distance + c.tolerance);
-    EXPECT_LE(flat_distance(agent.destination(), c.goal), 2.6f);
+    EXPECT_LE(flat_distance(agent.destination(), c.goal), 3.0f);  // the floor's border is 9.2..9.5 out
     EXPECT_LT(agent.current_speed(), 0.05f);
     EXPECT_FLOAT_EQ(agent.remaining_distance(), 0.0f);
 
