@@ -1,6 +1,8 @@
 // Audio: logical play state (length over pitch, loops, pause, mute), the null backend, WAV loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -262,6 +264,35 @@ TEST(AudioResourceTest, ClipsLoadByPathWithoutExtensionAndByFolder) {
   LogCapture log;
   EXPECT_EQ(AudioClip::load("Sounds/none"), nullptr);
   EXPECT_TRUE(log.contains("Sounds/none"));
+}
+
+}  // namespace
+}  // namespace pb
+
+namespace pb {
+namespace {
+
+// The generated content: every effect the games play is there, short; music loops are 8-16 s.
+TEST(ShippedSoundsTest, EffectsAndMusicLoopsAreThereWithSaneLengths) {
+  test::TestWorld world;
+  const char* effects[] = {"bounce", "smash", "win",    "game_over", "hit",           "splash",
+                           "coin",   "click", "whoosh", "pop",       "face_complete", "level_complete"};
+  for (const char* name : effects) {
+    auto clip = AudioClip::load(std::string("audio/sfx/") + name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_GT(clip->length(), 0.03f) << name;
+    EXPECT_LE(clip->length(), 2.0f) << name;
+    const auto peak = std::max_element(clip->samples().begin(), clip->samples().end(),
+                                       [](std::int16_t a, std::int16_t b) { return std::abs(a) < std::abs(b); });
+    EXPECT_GT(std::abs(*peak), 20000) << name << " is nearly silent";
+  }
+  const auto music = AudioClip::load_all("audio/music");
+  ASSERT_GE(music.size(), 3u);
+  for (const auto& clip : music) {
+    EXPECT_GE(clip->length(), 7.9f) << clip->name();
+    EXPECT_LE(clip->length(), 16.0f) << clip->name();
+  }
+  EXPECT_GE(Resources::list(world->resources().streaming_assets_dir(), "*.wav").size(), 2u);
 }
 
 }  // namespace
