@@ -4,8 +4,13 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/gfx/offscreen.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/screen.h"
 #include "engine/host/dumps.h"
+#include "engine/host/screenshot.h"
 #include "engine/host/stats.h"
+#include "engine/host/window_host.h"
 
 namespace pb::host {
 
@@ -29,12 +34,24 @@ int frame_limit(const Options& options) {
 }
 }  // namespace
 
+// The end of every run: last checks, prefs, dumps and the exit status.
+int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok);
+
 int run(const Options& options, const App& app) {
   EngineConfig config;
   config.data_dir = options.data_dir;
   config.seed = options.seed;
+  // The window opens first: whether there is one decides how the systems are installed (audio
+  // opens a device only for a window).
+  std::unique_ptr<WindowHost> window;
+  if (!options.headless) {
+    std::string reason;
+    window = WindowHost::open(options, reason);
+    if (!window) std::fprintf(stderr, "playbox: no display found; running headless\n");
+  }
+  Screen::set_size(options.width, options.height);
   Engine engine(config);
-  install_systems(engine, true);
+  install_systems(engine, !window);
   app.register_content(engine.registry());
 
   const std::string scene = options.scene.empty() ? app.first_scene : options.scene;
@@ -44,26 +61,52 @@ int run(const Options& options, const App& app) {
     return 2;
   }
 
-  bool headless = options.headless;
-  if (!headless) {
-    // The windowed host is not part of this build yet; say so instead of failing.
-    std::fprintf(stderr, "playbox: no windowed host in this build; running headless\n");
-    headless = true;
-  }
   int limit = frame_limit(options);
+  if (window) {
+    engine.load_scene_now(scene);
+    FrameStats stats;
+    const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
+    window.reset();
+    return finish(engine, options, stats, shot_ok);
+  }
+  if (limit < 0 && options.screenshot_frame && options.screenshot.size()) limit = *options.screenshot_frame;
   if (limit < 0) {
     limit = kDefaultHeadlessFrames;
     std::fprintf(stderr, "playbox: headless, playing %d frames (%.0f s of game time)\n", limit, limit / 60.0);
   }
 
+  // A screenshot needs pixels: an offscreen GLES context, drawn into like the window would be.
+  std::unique_ptr<gfx::OffscreenContext> offscreen;
+  const int shot_at = screenshot_frame(options, limit);
+  gfx::Renderer* renderer = engine.system<gfx::Renderer>();
+  if (shot_at > 0) {
+    std::string error;
+    offscreen = gfx::OffscreenContext::create(options.width, options.height, error);
+    if (!offscreen || !renderer || !renderer->attach_context()) {
+      std::fprintf(stderr, "playbox: --screenshot needs an OpenGL ES 3.0 context, and none could be made (%s)\n",
+                   offscreen ? "the renderer could not start" : error.c_str());
+      return 2;
+    }
+    renderer->set_target(offscreen->framebuffer(), options.width, options.height);
+  }
+
   engine.load_scene_now(scene);
   FrameStats stats;
+  bool shot_ok = true;
   constexpr float kHeadlessFrame = 1.0f / 60.0f;
   for (int frame = 0; frame < limit && !engine.quit_requested(); ++frame) {
     stats.begin_frame();
     engine.frame(kHeadlessFrame);
     stats.end_frame();
+    if (frame + 1 == shot_at) shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }
+  if (offscreen) renderer->detach_context();
+  const int status = finish(engine, options, stats, shot_ok);
+  offscreen.reset();
+  return status;
+}
+
+int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok) {
   engine.before_exit.raise();
   engine.prefs().commit();
 
@@ -71,6 +114,7 @@ int run(const Options& options, const App& app) {
   if (options.dump_scene) std::printf("%s\n", dump_scene(engine).c_str());
   if (options.stats) std::fprintf(stderr, "%s", stats.report().c_str());
   std::fflush(stdout);
+  if (!screenshot_ok && engine.exit_status() == 0) return 2;
   return engine.exit_status();
 }
 

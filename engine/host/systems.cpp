@@ -1,5 +1,6 @@
 // The engine systems every host installs, in the order they take part in the frame.
 #include "engine/anim/animator.h"
+#include "engine/gfx/renderer.h"
 #include "engine/audio/audio.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
@@ -13,6 +14,7 @@ void install_systems(Engine& engine, bool headless) {
   engine.add_system<Navigation>();
   engine.add_system<AnimationSystem>();
   engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});
+  engine.add_system<gfx::Renderer>();
 }
 
 }  // namespace pb::host

@@ -1,0 +1,195 @@
+// The windowed host on SDL2: window, GLES 3.0 context, event translation and frame pacing.
+#include "engine/host/window_host.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/screen.h"
+#include "engine/host/screenshot.h"
+#include "engine/input/input.h"
+
+namespace pb::host {
+
+namespace {
+SDL_Window* as_window(void* w) { return static_cast<SDL_Window*>(w); }
+
+bool key_of(SDL_Keycode code, Key& key) {
+  switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: key = Key::Escape; return true;  // the phone's back key
+    case SDLK_UP: key = Key::Up; return true;
+    case SDLK_DOWN: key = Key::Down; return true;
+    case SDLK_LEFT: key = Key::Left; return true;
+    case SDLK_RIGHT: key = Key::Right; return true;
+    case SDLK_a: key = Key::A; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_RETURN: key = Key::Return; return true;
+    case SDLK_BACKSPACE: key = Key::Backspace; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& reason) {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wl || !*wl)) {
+    reason = "no DISPLAY or WAYLAND_DISPLAY";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window =
+      SDL_CreateWindow("playbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    reason = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    reason = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  SDL_StartTextInput();
+  std::unique_ptr<WindowHost> host(new WindowHost());
+  host->window_ = window;
+  host->context_ = context;
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(as_window(window_));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowHost::update_size(Engine& engine) {
+  // The drawable, not the window: on HiDPI screens it has more pixels than window units.
+  SDL_GL_GetDrawableSize(as_window(window_), &width_, &height_);
+  Screen::set_size(width_, height_);
+  if (auto* r = engine.system<gfx::Renderer>()) r->set_target(0, width_, height_);
+  if (auto* in = engine.system<Input>()) in->set_screen_size(width_, height_);
+}
+
+void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
+  Input* in = engine.system<Input>();
+  // Mouse positions are in window units; touches are in drawable pixels.
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(as_window(window_), &ww, &wh);
+  const float sx = static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
+  const float sy = static_cast<float>(height_) / static_cast<float>(std::max(wh, 1));
+  switch (e.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (in && e.button.button == SDL_BUTTON_LEFT) {
+        mouse_down_ = true;
+        in->touch_down(0, {e.button.x * sx, e.button.y * sy});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (in && mouse_down_) in->touch_move(0, {e.motion.x * sx, e.motion.y * sy});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (in && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
+        mouse_down_ = false;
+        in->touch_up(0, {e.button.x * sx, e.button.y * sy});
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Key key{};
+      if (in && !e.key.repeat && key_of(e.key.keysym.sym, key)) {
+        if (e.type == SDL_KEYDOWN) in->key_down(key);
+        else in->key_up(key);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (in) in->text(e.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: update_size(engine); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine.set_focus(false);
+          engine.prefs().commit();
+          if (in && mouse_down_) {
+            in->touch_cancel(0);
+            mouse_down_ = false;
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.set_focus(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          engine.set_paused(true);
+          engine.prefs().commit();
+          break;
+        case SDL_WINDOWEVENT_RESTORED: engine.set_paused(false); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const std::string& screenshot_file,
+                     FrameStats& stats) {
+  gfx::Renderer* renderer = engine.system<gfx::Renderer>();
+  if (renderer && !renderer->attach_context()) renderer = nullptr;
+  update_size(engine);
+  bool ok = true;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (int frame = 1; (frame_limit < 0 || frame <= frame_limit) && !closed_ && !engine.quit_requested(); ++frame) {
+    // A frame-rate target below the display's is kept by sleeping in the event wait, so menus
+    // that ask for a low rate leave the core idle.
+    const int target = engine.time().target_frame_rate();
+    SDL_Event e;
+    if (target > 0) {
+      const double budget = 1.0 / target;
+      double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+      while (elapsed < budget) {
+        const int wait_ms = static_cast<int>((budget - elapsed) * 1000.0);
+        if (wait_ms <= 0) break;
+        if (SDL_WaitEventTimeout(&e, wait_ms)) feed_event(engine, e);
+        elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+      }
+    }
+    while (SDL_PollEvent(&e)) feed_event(engine, e);
+    if (engine.paused()) {
+      // Minimised: nothing to show, so block until something happens.
+      if (SDL_WaitEventTimeout(&e, 100)) feed_event(engine, e);
+      last = SDL_GetPerformanceCounter();
+      --frame;
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+    last = now;
+    stats.begin_frame();
+    engine.frame(dt);
+    stats.end_frame();
+    if (frame == screenshot_at) ok = save_screenshot(screenshot_file, 0, width_, height_) && ok;
+    SDL_GL_SwapWindow(as_window(window_));
+  }
+  if (renderer) renderer->detach_context();
+  return ok;
+}
+
+}  // namespace pb::host
