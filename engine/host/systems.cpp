@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
+#include "engine/motion/tween.h"
 #include "engine/nav/navigation.h"
 
 namespace pb::host {
@@ -11,6 +12,7 @@ namespace pb::host {
 void install_systems(Engine& engine, bool headless) {
   // Each engine module adds its system here as it lands (input first, rendering last).
   engine.add_system<Input>();
+  engine.add_system<TweenSystem>();
   engine.add_system<Navigation>();
   engine.add_system<AnimationSystem>();
   engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});
