@@ -1,0 +1,193 @@
+// A neutral tree of values between a type's fields and the serializer's encodings, so the
+// encodings' libraries stay out of headers and every encoding reads the same way.
+//
+// A serialisable type lists its public fields by name:
+//   struct Score { int best = 0; std::vector<std::string> names;
+//     template <class V> void visit(V& v) { v.field("best", best); v.field("names", names); } };
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace pb::services {
+
+struct SerialValue {
+  enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, List, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  double number = 0.0;
+  std::string text;
+  std::vector<SerialValue> items;                              // List
+  std::vector<std::pair<std::string, SerialValue>> fields;     // Object, in declaration order
+
+  [[nodiscard]] const SerialValue* field(std::string_view name) const {
+    for (const auto& [n, v] : fields) {
+      if (n == name) return &v;
+    }
+    return nullptr;
+  }
+};
+
+// A value of the wrong shape for the field that reads it.
+class SerialError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TreeWriter;
+class TreeReader;
+
+template <class T>
+concept Visitable = requires(T& t, TreeWriter& w) { t.visit(w); };
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T, class A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+
+template <class X>
+SerialValue to_value(const X& v);
+
+class TreeWriter {
+ public:
+  SerialValue root{SerialValue::Kind::Object};
+  template <class X>
+  void field(std::string_view name, const X& value) {
+    root.fields.emplace_back(std::string(name), to_value(value));
+  }
+};
+
+// Numbers written as text (XML) are read back when `lenient`; JSON and binary are strict.
+template <class X>
+void from_value(const SerialValue& v, X& out, bool lenient, std::string_view name);
+
+class TreeReader {
+ public:
+  TreeReader(const SerialValue& node, bool lenient) : node_(node), lenient_(lenient) {}
+  // A field the data does not hold keeps the value the default-constructed object gave it.
+  template <class X>
+  void field(std::string_view name, X& out) {
+    if (const SerialValue* v = node_.field(name)) from_value(*v, out, lenient_, name);
+  }
+
+ private:
+  const SerialValue& node_;
+  bool lenient_;
+};
+
+[[nodiscard]] double float_as_written(float f);
+[[noreturn]] void throw_shape(std::string_view name, std::string_view wanted);
+[[nodiscard]] std::int64_t parse_integer_text(const std::string& text, std::string_view name);
+[[nodiscard]] double parse_number_text(const std::string& text, std::string_view name);
+
+template <class X>
+SerialValue to_value(const X& v) {
+  SerialValue out;
+  if constexpr (std::is_same_v<X, bool>) {
+    out.kind = SerialValue::Kind::Bool;
+    out.boolean = v;
+  } else if constexpr (std::is_enum_v<X>) {
+    out.kind = SerialValue::Kind::Int;
+    out.integer = static_cast<std::int64_t>(v);
+  } else if constexpr (std::is_integral_v<X>) {
+    out.kind = SerialValue::Kind::Int;
+    out.integer = static_cast<std::int64_t>(v);
+  } else if constexpr (std::is_same_v<X, float>) {
+    out.kind = SerialValue::Kind::Float;
+    out.number = float_as_written(v);
+  } else if constexpr (std::is_floating_point_v<X>) {
+    out.kind = SerialValue::Kind::Float;
+    out.number = static_cast<double>(v);
+  } else if constexpr (std::is_convertible_v<X, std::string_view>) {
+    out.kind = SerialValue::Kind::String;
+    out.text = std::string(std::string_view(v));
+  } else if constexpr (is_vector<X>::value) {
+    out.kind = SerialValue::Kind::List;
+    out.items.reserve(v.size());
+    for (const auto& item : v) out.items.push_back(to_value(item));
+  } else {
+    static_assert(Visitable<X>, "a serialised field is a number, bool, enum, string, vector or a type with visit()");
+    TreeWriter w;
+    const_cast<X&>(v).visit(w);  // the writer only reads the fields
+    out = std::move(w.root);
+  }
+  return out;
+}
+
+template <class X>
+void from_value(const SerialValue& v, X& out, bool lenient, std::string_view name) {
+  using K = SerialValue::Kind;
+  if constexpr (std::is_same_v<X, bool>) {
+    if (v.kind == K::Bool) {
+      out = v.boolean;
+    } else if (lenient && v.kind == K::String && (v.text == "true" || v.text == "false")) {
+      out = v.text == "true";
+    } else {
+      throw_shape(name, "true or false");
+    }
+  } else if constexpr (std::is_integral_v<X> || std::is_enum_v<X>) {
+    std::int64_t i = 0;
+    if (v.kind == K::Int) {
+      i = v.integer;
+    } else if (v.kind == K::Float && v.number == static_cast<double>(static_cast<std::int64_t>(v.number))) {
+      i = static_cast<std::int64_t>(v.number);
+    } else if (lenient && v.kind == K::String) {
+      i = parse_integer_text(v.text, name);
+    } else {
+      throw_shape(name, "a whole number");
+    }
+    if constexpr (std::is_integral_v<X>) {
+      if (i < static_cast<std::int64_t>(std::numeric_limits<X>::min()) ||
+          (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<X>::max()))) {
+        throw_shape(name, "a number within the field's range");
+      }
+    }
+    out = static_cast<X>(i);
+  } else if constexpr (std::is_floating_point_v<X>) {
+    if (v.kind == K::Float) {
+      out = static_cast<X>(v.number);
+    } else if (v.kind == K::Int) {
+      out = static_cast<X>(v.integer);
+    } else if (lenient && v.kind == K::String) {
+      out = static_cast<X>(parse_number_text(v.text, name));
+    } else {
+      throw_shape(name, "a number");
+    }
+  } else if constexpr (std::is_same_v<X, std::string>) {
+    if (v.kind == K::String) {
+      out = v.text;
+    } else if (v.kind == K::Null) {
+      out.clear();
+    } else if (lenient && v.kind == K::Object && v.fields.empty()) {
+      out.clear();
+    } else {
+      throw_shape(name, "a string");
+    }
+  } else if constexpr (is_vector<X>::value) {
+    out.clear();
+    if (v.kind == K::List) {
+      for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
+    } else if (lenient && v.kind == K::Object) {
+      for (const auto& [item_name, item] : v.fields) from_value(item, out.emplace_back(), lenient, name);
+    } else if (lenient && v.kind == K::String && v.text.empty()) {
+      // An empty XML element is an empty list.
+    } else if (v.kind != K::Null) {
+      throw_shape(name, "a list");
+    }
+  } else {
+    static_assert(Visitable<X>, "a serialised field is a number, bool, enum, string, vector or a type with visit()");
+    if (v.kind == K::Null) return;
+    if (v.kind != K::Object && !(lenient && v.kind == K::String && v.text.empty())) throw_shape(name, "an object");
+    TreeReader r(v, lenient);
+    out.visit(r);
+  }
+}
+
+}  // namespace pb::services

@@ -1,0 +1,110 @@
+// Settings registration, the start-up read and the text form of values.
+#include "services/vorlix_game_settings_prefs.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace pb::services {
+
+namespace {
+constexpr std::string_view kUnknownKey = "[GameSettings]: Unknown setting key!";
+
+std::string text_of(const VorlixGameSettingsPrefs::Value& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? "True" : "False";
+  return fmt::format("{}", std::get<float>(v));
+}
+
+bool initialised = false;
+}  // namespace
+
+std::map<std::string, VorlixGameSettingsPrefs::Value, std::less<>>& VorlixGameSettingsPrefs::settings() {
+  static std::map<std::string, Value, std::less<>> map;
+  if (!initialised) {
+    initialised = true;
+    map.clear();
+    map.emplace("music", 1.0f);
+    map.emplace("sound", 1.0f);
+    map.emplace("vibration", true);
+    map.emplace("no_ads", false);
+    // A stored, non-empty text wins over the default; an absent or empty one leaves it.
+    for (const std::string& key : {std::string("music"), std::string("sound"), std::string("vibration"),
+                                   std::string("no_ads")}) {
+      Value& v = map.at(key);
+      if (auto* f = std::get_if<float>(&v)) {
+        *f = Get<float>(key, *f);
+      } else {
+        v = Get<bool>(key, std::get<bool>(v));
+      }
+    }
+  }
+  return map;
+}
+
+void VorlixGameSettingsPrefs::Reload() {
+  initialised = false;
+  (void)settings();
+}
+
+const VorlixGameSettingsPrefs::Value* VorlixGameSettingsPrefs::find(std::string_view key) {
+  if (!initialised) {
+    // During the start-up read the map exists but is being filled; the registered keys are there.
+    (void)settings();
+  }
+  static auto& map = settings();
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+std::string VorlixGameSettingsPrefs::stored_text(std::string_view key) {
+  Engine* e = Engine::current();
+  if (e == nullptr) return {};
+  return e->prefs().get_string(std::string(PREFS_PREFIX) + std::string(key));
+}
+
+void VorlixGameSettingsPrefs::Set(std::string_view key, Value value) {
+  auto& map = settings();
+  auto it = map.find(key);
+  if (it == map.end()) {
+    report_unknown_key();
+    return;
+  }
+  it->second = value;
+  if (Engine* e = Engine::current()) e->prefs().set_string(std::string(PREFS_PREFIX) + std::string(key), text_of(value));
+}
+
+void VorlixGameSettingsPrefs::report_unknown_key() { Log::error(kUnknownKey); }
+
+void VorlixGameSettingsPrefs::report_type_mismatch(std::string_view key) {
+  Log::error("[GameSettings]: Setting \"{}\" is not of the requested type; read it as its own type.", key);
+}
+
+bool VorlixGameSettingsPrefs::parse(std::string_view text, float& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool VorlixGameSettingsPrefs::parse(std::string_view text, bool& out) {
+  auto same = [&](std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    }
+    return true;
+  };
+  if (same("true")) {
+    out = true;
+    return true;
+  }
+  if (same("false")) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pb::services
