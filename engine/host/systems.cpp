@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/motion/tween.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
 
 namespace pb::host {
 
@@ -13,6 +14,7 @@ void install_systems(Engine& engine, bool headless) {
   // Each engine module adds its system here as it lands (input first, rendering last).
   engine.add_system<Input>();
   engine.add_system<TweenSystem>();
+  engine.add_system<PhysicsWorld>();
   engine.add_system<Navigation>();
   engine.add_system<AnimationSystem>();
   engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});

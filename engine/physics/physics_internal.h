@@ -1,0 +1,149 @@
+// Bullet-side state behind the physics components and world; included by physics sources only.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace pb::physics_detail {
+
+// An object's world pose as the physics sees it; scale is the lossy product down the hierarchy.
+struct Pose {
+  vec3 p{0.0f};
+  quat r{1.0f, 0.0f, 0.0f, 0.0f};
+  vec3 s{1.0f};
+  bool operator==(const Pose& o) const { return p == o.p && r == o.r && s == o.s; }
+};
+[[nodiscard]] Pose world_pose(const Object& object);
+
+inline btVector3 to_bt(const vec3& v) { return {v.x, v.y, v.z}; }
+inline vec3 to_pb(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline quat to_pb(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Dynamic and Kinematic belong to rigid bodies; Static colliders have not moved since they joined
+// the world, Moved ones have (or follow a body) and are simulated as kinematic objects.
+enum class Motion : std::uint8_t { Dynamic, Kinematic, Static, Moved };
+
+// One Bullet collision object: a rigid body, or a collider standing on its own.
+struct Body {
+  WorldImpl* world = nullptr;  // set while in the Bullet world
+  std::uint32_t id = 0;        // new on every entry into the world; pairs are keyed by it
+  int slot = -1;               // index in WorldImpl::bodies
+  Motion motion = Motion::Static;
+  bool trigger = false;
+  Object* object = nullptr;
+  Object* body_root = nullptr;  // object of the nearest rigid body at or above `object`
+  Rigidbody* rigidbody = nullptr;
+  Collider* collider = nullptr;
+  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
+  Pose last;                              // the object's pose when last synchronised
+  btVector3 pre_velocity{0, 0, 0};
+};
+
+struct ColliderState {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<int> mesh_indices;
+  vec3 applied_scale{1.0f};
+  WorldImpl* world = nullptr;  // set while part of a world (as member or on its own)
+  Rigidbody* owner = nullptr;  // the body it is part of
+  Body standalone;
+};
+
+struct BodyState {
+  Body body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> members;  // compound children in this order when the compound is used
+  bool uses_compound = true;
+  bool dirty = false;
+  vec3 pending_angular_acceleration{0.0f};
+  [[nodiscard]] btRigidBody* rb() const { return static_cast<btRigidBody*>(body.co.get()); }
+};
+
+// Decides which broadphase pairs are worth a narrowphase: solid pairs need a dynamic body, a
+// trigger pair needs something that moves, triggers ignore triggers, and nothing meets its own body.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PendingEvent {
+  Ref<Object> object[2];
+  Ref<Collider> collider[2];
+  bool trigger = false;
+  std::array<ContactPoint, Contact::kMaxPoints> points{};  // as side 0 sees them
+  int point_count = 0;
+  vec3 relative_velocity{0.0f};  // side 0 minus side 1
+};
+
+struct WorldImpl {
+  WorldImpl();
+  ~WorldImpl();
+
+  // lifecycle, from the components
+  void collider_enabled(Collider& c);
+  void collider_disabled(Collider& c);
+  void rigidbody_enabled(Rigidbody& r);
+  void rigidbody_disabled(Rigidbody& r);
+  void mark_dirty(BodyState& s);
+  void rebuild(BodyState& s);
+  void update_mass(BodyState& s);
+  void set_motion(BodyState& s, Motion motion);
+  void apply_gravity(Rigidbody& r);
+
+  // the step
+  void sync();
+  void step(float dt);
+  void write_back();
+  void collect_contacts();
+  void deliver();
+
+  void add_body(Body& b, bool fresh_id);
+  void remove_body(Body& b);
+  void reinsert(Body& b);
+  static void apply_flags(Body& b, bool sleeping_allowed);
+  static btTransform transform_of(const Pose& pose, const vec3& centre);
+  [[nodiscard]] Collider* collider_of(const Body& b, int child) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  PairFilter filter;
+  vec3 gravity{0.0f, -9.81f, 0.0f};
+
+  std::vector<Body*> bodies;
+  std::vector<BodyState*> dirty;
+  std::uint32_t next_id = 1;
+
+  struct Touch {
+    std::uint64_t key;
+    btPersistentManifold* manifold;
+    float min_distance;
+  };
+  std::vector<Touch> touches;
+  std::vector<std::uint64_t> touching;       // pairs touching after the last step, sorted
+  std::vector<std::uint64_t> next_touching;  // scratch
+  std::vector<PendingEvent> events;
+  bool delivering = false;
+
+  // queries
+  std::unique_ptr<btSphereShape> query_sphere;
+  std::unique_ptr<btCollisionObject> query_object;
+  btNodeStack query_stack;
+  std::vector<btCollisionObject*> candidates;
+};
+
+// Builds (or rebuilds) a collider's Bullet shape; false when the collider has no usable shape.
+bool build_shape(Collider& c, ColliderState& st);
+// Sets a shape's local scaling for an object scale; true when it changed.
+bool apply_scale(Collider& c, ColliderState& st, const vec3& scale);
+
+}  // namespace pb::physics_detail

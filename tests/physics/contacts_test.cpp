@@ -1,0 +1,175 @@
+// Bodies settling, collision and trigger entries, and handlers that change the world mid-delivery.
+#include <gtest/gtest.h>
+
+#include "tests/physics/physics_support.h"
+
+namespace pb::test {
+namespace {
+
+TEST_F(PhysicsTest, SphereDroppedOnBoxComesToRestOnIt) {
+  box("floor", {0, 0, 0}, {10, 1, 10});
+  Object& b = ball("ball", {0.3f, 3, -0.2f});
+  steps(150);
+  EXPECT_NEAR(b.position().y, 1.0f, 0.05f) << "the ball's bottom should sit on the box top at y = 0.5";
+  EXPECT_NEAR(b.position().x, 0.3f, 0.05f);
+  EXPECT_LT(glm::length(b.get_component<Rigidbody>()->velocity()), 0.05f);
+}
+
+TEST_F(PhysicsTest, ScaledObjectScalesItsCollider) {
+  Object& floor = box("floor", {0, 0, 0}, {1, 1, 1});
+  floor.set_local_scale({10, 2, 10});  // top now at y = 1
+  Object& b = ball("ball", {0, 3, 0});
+  steps(150);
+  EXPECT_NEAR(b.position().y, 1.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, CollisionEntryReachesBothObjectsOncePerContactStart) {
+  Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
+  auto& floor_rec = floor.add_component<Recorder>();
+  Object& b = ball("ball", {0, 2, 0});
+  auto& ball_rec = b.add_component<Recorder>();
+
+  steps(100);  // falls, lands, rests: one contact start however long it rests
+  ASSERT_EQ(ball_rec.collisions, 1);
+  ASSERT_EQ(floor_rec.collisions, 1);
+  EXPECT_EQ(ball_rec.last.other.get(), &floor);
+  EXPECT_EQ(floor_rec.last.other.get(), &b);
+  EXPECT_EQ(ball_rec.last.other_collider.get(), floor.get_component<Collider>());
+  ASSERT_GT(ball_rec.last.point_count, 0);
+  EXPECT_NEAR(ball_rec.last.point(0).point.y, 0.5f, 0.05f);
+  EXPECT_GT(ball_rec.last.point(0).normal.y, 0.9f) << "normal points from the floor towards the ball";
+  EXPECT_LT(floor_rec.last.point(0).normal.y, -0.9f) << "and from the ball towards the floor";
+  EXPECT_LT(ball_rec.last.relative_velocity.y, -3.0f) << "the ball was falling onto the floor";
+
+  b.set_position({0, 2, 0});  // lifted off: the next landing is a new contact
+  steps(100);
+  EXPECT_EQ(ball_rec.collisions, 2);
+  EXPECT_EQ(floor_rec.collisions, 2);
+}
+
+TEST_F(PhysicsTest, StaticColliderMovedByCodeHitsRestingBody) {
+  box("floor", {0, 0, 0}, {20, 1, 20});
+  Object& b = ball("ball", {0, 1, 0});
+  auto& ball_rec = b.add_component<Recorder>();
+  steps(60);
+  const int landed = ball_rec.collisions;
+  // A pusher without a body, moved each step by code, must wake and push the sleeping ball.
+  Object& pusher = box("pusher", {-3, 1, 0}, {1, 1, 1});
+  auto& pusher_rec = pusher.add_component<Recorder>();
+  pusher.add_component<StepHook>([](Object& o) { o.translate({0.05f, 0, 0}, Space::World); });
+  steps(100);
+  EXPECT_EQ(ball_rec.collisions, landed + 1);
+  EXPECT_EQ(pusher_rec.collisions, 1);
+  EXPECT_GT(b.position().x, 0.5f);
+}
+
+// A roller moved by code passes over a trigger marker; neither has a dynamic body.
+struct RollerCase {
+  const char* name;
+  bool kinematic_body;
+};
+class TriggerRollerTest : public PhysicsTest, public ::testing::WithParamInterface<RollerCase> {};
+
+TEST_P(TriggerRollerTest, MarkerFiresTriggerEntryOnBothOnce) {
+  Object& marker = box("marker", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+  marker.get_component<Collider>()->set_is_trigger(true);
+  auto& marker_rec = marker.add_component<Recorder>();
+  box("wall", {2, 0, 1}, {4, 4, 0.2f});  // touches the marker, but neither moves: no entry
+
+  Object& roller = world->create_object("roller");
+  roller.add_component<SphereCollider>(0.3f);
+  if (GetParam().kinematic_body) roller.add_component<Rigidbody>().set_kinematic(true);
+  auto& roller_rec = roller.add_component<Recorder>();
+  roller.add_component<StepHook>([](Object& o) { o.translate({0.1f, 0, 0}, Space::World); });
+
+  steps(20);  // x = 2 reached, overlapping
+  EXPECT_EQ(marker_rec.triggers, 1);
+  EXPECT_EQ(roller_rec.triggers, 1);
+  EXPECT_EQ(marker_rec.last_trigger_object.get(), &roller);
+  EXPECT_EQ(roller_rec.last_trigger_object.get(), &marker);
+  steps(30);  // past it and away
+  EXPECT_EQ(marker_rec.triggers, 1);
+  EXPECT_EQ(roller_rec.triggers, 1);
+  EXPECT_EQ(marker_rec.collisions + roller_rec.collisions, 0) << "a trigger never reports a collision";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rollers, TriggerRollerTest,
+                         ::testing::Values(RollerCase{"NoBody", false}, RollerCase{"Kinematic", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTest, DynamicBodyFallingThroughTriggerIsNotStopped) {
+  Object& zone = box("zone", {0, 0, 0}, {4, 1, 4});
+  zone.get_component<Collider>()->set_is_trigger(true);
+  auto& zone_rec = zone.add_component<Recorder>();
+  Object& b = ball("ball", {0, 2, 0});
+  steps(60);
+  EXPECT_EQ(zone_rec.triggers, 1);
+  EXPECT_LT(b.position().y, -2.0f);
+}
+
+// What a handler does to the world while entries are being delivered. The floor joined first, so
+// it hears first and acts before the ball hears.
+enum class Act { DestroyOther, DeactivateOther, DisableOtherCollider, DestroySelf };
+struct ActCase {
+  const char* name;
+  Act act;
+  int ball_hears;  // the ball's entries in the step the floor acted
+};
+class HandlerActTest : public PhysicsTest, public ::testing::WithParamInterface<ActCase> {};
+
+TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
+  Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
+  auto& floor_rec = floor.add_component<Recorder>();
+  Object& b = ball("ball", {0, 1.5f, 0});
+  auto& ball_rec = b.add_component<Recorder>();
+  Ref<Object> ball_ref(b);
+  Ref<Object> floor_ref(floor);
+  floor_rec.on_hit = [&, act = GetParam().act](const Contact& c) {
+    Object* other = c.other.get();
+    ASSERT_NE(other, nullptr);
+    switch (act) {
+      case Act::DestroyOther: destroy(*other); break;
+      case Act::DeactivateOther: other->set_active(false); break;
+      case Act::DisableOtherCollider: c.other_collider->set_enabled(false); break;
+      case Act::DestroySelf: destroy(*floor_ref); break;
+    }
+  };
+  steps(60);
+  if (floor_ref) {
+    EXPECT_EQ(floor_rec.collisions, 1);
+  }
+  if (ball_ref) {
+    EXPECT_EQ(ball_rec.collisions, GetParam().ball_hears);
+  }
+  switch (GetParam().act) {
+    case Act::DestroyOther: EXPECT_FALSE(ball_ref); break;
+    case Act::DestroySelf: EXPECT_FALSE(floor_ref); break;
+    default: EXPECT_TRUE(ball_ref && floor_ref); break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, HandlerActTest,
+                         ::testing::Values(ActCase{"DestroyOther", Act::DestroyOther, 0},
+                                           ActCase{"DeactivateOther", Act::DeactivateOther, 0},
+                                           ActCase{"DisableOtherCollider", Act::DisableOtherCollider, 1},
+                                           ActCase{"DestroySelf", Act::DestroySelf, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTest, DestroyedObjectStopsBeingHitAfterTheFrame) {
+  Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
+  auto& floor_rec = floor.add_component<Recorder>();
+  Object& b = ball("ball", {0, 1.5f, 0});
+  floor_rec.on_hit = [](const Contact& c) {
+    if (Object* o = c.other.get()) destroy(*o);
+  };
+  Ref<Object> ball_ref(b);
+  steps(30);
+  EXPECT_FALSE(ball_ref);
+  // A second ball must be a fresh contact, not confused with the freed one.
+  ball("ball2", {0, 1.5f, 0});
+  steps(30);
+  EXPECT_EQ(floor_rec.collisions, 2);
+}
+
+}  // namespace
+}  // namespace pb::test

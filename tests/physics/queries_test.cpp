@@ -1,0 +1,192 @@
+// Ray casts and sphere queries: reach, triggers, tags, moving colliders and deactivated objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "tests/physics/physics_support.h"
+
+namespace pb::test {
+namespace {
+
+struct RayReachCase {
+  float wall_distance;
+  bool hit;
+};
+class RayReachTest : public PhysicsTest, public ::testing::WithParamInterface<RayReachCase> {};
+
+TEST_P(RayReachTest, RayOfLengthPoint51MeetsOnlyWallsWithinIt) {
+  const float d = GetParam().wall_distance;
+  Object& wall = box("wall", {0, 0, d + 0.05f}, {2, 2, 0.1f});  // near face at z = d
+  const auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 0.51f);
+  ASSERT_EQ(hit.has_value(), GetParam().hit);
+  if (!hit) return;
+  EXPECT_NEAR(hit->distance, d, 0.01f);
+  EXPECT_NEAR(hit->point.z, d, 0.01f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  EXPECT_EQ(hit->object, &wall);
+  EXPECT_EQ(hit->collider, wall.get_component<Collider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, RayReachTest, ::testing::Values(RayReachCase{0.4f, true}, RayReachCase{0.6f, false},
+                                                                 RayReachCase{0.5f, true}));
+
+TEST_F(PhysicsTest, RayMeetsOrIgnoresTriggersAsAsked) {
+  Object& marker = box("marker", {0, 0, 1}, {1, 1, 0.2f});
+  marker.get_component<Collider>()->set_is_trigger(true);
+  Object& wall = box("wall", {0, 0, 3}, {1, 1, 0.2f});
+  const auto through = physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, QueryTriggers::Ignore);
+  ASSERT_TRUE(through);
+  EXPECT_EQ(through->object, &wall);
+  const auto meets = physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, QueryTriggers::Collide);
+  ASSERT_TRUE(meets);
+  EXPECT_EQ(meets->object, &marker);
+  EXPECT_NEAR(meets->distance, 0.9f, 0.01f);
+}
+
+TEST_F(PhysicsTest, RayTagFilterSkipsOtherTags) {
+  box("near", {0, 0, 1}, {1, 1, 0.2f});
+  Object& far = box("far", {0, 0, 3}, {1, 1, 0.2f});
+  far.set_tag("Obstacle");
+  const auto hit = physics.raycast({0, 0, 0}, {0, 0, 2}, 10.0f, QueryTriggers::Collide, "Obstacle");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &far);
+}
+
+TEST_F(PhysicsTest, ZeroDirectionRayIsLoggedAndMisses) {
+  box("wall", {0, 0, 0}, {1, 1, 1});
+  LogCapture capture;
+  EXPECT_FALSE(physics.raycast({0, 0, -2}, {0, 0, 0}, 10.0f));
+  EXPECT_EQ(capture.count(LogLevel::Error), 1u);
+}
+
+TEST_F(PhysicsTest, RayFindsTheChildColliderOfACompoundBody) {
+  Object& body = world->create_object("body");
+  body.add_component<BoxCollider>(vec3(1.0f));
+  auto& side = body.add_component<BoxCollider>(vec3(1.0f));
+  side.set_center({3, 0, 0});
+  body.add_component<Rigidbody>().set_use_gravity(false);
+  const auto hit = physics.raycast({3, 5, 0}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &side);
+  EXPECT_NEAR(hit->point.y, 0.5f, 0.01f);
+  EXPECT_EQ(side.attached_rigidbody(), body.get_component<Rigidbody>());
+}
+
+// A ring turned a little each physics step holds six box segments; a query at a fixed point must
+// find the segment that is under it at that moment, also when asked in the step right after the turn.
+TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
+  constexpr int kSegments = 6;
+  constexpr float kRadius = 2.0f;
+  const vec3 probe{kRadius, 0, 0};
+  Object& ring = world->create_object("ring");
+  std::vector<Object*> segments;
+  for (int k = 0; k < kSegments; ++k) {
+    Object& seg = world->create_object("segment" + std::to_string(k), &ring);
+    const float a = glm::radians(60.0f * static_cast<float>(k));
+    seg.set_local_position({kRadius * std::cos(a), 0, -kRadius * std::sin(a)});
+    seg.set_local_rotation(glm::angleAxis(a, vec3_up));
+    seg.add_component<BoxCollider>(vec3(0.6f, 0.2f, 1.0f));  // 1.0 along the ring: gaps between
+    seg.set_tag(k % 2 == 0 ? "Obstacle" : "Safe");
+    segments.push_back(&seg);
+  }
+  // From transforms alone: the segment the probe is well inside (its centre within 0.5 along the
+  // ring, 0.4), `gap` when the probe is well clear of all (0.75), or nullptr near an edge (not judged).
+  Object gap("gap");
+  auto expected = [&]() -> Object* {
+    float nearest = 1e9f;
+    Object* best = nullptr;
+    for (Object* s : segments) {
+      const float d = glm::length(s->position() - probe);
+      if (d < nearest) {
+        nearest = d;
+        best = s;
+      }
+    }
+    return nearest < 0.4f ? best : nearest > 0.75f ? &gap : nullptr;
+  };
+  std::vector<Collider*> found;
+  int over = 0;
+  int clear = 0;
+  int mismatches = 0;
+  auto judge = [&](Object* want) {
+    if (want == nullptr) return;
+    Object* got = found.empty() ? &gap : found.size() == 1 ? &found[0]->object() : nullptr;
+    if (got != want) ++mismatches;
+    ++(want == &gap ? clear : over);
+  };
+  ring.add_component<StepHook>([&](Object& r) {
+    r.rotate({0, 7.0f, 0}, Space::Self);
+    physics.overlap_sphere(probe, 0.1f, found);  // in the same step as the turn
+    judge(expected());
+  });
+  steps(100);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(over, 20) << "the probe should have been over a segment many times";
+  EXPECT_GT(clear, 10) << "and over the gaps";
+  // And from outside any hook, after the frame wrote nothing new.
+  for (int i = 0; i < 5; ++i) {
+    steps(1);
+    physics.overlap_sphere(probe, 0.1f, found);
+    judge(expected());
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+
+
+TEST_F(PhysicsTest, SphereQueryHonoursTriggerChoiceAndReportsEachColliderOnce) {
+  Object& solid = box("solid", {0, 0, 0}, {1, 1, 1});
+  Object& zone = box("zone", {0.5f, 0, 0}, {1, 1, 1});
+  zone.get_component<Collider>()->set_is_trigger(true);
+  box("far", {5, 0, 0}, {1, 1, 1});
+  std::vector<Collider*> found;
+  EXPECT_EQ(physics.overlap_sphere({0.3f, 0, 0}, 0.5f, found), 2u);
+  EXPECT_EQ(physics.overlap_sphere({0.3f, 0, 0}, 0.5f, found, QueryTriggers::Ignore), 1u);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(&found[0]->object(), &solid);
+  EXPECT_EQ(physics.overlap_sphere({3, 0, 0}, 0.5f, found), 0u);
+}
+
+struct RemovalCase {
+  const char* name;
+  bool deactivate_object;  // else disable the collider
+};
+class RemovalTest : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalTest, LeavingAndComingBackRemovesFromQueriesAndRestores) {
+  Object& wall = box("wall", {0, 0, 2}, {2, 2, 0.2f});
+  Object& b = ball("ball", {0, 0, -2});
+  b.get_component<Rigidbody>()->set_use_gravity(false);
+  auto turn = [&](bool on) {
+    if (GetParam().deactivate_object) {
+      wall.set_active(on);
+      b.set_active(on);
+    } else {
+      wall.get_component<Collider>()->set_enabled(on);
+      b.get_component<Collider>()->set_enabled(on);
+    }
+  };
+  std::vector<Collider*> found;
+  ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 5.0f));
+  ASSERT_EQ(physics.overlap_sphere({0, 0, -2}, 0.1f, found), 1u);
+  turn(false);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 5.0f));
+  EXPECT_EQ(physics.overlap_sphere({0, 0, -2}, 0.1f, found), 0u);
+  steps(3);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 5.0f));
+  turn(true);
+  const auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 5.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &wall);
+  EXPECT_EQ(physics.overlap_sphere({0, 0, -2}, 0.1f, found), 1u);
+  EXPECT_EQ(&found[0]->object(), &b);
+  EXPECT_EQ(found[0]->attached_rigidbody(), b.get_component<Rigidbody>()) << "back as part of its body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
+                         ::testing::Values(RemovalCase{"DeactivateObject", true}, RemovalCase{"DisableCollider", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace pb::test
