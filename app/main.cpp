@@ -1,10 +1,14 @@
 // playbox: registers every scene in build order and starts the first.
 #include "app/demo_scene.h"
+#include "app/showcase_scene.h"
 #include "engine/host/host.h"
 
 int main(int argc, char** argv) {
   pb::host::App app;
-  app.register_content = [](pb::Registry& registry) { pb::app::register_demo(registry); };
-  app.first_scene = "EngineDemo";
+  app.register_content = [](pb::Registry& registry) {
+    pb::app::register_showcase(registry);
+    pb::app::register_demo(registry);
+  };
+  app.first_scene = "Showcase";
   return pb::host::main(argc, argv, app);
 }
