@@ -1,0 +1,81 @@
+// The showcase rendered offscreen through the real command line: not blank, clear colour, objects.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_world.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace pb {
+namespace {
+
+// The playbox binary of the same build: PLAYBOX_EXE, else app/playbox beside tests/.
+std::filesystem::path playbox_binary() {
+  if (const char* p = std::getenv("PLAYBOX_EXE")) return p;
+  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "playbox";
+}
+
+TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
+  const auto exe = playbox_binary();
+  ASSERT_TRUE(std::filesystem::exists(exe)) << "build the playbox target first (looked for " << exe << ")";
+  test::TempDir dir;
+  const auto png = dir.path() / "showcase.png";
+  const auto log = dir.path() / "log.txt";
+  const std::string cmd = "\"" + exe.string() + "\" --headless --scene Showcase --frames 20 --size 270x480 --data-dir \"" +
+                          dir.path().string() + "\" --screenshot \"" + png.string() + "\" > \"" + log.string() + "\" 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::stringstream out;
+  out << std::ifstream(log).rdbuf();
+  if (rc != 0 && out.str().find("needs an OpenGL ES 3.0 context") != std::string::npos) {
+    GTEST_SKIP() << "no GL context here: " << out.str();
+  }
+  ASSERT_EQ(rc, 0) << out.str();
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, 270);
+  ASSERT_EQ(h, 480);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The bottom-right corner shows the camera's clear colour (a soft peach).
+  const auto corner = at(w - 1, h - 1);
+  EXPECT_NEAR(corner[0], 250, 2);
+  EXPECT_NEAR(corner[1], 226, 2);
+  EXPECT_NEAR(corner[2], 214, 2);
+  int differing = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto c = at(x, y);
+      if (std::abs(c[0] - corner[0]) + std::abs(c[1] - corner[1]) + std::abs(c[2] - corner[2]) > 40) ++differing;
+    }
+  }
+  // The tower alone covers far more than a tenth of the picture.
+  EXPECT_GT(differing, w * h / 10);
+  // The centre is the tower, not the background.
+  const auto mid = at(w / 2, h / 2);
+  EXPECT_GT(std::abs(mid[0] - corner[0]) + std::abs(mid[1] - corner[1]) + std::abs(mid[2] - corner[2]), 40);
+  stbi_image_free(px);
+}
+
+}  // namespace
+}  // namespace pb
