@@ -288,7 +288,10 @@ void TweenSystem::set_unscaled(TweenHandle h, bool on) {
 }
 
 void TweenSystem::set_physics_pass(TweenHandle h, bool on) {
-  if (Record* r = find(h)) r->physics = on;
+  if (Record* r = find(h); r && r->physics != on) {
+    r->physics = on;
+    misplaced_ = true;
+  }
 }
 
 // ------------------------------------------------------------------ stepping
@@ -451,6 +454,12 @@ void TweenSystem::drain_pending() {
 
 void TweenSystem::run_pass(std::vector<std::uint32_t>& list, bool physics, float scaled_dt, float unscaled_dt) {
   drain_pending();
+  if (misplaced_) {
+    // A tween switched passes since the last update: sort the other list now so it advances in this
+    // pass at once instead of waiting for the other pass to notice.
+    misplaced_ = false;
+    compact(physics ? frame_list_ : physics_list_, !physics);
+  }
   // Only the tweens placed when the walk began; callbacks add to pending_, never to this list.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {

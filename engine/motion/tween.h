@@ -288,6 +288,7 @@ class TweenSystem : public System {
   std::vector<std::uint32_t> frame_list_;
   std::vector<std::uint32_t> physics_list_;
   std::size_t alive_ = 0;
+  bool misplaced_ = false;  // some tween's pass differs from the list it sits in
 };
 
 // The tween system of Engine::current(). Without an engine or without the system: one logged error and

@@ -156,6 +156,62 @@ TEST_F(TweenDirect, RotateLocalTakesTheShortWayAndRotateByTheWholeWay) {
   EXPECT_NEAR(other.local_euler_angles().y, 288.0f, 1e-3f);
 }
 
+TEST_F(TweenDirect, RotateByTurnsAboutOwnOrWorldAxes) {
+  Object world_turn("world");
+  obj.set_euler_angles({90, 0, 0});  // own up axis now lies along world z
+  world_turn.set_euler_angles({90, 0, 0});
+  const vec3 up_before = obj.up();
+  sys.rotate_by(obj, {0, 90, 0}, 1.0f, Space::Self);
+  sys.rotate_by(world_turn, {0, 90, 0}, 1.0f, Space::World);
+  frames(4);
+  // About its own up axis the object spins in place: up stays put. About world y, up swings round.
+  const vec3 own_up = obj.up();
+  const vec3 world_up = world_turn.up();
+  EXPECT_NEAR(glm::distance(own_up, up_before), 0.0f, 1e-4f) << own_up.x << " " << own_up.y << " " << own_up.z;
+  EXPECT_NEAR(std::abs(world_up.x), 1.0f, 1e-4f) << world_up.x << " " << world_up.y << " " << world_up.z;
+}
+
+TEST_F(TweenDirect, WorldRotateAndLocalMoveByUnderARotatedParent) {
+  Object parent("parent");
+  parent.set_euler_angles({0, 90, 0});
+  obj.set_parent(&parent, false);
+  sys.rotate(obj, vec3(0, 0, 0), 1.0f);  // world identity, whatever the parent
+  sys.move_local_by(obj, {1, 0, 0}, 1.0f);
+  frames(4);
+  const vec3 world_euler = obj.euler_angles();
+  EXPECT_NEAR(delta_degrees(world_euler.y, 0.0f), 0.0f, 1e-3f);
+  EXPECT_NEAR(obj.local_position().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(obj.position().z, -1.0f, 1e-4f);  // the parent's +x points along world −z
+  obj.set_parent(nullptr);
+}
+
+TEST_F(TweenDirect, RunningTweenCanChangePass) {
+  Tween t = sys.tween_float(value, 10.0f, 1.0f);
+  frames(1);
+  t.physics_pass();
+  frames(2);  // the frame pass no longer moves it
+  EXPECT_FLOAT_EQ(value, 2.5f);
+  sys.before_world_step(0.25f);
+  EXPECT_FLOAT_EQ(value, 5.0f);
+  t.physics_pass(false);
+  frames(1);  // back in the frame pass straight away
+  EXPECT_FLOAT_EQ(value, 7.5f);
+  sys.before_world_step(0.25f);
+  EXPECT_FLOAT_EQ(value, 7.5f);
+}
+
+TEST_F(TweenDirect, CallAfterRunsOnceUnlessItsOwnerDied) {
+  auto owner = std::make_unique<Object>("owner");
+  sys.call_after(0.5f, count_completion());
+  sys.call_after(0.5f, [this] { completions += 100; }, owner.get());
+  frames(1);
+  owner.reset();
+  frames(1);
+  EXPECT_EQ(completions, 1);
+  frames(4);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenDirect, ColourTweenStaysInRangeUnderAnOvershootingEase) {
   struct Tinted : Lifetime {
     Color color = Color::black();
@@ -229,6 +285,16 @@ TEST_F(TweenDirect, KillByTargetTouchesOnlyThatTarget) {
   EXPECT_FLOAT_EQ(part.alpha, 1.0f);
   EXPECT_FLOAT_EQ(other.position().x, 1.0f);
   EXPECT_FALSE(kept.is_active());
+}
+
+TEST_F(TweenDirect, KillByTargetCanCompleteThem) {
+  sys.move(obj, {1, 0, 0}, 1.0f).on_complete(count_completion());
+  sys.scale(obj, 2.0f, 1.0f).delay(3.0f).on_complete(count_completion());
+  frames(1);
+  EXPECT_EQ(sys.kill_tweens_of(obj, true), 2);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(obj.position(), vec3(1, 0, 0));
+  EXPECT_EQ(obj.local_scale(), vec3(2.0f));
 }
 
 TEST_F(TweenDirect, PausedTweenHoldsUntilPlayed) {
@@ -427,6 +493,21 @@ TEST_F(TweenWorld, DestroyedObjectEndsItsTweensSilently) {
   EXPECT_FALSE(t.is_active());
   EXPECT_FALSE(s.is_active());
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+TEST_F(TweenWorld, SceneUnloadEndsTheOldScenesTweens) {
+  int completions = 0;
+  tweens().move(*mover, {0, 5, 0}, 5.0f).on_complete([&] { ++completions; });
+  Object& kept = world->create_object("kept");
+  kept.set_keep_alive(true);
+  Tween survivor = tweens().move(kept, {0, 5, 0}, 5.0f);
+  world.step(2);
+  world.load("next", [](Engine& e) { e.create_object("fresh"); });
+  EXPECT_EQ(tweens().active_count(), 1u);
+  EXPECT_TRUE(survivor.is_active());
+  world.step(400);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FLOAT_EQ(kept.position().y, 5.0f);
 }
 
 TEST(TweenFree, WithoutTheSystemTweensLogAndStayInert) {
