@@ -19,11 +19,11 @@ struct NamedEase {
 };
 
 constexpr NamedEase kNames[] = {
-    {"Linear", Ease::Linear},       {"QuadIn", Ease::QuadIn},       {"QuadOut", Ease::QuadOut},
-    {"QuadInOut", Ease::QuadInOut}, {"CubicIn", Ease::CubicIn},     {"CubicOut", Ease::CubicOut},
-    {"CubicInOut", Ease::CubicInOut}, {"BackIn", Ease::BackIn},     {"BackOut", Ease::BackOut},
-    {"CircIn", Ease::CircIn},       {"CircOut", Ease::CircOut},     {"SineInOut", Ease::SineInOut},
-    {"Spring", Ease::Spring},       {"Custom", Ease::Custom},
+    {"Linear", Ease::Linear},         {"QuadIn", Ease::QuadIn},   {"QuadOut", Ease::QuadOut},
+    {"QuadInOut", Ease::QuadInOut},   {"CubicIn", Ease::CubicIn}, {"CubicOut", Ease::CubicOut},
+    {"CubicInOut", Ease::CubicInOut}, {"BackIn", Ease::BackIn},   {"BackOut", Ease::BackOut},
+    {"CircIn", Ease::CircIn},         {"CircOut", Ease::CircOut}, {"SineInOut", Ease::SineInOut},
+    {"Spring", Ease::Spring},         {"Custom", Ease::Custom},
 };
 
 }  // namespace
@@ -74,9 +74,10 @@ Ease ease_from_name(std::string_view name) {
   for (const auto& n : kNames) {
     if (n.name == name) return n.ease;
   }
-  Log::error("Unknown ease \"{}\": use one of Linear, QuadIn, QuadOut, QuadInOut, CubicOut, BackIn, CircIn, "
-             "Spring, ...; the tween runs linearly.",
-             name);
+  Log::error(
+      "Unknown ease \"{}\": use one of Linear, QuadIn, QuadOut, QuadInOut, CubicOut, BackIn, CircIn, "
+      "Spring, ...; the tween runs linearly.",
+      name);
   return Ease::Linear;
 }
 

@@ -100,9 +100,7 @@ TweenSystem::Record* TweenSystem::find(TweenHandle h) {
   return r.state == State::Alive && r.generation == generation ? &r : nullptr;
 }
 
-const TweenSystem::Record* TweenSystem::find(TweenHandle h) const {
-  return const_cast<TweenSystem*>(this)->find(h);
-}
+const TweenSystem::Record* TweenSystem::find(TweenHandle h) const { return const_cast<TweenSystem*>(this)->find(h); }
 
 void TweenSystem::release(std::uint32_t index) {
   Record& r = at(index);
@@ -220,8 +218,8 @@ Tween TweenSystem::scale(Object& target, float uniform, float duration) {
 Tween TweenSystem::tween_float(float& value, float to, float duration, const Lifetime* owner) {
   float* p = &value;
   Tween t = create(Kind::Property, nullptr, owner, duration);
-  find(t.handle())->property = std::make_unique<detail::AccessorProperty<float>>(
-      [p] { return *p; }, [p](float v) { *p = v; }, to);
+  find(t.handle())->property =
+      std::make_unique<detail::AccessorProperty<float>>([p] { return *p; }, [p](float v) { *p = v; }, to);
   return t;
 }
 
@@ -601,8 +599,9 @@ std::size_t TweenSystem::active_count() const { return alive_; }
 TweenSystem& tweens() {
   if (Engine* e = Engine::current()) {
     if (TweenSystem* s = e->system<TweenSystem>()) return *s;
-    Log::error("pb::tweens(): this engine has no TweenSystem (add it with engine.add_system<pb::TweenSystem>()); "
-               "tweens started now never advance.");
+    Log::error(
+        "pb::tweens(): this engine has no TweenSystem (add it with engine.add_system<pb::TweenSystem>()); "
+        "tweens started now never advance.");
   } else {
     Log::error("pb::tweens() called with no engine running; tweens started now never advance.");
   }

@@ -177,8 +177,8 @@ class TweenSystem : public System {
                     float duration) {
     return tween_property<float>(target, std::move(getter), std::move(setter), to, duration);
   }
-  Tween tween_color(Lifetime& target, std::function<Color()> getter, std::function<void(Color)> setter,
-                    const Color& to, float duration) {
+  Tween tween_color(Lifetime& target, std::function<Color()> getter, std::function<void(Color)> setter, const Color& to,
+                    float duration) {
     return tween_property<Color>(target, std::move(getter), std::move(setter), to, duration);
   }
   // A plain float. With an owner the tween ends silently when the owner dies; without one the caller
@@ -217,7 +217,16 @@ class TweenSystem : public System {
 
  private:
   enum class Kind : std::uint8_t {
-    Position, LocalPosition, PositionAxis, Rotation, LocalRotation, RotateBy, LocalRotateBy, Scale, Property, Call
+    Position,
+    LocalPosition,
+    PositionAxis,
+    Rotation,
+    LocalRotation,
+    RotateBy,
+    LocalRotateBy,
+    Scale,
+    Property,
+    Call
   };
   enum class State : std::uint8_t { Free, Alive, Dead };
 

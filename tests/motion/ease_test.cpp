@@ -1,10 +1,11 @@
 // Easing curves: shares at chosen fractions, end points, clamping, names and keyframed curves.
+#include "engine/motion/ease.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/motion/ease.h"
 
 namespace pb {
 namespace {

@@ -1,11 +1,12 @@
 // Tweens: timing across legs, loops and passes, control operations, dead targets and callback hazards.
+#include "engine/motion/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/motion/tween.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -94,14 +95,14 @@ TEST_P(TweenLeftover, TimePastALegsEndCarriesIntoTheNextLegInTheSameUpdate) {
   EXPECT_EQ(completions, c.completions);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Legs, TweenLeftover,
-    ::testing::Values(LeftoverCase{"restart_third_leg", LoopType::Restart, 3, 2.5f, 5.0f, 0},
-                      LeftoverCase{"pingpong_way_back", LoopType::PingPong, -1, 1.25f, 7.5f, 0},
-                      LeftoverCase{"pingpong_two_legs_on", LoopType::PingPong, -1, 2.25f, 2.5f, 0},
-                      LeftoverCase{"finished_within_update", LoopType::Restart, 3, 3.2f, 10.0f, 1},
-                      LeftoverCase{"pingpong_even_legs_end_at_start", LoopType::PingPong, 2, 7.0f, 0.0f, 1}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Legs, TweenLeftover,
+                         ::testing::Values(LeftoverCase{"restart_third_leg", LoopType::Restart, 3, 2.5f, 5.0f, 0},
+                                           LeftoverCase{"pingpong_way_back", LoopType::PingPong, -1, 1.25f, 7.5f, 0},
+                                           LeftoverCase{"pingpong_two_legs_on", LoopType::PingPong, -1, 2.25f, 2.5f, 0},
+                                           LeftoverCase{"finished_within_update", LoopType::Restart, 3, 3.2f, 10.0f, 1},
+                                           LeftoverCase{"pingpong_even_legs_end_at_start", LoopType::PingPong, 2, 7.0f,
+                                                        0.0f, 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TweenDirect, DelayIsSpentFirstAndItsLeftoverMovesTheTween) {
   sys.tween_float(value, 10.0f, 1.0f).delay(0.5f);
@@ -203,7 +204,8 @@ TEST_F(TweenDirect, RunningTweenCanChangePass) {
 TEST_F(TweenDirect, CallAfterRunsOnceUnlessItsOwnerDied) {
   auto owner = std::make_unique<Object>("owner");
   sys.call_after(0.5f, count_completion());
-  sys.call_after(0.5f, [this] { completions += 100; }, owner.get());
+  sys.call_after(
+      0.5f, [this] { completions += 100; }, owner.get());
   frames(1);
   owner.reset();
   frames(1);
@@ -216,7 +218,8 @@ TEST_F(TweenDirect, ColourTweenStaysInRangeUnderAnOvershootingEase) {
   struct Tinted : Lifetime {
     Color color = Color::black();
   } tinted;
-  sys.tween_color(tinted, [&] { return tinted.color; }, [&](Color c) { tinted.color = c; }, Color::white(), 1.0f)
+  sys.tween_color(
+         tinted, [&] { return tinted.color; }, [&](Color c) { tinted.color = c; }, Color::white(), 1.0f)
       .ease(Ease::BackIn);
   frames(2);
   EXPECT_FLOAT_EQ(tinted.color.r, 0.0f);  // BackIn is below 0 here; the colour clamps
@@ -225,7 +228,8 @@ TEST_F(TweenDirect, ColourTweenStaysInRangeUnderAnOvershootingEase) {
 }
 
 TEST_F(TweenDirect, CompleteJumpsToTheEndOfTheLastLegOnce) {
-  Tween t = sys.tween_float(value, 10.0f, 1.0f).delay(5.0f).loops(3, LoopType::PingPong).on_complete(count_completion());
+  Tween t =
+      sys.tween_float(value, 10.0f, 1.0f).delay(5.0f).loops(3, LoopType::PingPong).on_complete(count_completion());
   frames(1);
   t.complete();
   EXPECT_FLOAT_EQ(value, 10.0f);  // odd leg count ends forwards
@@ -315,8 +319,12 @@ TEST_F(TweenDirect, DestroyedTargetEndsSilently) {
   auto holder = std::make_unique<Object>("holder");
   Object* raw = holder.get();
   // The accessors hold a raw pointer: they must never run once the owner is gone.
-  Tween p = sys.tween_float(*holder, [raw] { return raw->position().x; },
-                            [raw](float x) { raw->set_position({x, 0, 0}); }, 5.0f, 1.0f)
+  Tween p = sys.tween_float(
+                   *holder, [raw] { return raw->position().x; },
+                   [raw](float x) {
+                     raw->set_position({x, 0, 0});
+                   },
+                   5.0f, 1.0f)
                 .on_complete(count_completion());
   frames(1);
   doomed.reset();
@@ -380,24 +388,31 @@ TEST_F(TweenDirect, TweensStartedInsideOnCompleteBeginInTheNextUpdate) {
   EXPECT_EQ(completions, 0);
 }
 
-TEST_F(TweenDirect, KillAllInsideOnCompleteIsSafe) {
+// A fade whose completion kills every tween and then starts the next fade, as a scene switch does.
+TEST_F(TweenDirect, KillAllInsideOnCompleteSparesTweensStartedAfterIt) {
   float a = 0.0f;
   float b = 0.0f;
+  float c = 0.0f;
   sys.tween_float(a, 1.0f, 0.25f).on_complete([&] {
     ++completions;
     sys.kill_all(true);
+    sys.tween_float(c, 1.0f, 0.25f);
   });
   sys.tween_float(b, 1.0f, 1.0f).on_complete(count_completion());
   frames(1);
   EXPECT_EQ(completions, 2);
   EXPECT_FLOAT_EQ(b, 1.0f);
+  EXPECT_EQ(sys.active_count(), 1u);
+  frames(1);
+  EXPECT_FLOAT_EQ(c, 1.0f);
   EXPECT_EQ(sys.active_count(), 0u);
 }
 
 TEST_F(TweenDirect, BadArgumentsAreLoggedAndNeutral) {
   LogCapture log;
   Tween negative = sys.tween_float(value, 3.0f, -1.0f).on_complete(count_completion());
-  Tween none = sys.tween_float(obj, nullptr, [](float) {}, 1.0f, 1.0f);
+  Tween none = sys.tween_float(
+      obj, nullptr, [](float) {}, 1.0f, 1.0f);
   sys.tween_float(value, 3.0f, 1.0f).loops(-5).delay(std::nanf(""));
   EXPECT_FALSE(none.is_active());
   EXPECT_EQ(log.count(LogLevel::Error), 4u);
