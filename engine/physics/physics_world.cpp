@@ -105,10 +105,10 @@ WorldImpl::WorldImpl() {
   query_object = std::make_unique<btCollisionObject>();
   query_object->setCollisionShape(query_sphere.get());
   bodies.reserve(256);
-  touches.reserve(256);
-  touching.reserve(256);
-  next_touching.reserve(256);
-  events.reserve(64);
+  touches.reserve(1024);
+  touching.reserve(1024);
+  next_touching.reserve(1024);
+  events.reserve(256);
   candidates.reserve(64);
 }
 
@@ -356,6 +356,13 @@ void WorldImpl::rebuild(BodyState& s) {
   rb->setCollisionShape(shape);
   if (b.motion == Motion::Dynamic) {
     update_mass(s);
+    // Fast bodies (thrown balls) sweep their path so they cannot pass through thin colliders.
+    btVector3 centre;
+    btScalar radius = 0;
+    shape->getBoundingSphere(centre, radius);
+    if (s.members.empty()) radius = 0;
+    rb->setCcdMotionThreshold(radius * 0.5f);
+    rb->setCcdSweptSphereRadius(radius * 0.4f);
   } else {
     rb->setMassProps(0.0f, btVector3(0, 0, 0));
     rb->updateInertiaTensor();
@@ -422,12 +429,13 @@ void WorldImpl::sync() {
     Collider& c = *b.collider;
     if (scaled) apply_scale(c, *c.state_, pose.s);
     b.co->setWorldTransform(transform_of(pose, c.center()));
+    world->updateSingleAabb(b.co.get());
     if (b.motion == Motion::Static) {
       b.motion = Motion::Moved;
       apply_flags(b, true);
-      reinsert(b);  // swaps another body into slot i, which then waits for the next sync
+      reinsert(b);  // moves b to the end (already in sync) and another body into slot i: look again
+      --i;
     }
-    world->updateSingleAabb(b.co.get());
   }
   // Rebuilds asked for by scale changes above.
   for (std::size_t i = 0; i < dirty.size(); ++i) {

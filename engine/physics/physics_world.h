@@ -31,9 +31,14 @@ struct RaycastHit {
 // One Bullet step of exactly the engine's fixed step per world_step. Within a step: bodies and
 // colliders are brought to their objects' transforms (skipped when unchanged), the world steps,
 // moving bodies write their poses back, then collision entries and trigger entries are delivered
-// to every enabled behaviour of both objects, once when a pair starts touching. A handler may
-// destroy, deactivate or disable anything: later deliveries skip objects that are gone, inactive
-// or waiting to be destroyed. Queries see every collider at its object's current transform.
+// to every enabled behaviour of both objects, once when a pair starts touching (within about a
+// centimetre; a pair that parts and meets again, or whose collider was disabled and enabled again,
+// starts anew). Of the two objects, the one whose body or collider joined the world first hears
+// first. A handler may destroy, deactivate or disable anything: later deliveries skip objects that
+// are gone, inactive or waiting to be destroyed. Pairs are judged by what moves: solid colliders
+// meet when one has a dynamic body; a trigger meets any solid collider unless neither side has
+// ever moved (so a static trigger notices a static collider that code slides over it); triggers
+// never meet triggers. Queries see every collider at its object's current transform.
 class PhysicsWorld : public System {
  public:
   PhysicsWorld();

@@ -21,7 +21,8 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // of the same object make its shape. Moving bodies write their pose back to the object after
 // every physics step; moving the object from code teleports the body. A kinematic body follows
 // its object, pushes dynamic bodies and reports triggers, but is not pushed and ignores forces.
-// Forces, torques and velocity writes on a disabled body (or one on an inactive object) do nothing.
+// Forces, torques and velocity writes on a disabled body (or one on an inactive object) do nothing;
+// a body that comes back (enabled again, its object activated again) starts at rest.
 class Rigidbody : public Component {
  public:
   Rigidbody();

@@ -97,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(Rollers, TriggerRollerTest,
                          ::testing::Values(RollerCase{"NoBody", false}, RollerCase{"Kinematic", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(PhysicsTest, FastBallDoesNotPassThroughThinWall) {
+  Object& wall = box("wall", {0, 0, 5}, {4, 4, 0.1f});
+  auto& wall_rec = wall.add_component<Recorder>();
+  Object& b = ball("ball", {0, 0, 0}, 0.2f);
+  auto& rb = *b.get_component<Rigidbody>();
+  rb.set_use_gravity(false);
+  rb.add_force({0, 0, 150}, ForceMode::VelocityChange);  // 3 m per step against a 0.1 wall
+  steps(10);
+  EXPECT_EQ(wall_rec.collisions, 1);
+  EXPECT_LT(b.position().z, 5.0f);
+}
+
 TEST_F(PhysicsTest, DynamicBodyFallingThroughTriggerIsNotStopped) {
   Object& zone = box("zone", {0, 0, 0}, {4, 1, 4});
   zone.get_component<Collider>()->set_is_trigger(true);
