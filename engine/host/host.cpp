@@ -8,6 +8,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
 #include "engine/host/dumps.h"
+#include "engine/host/input_script.h"
 #include "engine/host/screenshot.h"
 #include "engine/host/stats.h"
 #include "engine/host/window_host.h"
@@ -44,7 +45,8 @@ int run(const Options& options, const App& app) {
   // The window opens first: whether there is one decides how the systems are installed (audio
   // opens a device only for a window).
   std::unique_ptr<WindowHost> window;
-  if (!options.headless) {
+  // Input scripts are played by the headless loop.
+  if (!options.headless && options.input_file.empty()) {
     std::string reason;
     window = WindowHost::open(options, reason);
     if (!window) std::fprintf(stderr, "playbox: no display found; running headless\n");
@@ -64,13 +66,18 @@ int run(const Options& options, const App& app) {
   int limit = frame_limit(options);
   if (window) {
     engine.load_scene_now(scene);
+    bool automation_failed = false;
+    auto automation = Automation::start(options, engine, automation_failed);
+    if (automation_failed) return 2;
     FrameStats stats;
     const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
     window.reset();
+    if (automation) automation->finish();
     return finish(engine, options, stats, shot_ok);
   }
   if (limit < 0 && options.screenshot_frame && options.screenshot.size()) limit = *options.screenshot_frame;
-  if (limit < 0) {
+  // With a script and no limit the run lasts as long as the script.
+  if (limit < 0 && options.input_file.empty()) {
     limit = kDefaultHeadlessFrames;
     std::fprintf(stderr, "playbox: headless, playing %d frames (%.0f s of game time)\n", limit, limit / 60.0);
   }
@@ -91,16 +98,28 @@ int run(const Options& options, const App& app) {
   }
 
   engine.load_scene_now(scene);
+  if (auto* in = engine.system<Input>()) in->set_screen_size(options.width, options.height);
+  bool automation_failed = false;
+  auto automation = Automation::start(options, engine, automation_failed);
+  if (automation_failed) return 2;
   FrameStats stats;
   bool shot_ok = true;
   constexpr float kHeadlessFrame = 1.0f / 60.0f;
-  for (int frame = 0; frame < limit && !engine.quit_requested(); ++frame) {
+  bool script_failed = false;
+  for (int frame = 0; (limit < 0 || frame < limit) && !engine.quit_requested(); ++frame) {
+    if (automation && !automation->before_frame()) {
+      script_failed = true;
+      break;
+    }
+    if (automation && limit < 0 && automation->script_over()) break;
     stats.begin_frame();
     engine.frame(kHeadlessFrame);
     stats.end_frame();
     if (frame + 1 == shot_at) shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }
+  if (automation) automation->finish();
   if (offscreen) renderer->detach_context();
+  if (script_failed) return 2;
   const int status = finish(engine, options, stats, shot_ok);
   offscreen.reset();
   return status;

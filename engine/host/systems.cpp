@@ -7,6 +7,7 @@
 #include "engine/motion/tween.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
 
 namespace pb::host {
 
@@ -18,6 +19,7 @@ void install_systems(Engine& engine, bool headless) {
   engine.add_system<Navigation>();
   engine.add_system<AnimationSystem>();
   engine.add_system<AudioSystem>(AudioSystemOptions{.open_device = !headless, .device_name = {}});
+  engine.add_system<UiSystem>(engine);
   engine.add_system<gfx::Renderer>();
 }
 

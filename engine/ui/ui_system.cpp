@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/icons.h"
@@ -239,6 +240,10 @@ void UiSystem::set_batch(Batch2D* batch) { batch_ = batch; }
 Batch2D& UiSystem::batch() { return batch_ ? *batch_ : *own_batch_; }
 
 void UiSystem::render() {
+  // The renderer is added after the UI, so it is looked up here rather than at construction.
+  if (!batch_) {
+    if (gfx::Renderer* r = engine_.system<gfx::Renderer>()) batch_ = &r->overlay();
+  }
   // Without a renderer nobody flushes the own batch; it holds just this frame's quads.
   if (!batch_) own_batch_->clear();
   Batch2D& b = batch();

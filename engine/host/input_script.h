@@ -1,0 +1,99 @@
+// Input scripts: parsing the automation language and playing it into the input module frame by frame.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/host/command_line.h"
+#include "engine/host/recorder.h"
+#include "engine/input/input.h"
+
+namespace pb::host {
+
+// One line of a script. Coordinates are in the 1080x1920 reference space, y down from the top.
+struct ScriptCommand {
+  enum class Kind { Wait, Frames, Tap, Down, Move, Up, Hold, Swipe, KeyDown, KeyUp, KeyTap, Type, Press };
+  Kind kind = Kind::Frames;
+  int line = 0;
+  vec2 position{0.0f};
+  double seconds = 0.0;
+  int frames = 0;
+  std::string text;  // Type: the text; Press: the operation; Key*: the key name; Swipe: the direction
+  bool in_pixels = false;  // position is already in window pixels (the taps a `press` expands to)
+};
+
+struct ScriptError {
+  int line = 0;  // 0: not tied to a line (an unreadable file)
+  std::string message;
+};
+
+// The whole script, or the first line it could not read.
+[[nodiscard]] std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::string_view text);
+
+// Feeds a parsed script into the input module before each frame.
+//
+// Timing: before_frame() runs at the start of each frame. It carries out commands until one takes
+// time: `frames N` makes this frame the first of N (the next commands run N frames later), `wait S`
+// is `frames` of S seconds at 60 per second. `tap` is down, one frame, up; `hold X Y S` is down,
+// `wait S`, up; `key tap` is down, one frame, up; `swipe` goes 400 units from the middle of the
+// screen over 6 frames; `press OP` taps the centre of the active, visible control bound to OP (as
+// found at that moment). Each of these compound commands gives its release a frame of its own, so
+// the next command sees what the release did (a `type` after the tap that focused a field).
+// Events fed before a frame are seen by that frame's input step.
+class ScriptPlayer {
+ public:
+  ScriptPlayer(std::vector<ScriptCommand> commands, Engine& engine, Input& input);
+
+  // False when a command cannot be carried out; error() then says why, naming its line.
+  [[nodiscard]] bool before_frame();
+  // Every command has been carried out.
+  [[nodiscard]] bool finished() const { return queue_.empty() && wait_ == 0; }
+  // Finished, and the last before_frame fed nothing: the frame about to run needs no script, so a
+  // run that lasts as long as its script ends before it. (`frames 10` alone plays 10 frames.)
+  [[nodiscard]] bool over() const { return finished() && !fed_; }
+  [[nodiscard]] const ScriptError& error() const { return error_; }
+
+ private:
+  bool execute(const ScriptCommand& c);
+  [[nodiscard]] vec2 to_screen(vec2 reference) const;
+  void push_front_frames(int line, int frames);
+
+  Engine& engine_;
+  Input& feed_;
+  std::deque<ScriptCommand> queue_;
+  int wait_ = 0;
+  bool fed_ = false;
+  ScriptError error_;
+};
+
+// --input and --record for a host's run loop.
+class Automation {
+ public:
+  // Reads and checks the script of --input and prepares --record. nullptr when neither is asked
+  // for; sets `failed` (the reason printed) when the script cannot be read or has bad syntax.
+  [[nodiscard]] static std::unique_ptr<Automation> start(const Options& options, Engine& engine, bool& failed);
+
+  // Before each frame. False: a command could not be carried out (printed); exit with status 2.
+  [[nodiscard]] bool before_frame();
+  // Checked after before_frame: the script has been played out and this frame needs none of it;
+  // a run without --frames or --seconds ends here, before the frame.
+  [[nodiscard]] bool script_over() const { return player_ && player_->over(); }
+  [[nodiscard]] bool has_script() const { return player_ != nullptr; }
+  // Writes the recording (of every frame run so far).
+  void finish();
+
+ private:
+  Automation() = default;
+  std::string script_name_;
+  std::string record_file_;
+  Recorder* recorder_ = nullptr;  // a system of the engine
+  std::unique_ptr<ScriptPlayer> player_;
+};
+
+}  // namespace pb::host

@@ -1,0 +1,197 @@
+// Input scripts and recordings: parsing, presses by operation, failures that stop the run, and a
+// recorded session replaying to the same dumps.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/random.h"
+#include "engine/host/dumps.h"
+#include "engine/host/input_script.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
+#include "tests/support/test_world.h"
+
+namespace pb::host {
+namespace {
+
+// A menu with a counter button ("AddOne"), a hidden button ("Secret"), a name field ("GetInput")
+// and a behaviour that keeps every press position and a random draw per press in the prefs.
+class Tracker : public Behaviour {
+ public:
+  void on_frame() override {
+    const Input& in = input();
+    if (in.press().began) {
+      const int n = prefs().get_int("presses") + 1;
+      prefs().set_int("presses", n);
+      prefs().set_string("press" + std::to_string(n),
+                         fmt::format("{:.2f},{:.2f},{}", in.press().position.x, in.press().position.y,
+                                     Random::range(0, 1000)));
+    }
+    if (in.key_pressed(Key::Space)) prefs().set_int("spaces", prefs().get_int("spaces") + 1);
+  }
+};
+
+void build_menu(Engine& e) {
+  Object& canvas = e.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto button = [&](const char* name, vec2 at) -> Object& {
+    Object& o = e.create_object(name, &canvas);
+    o.add_component<RectTransform>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, at, {300, 150});
+    o.add_component<Image>();
+    return o;
+  };
+  button("Add", {540, 1400}).add_component<Button>().bind("AddOne", [] {
+    prefs().set_int("count", prefs().get_int("count") + 1);
+  });
+  Object& secret = button("Secret", {540, 400});
+  secret.add_component<Button>().bind("Secret", [] { prefs().set_int("secret", 1); });
+  secret.set_active(false);
+  Object& field = button("Name", {540, 900});
+  field.add_component<InputField>().bind("GetInput", [](const std::string& s) { prefs().set_string("Name", s); });
+  e.create_object("Tracker").add_component<Tracker>();
+}
+
+struct RunResult {
+  int status = 0;
+  int frames = 0;
+  std::string err;
+  std::string scene;
+  std::string prefs;
+};
+
+// The host's run loop in small: a fresh engine, the menu scene, the script, then the dumps.
+RunResult run_script(const std::string& script_text, int frame_limit = -1, const std::string& record = {},
+                     vec2 screen = {540, 960}) {
+  test::TempDir dir;
+  const auto script = dir.path() / "in.txt";
+  std::ofstream(script) << script_text;
+  test::TestWorld world;
+  world->add_system<Input>().set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  world->add_system<UiSystem>(world.engine());
+  world.load("Menu", build_menu);
+  Options options;
+  options.input_file = script.string();
+  options.record_file = record;
+  RunResult r;
+  bool failed = false;
+  testing::internal::CaptureStderr();
+  auto automation = Automation::start(options, world.engine(), failed);
+  if (failed) {
+    r.status = 2;
+  } else {
+    for (; frame_limit < 0 || r.frames < frame_limit; ++r.frames) {
+      if (!automation->before_frame()) {
+        r.status = 2;
+        break;
+      }
+      if (frame_limit < 0 && automation->script_over()) break;
+      world.step();
+    }
+    if (r.status == 0) automation->finish();
+  }
+  r.err = testing::internal::GetCapturedStderr();
+  r.scene = dump_scene(world.engine());
+  r.prefs = dump_prefs(world.engine().prefs());
+  return r;
+}
+
+int pref_int(const RunResult& r, const std::string& key) {
+  const auto j = nlohmann::json::parse(r.prefs);
+  return j.contains(key) ? j[key].get<int>() : 0;
+}
+
+TEST(Automation, PressClicksTheControlBoundToTheOperation) {
+  const RunResult r = run_script("# two presses\npress AddOne\nframes 3\npress AddOne\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pref_int(r, "count"), 2);
+  EXPECT_EQ(pref_int(r, "presses"), 2) << "a press is a real touch the game sees too";
+  EXPECT_EQ(r.frames, 2 + 3 + 2) << "press takes two frames (down; up); the run ends with the script";
+}
+
+TEST(Automation, ReferenceCoordinatesMapToTheWindow) {
+  for (vec2 screen : {vec2{540, 960}, vec2{1080, 1920}}) {
+    const RunResult r = run_script("tap 540 520\n", -1, {}, screen);
+    EXPECT_EQ(pref_int(r, "count"), 1) << "the button centred at reference (540, 520) at " << screen.x;
+  }
+}
+
+TEST(Automation, TypingIntoAFieldAndEnter) {
+  const RunResult r = run_script("tap 540 1020\ntype Ann Lee\nkey tap return\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.prefs.find("\"Name\": \"Ann Lee\""), std::string::npos) << r.prefs;
+}
+
+TEST(Automation, CommandsThatCannotBeCarriedOutStopWithStatus2) {
+  struct Case {
+    const char* script;
+    const char* message;  // part of what stderr must say
+  } cases[] = {
+      {"frames 2\npress Secret\n", "in.txt:2: press Secret: the control bound to it is inactive"},
+      {"press NoSuchThing\n", "in.txt:1: press NoSuchThing: no control in scene \"Menu\""},
+      {"wait 1\n\n# fine so far\ntap 10\n", "in.txt:4: tap takes a point"},
+      {"jump 1 2\n", "in.txt:1: unknown command \"jump\""},
+      {"key tap hyperspace\n", "in.txt:1: unknown key \"hyperspace\""},
+      {"frames -3\n", "in.txt:1: frames takes a count"},
+      {"swipe sideways\n", "in.txt:1: swipe takes up, down, left or right"},
+      {"hold 1 2\n", "in.txt:1: hold takes a point and seconds"},
+      {"wait nan\n", "in.txt:1: wait takes seconds"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_script(c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "script:\n" << c.script << "stderr: " << r.err;
+    EXPECT_EQ(pref_int(r, "secret"), 0);
+  }
+}
+
+TEST(Automation, ParseKeepsLinesAndTypedTextAsWritten) {
+  auto parsed = parse_input_script("  # c\n\nwait 0.5\r\nhold 1 2 0.25\ntype  two  blanks\nswipe left\nkey down A");
+  const auto* cmds = std::get_if<std::vector<ScriptCommand>>(&parsed);
+  ASSERT_NE(cmds, nullptr);
+  ASSERT_EQ(cmds->size(), 5u);
+  EXPECT_EQ((*cmds)[0].line, 3);
+  EXPECT_DOUBLE_EQ((*cmds)[0].seconds, 0.5);
+  EXPECT_EQ((*cmds)[1].position, vec2(1, 2));
+  EXPECT_EQ((*cmds)[2].text, " two  blanks");
+  EXPECT_EQ((*cmds)[3].text, "left");
+  EXPECT_EQ((*cmds)[4].kind, ScriptCommand::Kind::KeyDown);
+}
+
+TEST(Automation, TimingOfWaitsHoldsAndKeys) {
+  // hold 0.5 s = 30 frames held; then a key tap (two frames, the second one is the wait's first).
+  const RunResult r = run_script("hold 100 100 0.5\nkey tap space\nwait 0.1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.frames, 30 + 1 + 2 + 6);
+  EXPECT_EQ(pref_int(r, "presses"), 1);
+  EXPECT_EQ(pref_int(r, "spaces"), 1);
+  EXPECT_EQ(run_script("frames 10\n").frames, 10);
+  EXPECT_EQ(run_script("# nothing\n").frames, 0);
+}
+
+TEST(Automation, RecordedSessionReplaysToTheSameDumps) {
+  test::TempDir dir;
+  const std::string recording = (dir.path() / "rec.txt").string();
+  const std::string session =
+      "press AddOne\nframes 7\ndown 100 1700\nmove 300 1600\nframes 2\nup 300 1600\nswipe up\n"
+      "tap 540 1020\ntype Zoë\nkey tap return\nhold 900 200 0.3\npress AddOne\n";
+  const RunResult first = run_script(session, 120, recording);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(pref_int(first, "count"), 2);
+  EXPECT_NE(first.prefs.find("\"Name\": \"Zoë\""), std::string::npos) << first.prefs;
+  std::ifstream in(recording);
+  const std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(recorded.find("press"), std::string::npos) << "recordings hold the raw input";
+
+  const RunResult replay = run_script(recorded);
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.frames, 120) << "a recording replays as long as the session ran";
+  EXPECT_EQ(replay.prefs, first.prefs);
+  EXPECT_EQ(replay.scene, first.scene);
+}
+
+}  // namespace
+}  // namespace pb::host
