@@ -72,6 +72,7 @@ SplineFollower::TriggerId SplineFollower::add_trigger(float fraction, std::funct
   if (firing_ > 0) {
     // Indices must not shift under the walk; sorted once the walk is over.
     triggers_.push_back(std::move(trigger));
+    unsorted_triggers_ = true;
   } else {
     const auto at = std::upper_bound(triggers_.begin(), triggers_.end(), fraction,
                                      [](float f, const std::unique_ptr<Trigger>& t) { return f < t->fraction; });
@@ -107,10 +108,14 @@ void SplineFollower::compact_triggers() {
     std::erase_if(triggers_, [](const std::unique_ptr<Trigger>& t) { return !t->live; });
     dead_triggers_ = false;
   }
-  std::stable_sort(triggers_.begin(), triggers_.end(),
-                   [](const std::unique_ptr<Trigger>& a, const std::unique_ptr<Trigger>& b) {
-                     return a->fraction < b->fraction;
-                   });
+  if (unsorted_triggers_) {
+    // stable_sort takes a buffer from the heap, so only when a callback really added a trigger.
+    std::stable_sort(triggers_.begin(), triggers_.end(),
+                     [](const std::unique_ptr<Trigger>& a, const std::unique_ptr<Trigger>& b) {
+                       return a->fraction < b->fraction;
+                     });
+    unsorted_triggers_ = false;
+  }
 }
 
 void SplineFollower::place() {

@@ -91,6 +91,7 @@ class SplineFollower : public Behaviour {
   TriggerId next_trigger_ = 1;
   int firing_ = 0;
   bool dead_triggers_ = false;
+  bool unsorted_triggers_ = false;
 };
 
 }  // namespace pb

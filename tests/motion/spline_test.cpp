@@ -223,6 +223,19 @@ TEST_F(Follow, TriggersPassedInOneFrameFireInPathOrder) {
   EXPECT_EQ(follower->trigger_count(), 3u);
 }
 
+TEST_F(Follow, ATriggerAddedByACallbackFiresWhenItsPointIsPassedLater) {
+  build({{0, 0, 0}, {10, 0, 0}}, 6.0f);
+  std::vector<int> order;
+  follower->add_trigger(0.2f, [&] {
+    order.push_back(2);
+    follower->add_trigger(0.8f, [&] { order.push_back(8); });
+    follower->add_trigger(0.5f, [&] { order.push_back(5); });
+  });
+  follower->add_trigger(0.9f, [&] { order.push_back(9); });
+  world.advance(3.0);
+  EXPECT_EQ(order, (std::vector<int>{2, 5, 8, 9}));
+}
+
 TEST_F(Follow, OnALoopATriggerFiresAtEachPass) {
   build({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, 0.0f, true);
   follower->set_follow_speed(path->length() / 2.0f);  // half a lap per second
