@@ -127,6 +127,7 @@ OffscreenContext::~OffscreenContext() {
   if (egl_->surface != EGL_NO_SURFACE) eglDestroySurface(egl_->display, egl_->surface);
   eglDestroyContext(egl_->display, egl_->context);
   eglTerminate(egl_->display);
+  eglReleaseThread();  // the per-thread EGL state would otherwise outlive the display
 }
 
 std::vector<std::uint8_t> read_pixels(std::uint32_t framebuffer, int width, int height) {
