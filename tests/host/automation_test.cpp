@@ -9,6 +9,7 @@
 
 #include "engine/core/random.h"
 #include "engine/host/dumps.h"
+#include "engine/host/host.h"
 #include "engine/host/input_script.h"
 #include "engine/input/input.h"
 #include "engine/ui/controls.h"
@@ -191,6 +192,69 @@ TEST(Automation, RecordedSessionReplaysToTheSameDumps) {
   EXPECT_EQ(replay.frames, 120) << "a recording replays as long as the session ran";
   EXPECT_EQ(replay.prefs, first.prefs);
   EXPECT_EQ(replay.scene, first.scene);
+}
+
+}  // namespace
+}  // namespace pb::host
+
+namespace pb::host {
+namespace {
+
+// The same through the host's own run loop: the scene's dumps after a scripted run, a recording of
+// it, and the replay of that recording.
+struct HostRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+HostRun run_host(Options options) {
+  App app;
+  app.first_scene = "Menu";
+  app.register_content = [](Registry& r) { r.add_scene("Menu", build_menu); };
+  options.headless = true;
+  options.dump_prefs = true;
+  options.dump_scene = true;
+  options.seed = 7;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = run(options, app);
+  return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+}
+
+TEST(HostAutomation, ScriptedRunRecordsAndReplaysToTheSameDumps) {
+  test::TempDir dir;
+  const auto script = dir.path() / "play.txt";
+  const auto recording = dir.path() / "rec.txt";
+  std::ofstream(script) << "press AddOne\nwait 0.2\ntap 540 1020\ntype Bo\nkey tap return\npress AddOne\n";
+  Options first_options;
+  first_options.data_dir = (dir.path() / "a").string();
+  first_options.input_file = script.string();
+  first_options.record_file = recording.string();
+  const HostRun first = run_host(first_options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("\"count\": 2"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("\"operation\": \"AddOne\""), std::string::npos) << "bound operations reach the scene dump";
+
+  Options replay_options;
+  replay_options.data_dir = (dir.path() / "b").string();
+  replay_options.input_file = recording.string();
+  const HostRun replay = run_host(replay_options);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, first.out);
+}
+
+TEST(HostAutomation, PressOfHiddenControlExitsWith2) {
+  test::TempDir dir;
+  const auto script = dir.path() / "play.txt";
+  std::ofstream(script) << "press AddOne\npress Secret\npress AddOne\n";
+  Options options;
+  options.data_dir = dir.path().string();
+  options.input_file = script.string();
+  const HostRun r = run_host(options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("play.txt:2: press Secret"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("\"count\""), std::string::npos) << "a failed run prints no dumps";
 }
 
 }  // namespace
