@@ -37,7 +37,8 @@ void build_arena(pb::Engine& e, int agents) {
   }
   for (int i = 0; i < agents; ++i) {
     pb::Object& o = e.create_object("Opponent");
-    o.set_position(pb::vec3(-18.0f + 3.6f * static_cast<float>(i % 10), 0.0f, -18.0f + 3.6f * static_cast<float>(i / 10)));
+    o.set_position(
+        pb::vec3(-18.0f + 3.6f * static_cast<float>(i % 10), 0.0f, -18.0f + 3.6f * static_cast<float>(i / 10)));
     pb::NavAgent& a = o.add_component<pb::NavAgent>();
     a.set_speed(4.0f);
     a.set_stopping_distance(0.5f);
@@ -94,6 +95,26 @@ void BM_CrowdUpdate(benchmark::State& state) {
   state.counters["agents"] = static_cast<double>(arena.nav->crowd_size());
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Every agent chases the next one, asking for its current position each frame as a chasing opponent
+// does, so destinations move every frame.
+void BM_CrowdChasing(benchmark::State& state) {
+  Arena arena(static_cast<int>(state.range(0)));
+  auto& agents = arena.agents_list;
+  std::uint64_t before = 0;
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    if (steps == 0) before = pb::alloc::count();
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      agents[i]->set_destination(agents[(i + 1) % agents.size()]->object().position());
+    }
+    arena.nav->frame_pass(1.0f / 60.0f, 1.0f / 60.0f);
+    ++steps;
+  }
+  const std::uint64_t allocs = pb::alloc::count() - before;
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
+}
+BENCHMARK(BM_CrowdChasing)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Whole frames: the wanderers pick new goals (path requests) as they arrive, then the crowd moves.
 void BM_FrameWithWanderingCrowd(benchmark::State& state) {

@@ -27,12 +27,24 @@ class BuildContext : public rcContext {
   }
 };
 
-struct FreeHeightfield { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct FreeCompact { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct FreeContours { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct FreePolyMesh { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct FreeDetail { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
-struct FreeNavMesh { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
+struct FreeHeightfield {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct FreeCompact {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct FreeContours {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct FreePolyMesh {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct FreeDetail {
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct FreeNavMesh {
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
 
 constexpr unsigned short kWalkFlag = 1;
 // Beyond this many cells a side the cell size grows: a few thousand squared is already tens of MB.
@@ -64,8 +76,10 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
   const float extent = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
   if (extent / cfg.cs > kMaxGridSide) {
     cfg.cs = extent / kMaxGridSide;
-    Log::warning("Navigation: the walkable geometry spans {:.0f} units; cell size raised from {} to {} "
-                 "to keep the build small.", extent, s.cell_size, cfg.cs);
+    Log::warning(
+        "Navigation: the walkable geometry spans {:.0f} units; cell size raised from {} to {} "
+        "to keep the build small.",
+        extent, s.cell_size, cfg.cs);
   }
   cfg.ch = s.cell_height;
   cfg.walkableSlopeAngle = s.agent_max_slope;
@@ -91,15 +105,15 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
     const float* c = &input.vertices[static_cast<std::size_t>(input.triangles[3 * t + 2]) * 3];
     const float e0[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float e1[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2],
-                        e0[0] * e1[1] - e0[1] * e1[0]};
+    const float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 0.0f && n[1] / len > min_up) areas[static_cast<std::size_t>(t)] = RC_WALKABLE_AREA;
   }
 
   if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a == RC_WALKABLE_AREA; })) {
-    error = "no walkable triangle faces up (a floor winds counter-clockwise seen from above) within the "
-            "agent's slope limit";
+    error =
+        "no walkable triangle faces up (a floor winds counter-clockwise seen from above) within the "
+        "agent's slope limit";
     return nullptr;
   }
 
@@ -108,8 +122,8 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
     error = fail(ctx, "the heightfield");
     return nullptr;
   }
-  if (!rcRasterizeTriangles(&ctx, input.vertices.data(), nverts, input.triangles.data(), areas.data(), ntris,
-                            *solid, cfg.walkableClimb)) {
+  if (!rcRasterizeTriangles(&ctx, input.vertices.data(), nverts, input.triangles.data(), areas.data(), ntris, *solid,
+                            cfg.walkableClimb)) {
     error = fail(ctx, "rasterising");
     return nullptr;
   }

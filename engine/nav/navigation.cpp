@@ -28,6 +28,8 @@ constexpr float kProgress = 0.01f;
 constexpr float kStallTime = 0.25f;
 // A move of the object farther than this (horizontally) re-places the agent instead of dragging it.
 constexpr float kTeleportDistance = 1.0f;
+// A destination moved less than this keeps the path and only moves its end.
+constexpr float kSlideTargetDistance = 1.0f;
 // The crowd integrates explicitly; a long frame is cut into steps no longer than this.
 constexpr float kMaxCrowdStep = 0.05f;
 constexpr int kMaxCrowdSubsteps = 4;
@@ -83,7 +85,7 @@ struct Navigation::Impl {
     p.height = a.height_ > 0.0f ? a.height_ : s.agent_height;
     p.maxAcceleration = a.acceleration_;
     p.maxSpeed = a.speed_;
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -103,23 +105,27 @@ struct Navigation::Impl {
   // Puts an enabled agent into the crowd at the mesh point nearest `where`; logs why when it cannot.
   bool place(NavAgent& a, const vec3& where, const NavSettings& s) {
     if (crowd == nullptr) {
-      Log::error("NavAgent on '{}': the scene has no navigation mesh (give the walkable geometry a "
-                 "NavSurface); the agent stays where it is.", a.object().name());
+      Log::error(
+          "NavAgent on '{}': the scene has no navigation mesh (give the walkable geometry a "
+          "NavSurface); the agent stays where it is.",
+          a.object().name());
       return false;
     }
     dtPolyRef ref = 0;
     float at[3];
     const float r = s.placement_search;
     if (!finite(where) || !nearest(where, vec3(r, 2.0f * r, r), ref, at)) {
-      Log::error("NavAgent on '{}': no navigation mesh within {} of ({}, {}, {}); the agent stays off the "
-                 "mesh until it is enabled again.", a.object().name(), r, where.x, where.y, where.z);
+      Log::error(
+          "NavAgent on '{}': no navigation mesh within {} of ({}, {}, {}); the agent stays off the "
+          "mesh until it is enabled again.",
+          a.object().name(), r, where.x, where.y, where.z);
       return false;
     }
     const dtCrowdAgentParams params = params_of(a, s);
     const int idx = crowd->addAgent(at, &params);
     if (idx < 0) {
-      Log::error("NavAgent on '{}': the crowd is full ({} agents; raise NavSettings::max_agents).",
-                 a.object().name(), s.max_agents);
+      Log::error("NavAgent on '{}': the crowd is full ({} agents; raise NavSettings::max_agents).", a.object().name(),
+                 s.max_agents);
       return false;
     }
     a.slot_ = idx;
@@ -150,8 +156,10 @@ struct Navigation::Impl {
     float at[3];
     const float r = s.placement_search;
     if (!nearest(target, vec3(r, 2.0f * r, r), ref, at)) {
-      Log::error("NavAgent on '{}' was moved off the navigation mesh; it stops steering until it is "
-                 "enabled again.", a.object().name());
+      Log::error(
+          "NavAgent on '{}' was moved off the navigation mesh; it stops steering until it is "
+          "enabled again.",
+          a.object().name());
       const int idx = a.slot_;
       a.slot_ = -1;
       unplace(idx);
@@ -198,15 +206,14 @@ struct Navigation::Impl {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.slot_);
     if (!a.has_destination_ || ag == nullptr) return;
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-      Log::warning("NavAgent on '{}': no path to ({}, {}, {}); the agent stops.", a.object().name(),
-                   a.destination_.x, a.destination_.y, a.destination_.z);
+      Log::warning("NavAgent on '{}': no path to ({}, {}, {}); the agent stops.", a.object().name(), a.destination_.x,
+                   a.destination_.y, a.destination_.z);
       stop(a, *ag);
       a.reached_ = false;
       return;
     }
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
-    const bool end_seen =
-        ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    const bool end_seen = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
     if (!end_seen) return;
     const float left = path_left(*ag);
     if (left < a.best_left_ - kProgress) {
@@ -314,8 +321,8 @@ bool gather(const NavSurface& s, nav_detail::BuildInput& in) {
   }
   for (int i : idx) {
     if (i < 0 || static_cast<std::size_t>(i) >= v.size()) {
-      Log::error("NavSurface on '{}': index {} is outside its {} vertices; the surface is skipped.",
-                 s.object().name(), i, v.size());
+      Log::error("NavSurface on '{}': index {} is outside its {} vertices; the surface is skipped.", s.object().name(),
+                 i, v.size());
       return false;
     }
   }
@@ -435,8 +442,10 @@ int Navigation::crowd_size() const { return impl_->placed; }
 
 std::optional<vec3> Navigation::nearest_point(const vec3& position, float max_distance) const {
   if (!finite(position) || !(max_distance >= 0.0f) || !std::isfinite(max_distance)) {
-    Log::error("Navigation::nearest_point: position ({}, {}, {}) or distance {} is not a finite, "
-               "non-negative number; no point.", position.x, position.y, position.z, max_distance);
+    Log::error(
+        "Navigation::nearest_point: position ({}, {}, {}) or distance {} is not a finite, "
+        "non-negative number; no point.",
+        position.x, position.y, position.z, max_distance);
     return std::nullopt;
   }
   dtPolyRef ref = 0;
@@ -485,8 +494,7 @@ void Navigation::frame_pass(float scaled_dt, float /*unscaled_dt*/) {
     NavAgent& a = *im.slots[i].get();
     const vec3 now = a.object().position();
     if (glm::distance(now, a.written_position_) > kMovedEpsilon) {
-      im.follow_object(a, *im.crowd->getEditableAgent(a.slot_), now - vec3(0.0f, a.base_offset_, 0.0f),
-                       settings_);
+      im.follow_object(a, *im.crowd->getEditableAgent(a.slot_), now - vec3(0.0f, a.base_offset_, 0.0f), settings_);
     }
   }
 
@@ -574,8 +582,8 @@ bool NavAgent::set_destination(const vec3& target) {
     return false;
   }
   if (!finite(target)) {
-    Log::error("NavAgent on '{}': destination ({}, {}, {}) is not a finite point.", object().name(), target.x,
-               target.y, target.z);
+    Log::error("NavAgent on '{}': destination ({}, {}, {}) is not a finite point.", object().name(), target.x, target.y,
+               target.z);
     return false;
   }
   const float d = nav_->settings().destination_search;
@@ -598,6 +606,20 @@ bool NavAgent::set_destination(const vec3& target) {
     im->crowd->resetMoveTarget(slot_);
     has_destination_ = false;
     reached_ = true;
+    return true;
+  }
+  // A target that moved a little (a chased character) slides the end of the current corridor along
+  // the surface instead of searching a new path every frame.
+  dtCrowdAgent* edit = im->crowd->getEditableAgent(slot_);
+  if (has_destination_ && edit->targetState == DT_CROWDAGENT_TARGET_VALID && !edit->partial &&
+      dtVdist(edit->targetPos, at) < kSlideTargetDistance &&
+      edit->corridor.moveTargetPosition(at, im->query, &im->filter) &&
+      dtVdist2DSqr(edit->corridor.getTarget(), at) < 1e-4f) {
+    edit->targetRef = edit->corridor.getLastPoly();
+    dtVcopy(edit->targetPos, edit->corridor.getTarget());
+    best_left_ = std::numeric_limits<float>::max();
+    stall_ = 0.0f;
+    reached_ = false;
     return true;
   }
   if (!im->crowd->requestMoveTarget(slot_, ref, at)) return false;

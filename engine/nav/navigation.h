@@ -16,8 +16,8 @@ class NavAgent;
 // How the mesh is built and how many agents it carries. Lengths are world units, angles degrees.
 // Changes take effect at the next build.
 struct NavSettings {
-  float agent_radius = 0.5f;  // walkable area keeps this far from edges and obstacles
-  float agent_height = 2.0f;  // clearance needed under overhangs
+  float agent_radius = 0.5f;     // walkable area keeps this far from edges and obstacles
+  float agent_height = 2.0f;     // clearance needed under overhangs
   float agent_max_climb = 0.4f;  // highest step walked up
   float agent_max_slope = 45.0f;
   float cell_size = 0.2f;  // horizontal voxel; grows on its own for very large scenes

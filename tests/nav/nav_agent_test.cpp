@@ -1,11 +1,12 @@
 // NavAgent on the crowd: walking to a destination and stopping, enable/disable around code or physics
 // moving the object, destruction mid-walk, rebuilds and full crowds.
+#include "engine/nav/nav_agent.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
 #include "tests/support/test_world.h"
 
@@ -298,6 +299,36 @@ TEST_F(NavAgentTest, SameDestinationEveryFrameKeepsThePath) {
   EXPECT_TRUE(agent.set_destination(goal));  // already there: reached at once
   EXPECT_TRUE(agent.reached());
   EXPECT_FALSE(agent.has_path());
+}
+
+TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
+  struct Chase {
+    const char* what;
+    vec3 from;
+    vec3 to;
+  };
+  const Chase cases[] = {
+      {"along the open side", {-7.0f, 0.0f, 7.0f}, {7.0f, 0.0f, 7.0f}},
+      {"straight through the block", {-7.0f, 0.0f, 0.3f}, {7.0f, 0.0f, 0.3f}},
+      {"round the far corner", {7.0f, 0.0f, 7.0f}, {-7.0f, 0.0f, -7.0f}},
+  };
+  for (const Chase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavAgent& chaser = spawn("Chaser", vec3(-7.0f, 0.0f, -7.0f));
+    chaser.set_stopping_distance(0.2f);
+    for (int frame = 0; frame < 600; ++frame) {
+      const float t = std::min(1.0f, static_cast<float>(frame) / 360.0f);  // the target walks for 6 s
+      const vec3 target = glm::mix(c.from, c.to, t);
+      ASSERT_TRUE(chaser.set_destination(target));
+      world_.step();
+      const vec3 p = chaser.object().position();
+      ASSERT_FALSE(std::abs(p.x) < 2.0f && std::abs(p.z) < 2.0f) << "inside the block at frame " << frame;
+    }
+    EXPECT_LT(flat_distance(chaser.object().position(), c.to), 0.5f);
+    EXPECT_LT(chaser.current_speed(), 0.05f);
+    destroy(chaser.object());
+    world_.step();
+  }
 }
 
 TEST(NavAgentWithoutSystem, LogsAndDoesNothing) {

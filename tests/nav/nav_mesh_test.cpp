@@ -138,18 +138,18 @@ struct BadSceneCase {
 TEST(NavMeshBuild, ScenesWithNothingWalkable) {
   const BadSceneCase cases[] = {
       {"no surfaces at all", [](Engine& e) { e.create_object("Plain"); }, nullptr},
-      {"only obstacles",
-       [](Engine& e) { add_box_platform(e, "Rock", vec3(0.0f), vec2(5.0f), false); }, "all obstacles"},
+      {"only obstacles", [](Engine& e) { add_box_platform(e, "Rock", vec3(0.0f), vec2(5.0f), false); },
+       "all obstacles"},
       {"index out of range",
        [](Engine& e) {
          e.create_object("Broken").add_component<NavSurface>(std::vector<vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                                                              std::vector<int>{0, 2, 7});
+                                                             std::vector<int>{0, 2, 7});
        },
        "index 7"},
       {"not whole triangles",
        [](Engine& e) {
          e.create_object("Broken").add_component<NavSurface>(std::vector<vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                                                              std::vector<int>{0, 2});
+                                                             std::vector<int>{0, 2});
        },
        "whole number of triangles"},
       {"floor facing down",
