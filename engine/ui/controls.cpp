@@ -73,6 +73,11 @@ Toggle& Toggle::bind(std::string operation, std::function<void(bool)> fn) {
 
 void Toggle::on_destroy() { set_group(nullptr); }
 
+void Toggle::describe(DumpFields& out) const {
+  Selectable::describe(out);
+  out.add("is_on", is_on_ ? "true" : "false");
+}
+
 void Toggle::on_pointer_click(const PointerEvent& /*e*/) {
   if (!active_and_enabled() || !is_interactable()) return;
   // In a group that must keep one on, clicking the one that is on changes nothing.

@@ -72,6 +72,8 @@ class Toggle : public Selectable {
 
   void on_destroy() override;
   void on_pointer_click(const PointerEvent& e) override;
+  // The operation, and "is_on" as "true" / "false".
+  void describe(DumpFields& out) const override;
 
  private:
   bool is_on_ = false;

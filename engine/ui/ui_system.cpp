@@ -66,8 +66,14 @@ void UiSystem::remove_canvas(Canvas& c) { std::erase(canvases_, &c); }
 
 const std::vector<Canvas*>& UiSystem::canvases() const {
   if (!canvases_sorted_) {
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    // Insertion sort: stable, nearly free on the usual already-sorted handful, and unlike
+    // std::stable_sort it never allocates.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+      Canvas* c = canvases_[i];
+      std::size_t j = i;
+      for (; j > 0 && canvases_[j - 1]->sort_order > c->sort_order; --j) canvases_[j] = canvases_[j - 1];
+      canvases_[j] = c;
+    }
     canvases_sorted_ = true;
   }
   return canvases_;
