@@ -98,8 +98,8 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
   // Triangle areas: walkable where the surface allows it and the slope is gentle enough.
   std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
   const float min_up = std::cos(s.agent_max_slope * 3.14159265f / 180.0f);
-  for (int t = 0; t < ntris; ++t) {
-    if (!input.walkable[static_cast<std::size_t>(t)]) continue;
+  for (std::size_t t = 0; t < static_cast<std::size_t>(ntris); ++t) {
+    if (!input.walkable[t]) continue;
     const float* a = &input.vertices[static_cast<std::size_t>(input.triangles[3 * t]) * 3];
     const float* b = &input.vertices[static_cast<std::size_t>(input.triangles[3 * t + 1]) * 3];
     const float* c = &input.vertices[static_cast<std::size_t>(input.triangles[3 * t + 2]) * 3];
@@ -107,7 +107,7 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
     const float e1[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     const float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len > 0.0f && n[1] / len > min_up) areas[static_cast<std::size_t>(t)] = RC_WALKABLE_AREA;
+    if (len > 0.0f && n[1] / len > min_up) areas[t] = RC_WALKABLE_AREA;
   }
 
   if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a == RC_WALKABLE_AREA; })) {

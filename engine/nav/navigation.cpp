@@ -193,7 +193,7 @@ struct Navigation::Impl {
   static float path_left(const dtCrowdAgent& ag) {
     float len = 0.0f;
     const float* from = ag.npos;
-    for (int i = 0; i < ag.ncorners; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(ag.ncorners); ++i) {
       len += dtVdist(from, &ag.cornerVerts[i * 3]);
       from = &ag.cornerVerts[i * 3];
     }
