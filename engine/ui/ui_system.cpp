@@ -30,7 +30,10 @@ Object* hit_in(Object& o, vec2 p) {
   if (!o.active_in_hierarchy()) return nullptr;
   if (const auto* g = o.get_component<CanvasGroup>(); g && g->enabled() && !g->blocks_touches) return nullptr;
   for (std::size_t i = o.child_count(); i-- > 0;) {
-    if (Object* hit = hit_in(*o.child(i), p)) return hit;
+    // A nested canvas takes touches in its own sort order, not as part of this tree.
+    Object& child = *o.child(i);
+    if (child.get_component<Canvas>()) continue;
+    if (Object* hit = hit_in(child, p)) return hit;
   }
   for (const auto& c : o.components()) {
     const auto* graphic = dynamic_cast<const Graphic*>(c.get());
@@ -279,7 +282,10 @@ void UiSystem::draw_object(Object& o, float scale) {
       }
     }
   }
-  for (std::size_t i = 0; i < o.child_count(); ++i) draw_object(*o.child(i), scale);
+  for (std::size_t i = 0; i < o.child_count(); ++i) {
+    Object& child = *o.child(i);
+    if (!child.get_component<Canvas>()) draw_object(child, scale);  // nested canvases draw in their own turn
+  }
 }
 
 void UiSystem::draw_image(const Image& img, const ScreenRect& full) {

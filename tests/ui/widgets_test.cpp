@@ -262,6 +262,20 @@ TEST(Drawing, CanvasesFillTheBatchInOrderWithGroupAlpha) {
   EXPECT_EQ(b.commands()[1].texture, ui::sprite_texture("icon/heart"));
 }
 
+TEST(Drawing, NestedCanvasDrawsOnceInItsOwnOrder) {
+  UiWorld w;
+  Object& root = w.canvas(0);
+  Object& nested = w.world->create_object("Popup", &root);
+  nested.add_component<Canvas>().sort_order = 10;
+  w.image(nested, "PopupBg", {540, 960}, {600, 600}).color = Color::red();
+  w.image(root, "Later", {540, 960}, {200, 200}).color = Color::blue();
+  w.world.step();
+  const Batch2D& b = w.ui->batch();
+  ASSERT_EQ(b.quad_count(), 2u);
+  EXPECT_EQ(b.vertices()[4].rgba, Batch2D::pack(Color::red())) << "the popup's canvas lies above the root's";
+  EXPECT_EQ(w.ui->hit_test(px(540, 960))->name(), "PopupBg");
+}
+
 TEST(Icons, EveryIconHasInkAndUnknownNamesAreOneError) {
   for (std::string_view name : ui::icon_names()) {
     const Texture* t = ui::sprite_texture(name);
