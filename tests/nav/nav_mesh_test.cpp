@@ -72,6 +72,7 @@ TEST_F(NavMeshTest, NearestPointWithinTheDistanceOverAllIslands) {
       {"above B", {41.0f, 6.0f, 2.0f}, 5.0f, true, {41.0f, 2.0f, 2.0f}},
       {"beside B", {47.0f, 2.0f, 0.0f}, 3.0f, true, {44.5f, 2.0f, 0.0f}},
       {"between A and B", {25.0f, 1.0f, 0.0f}, 3.0f, false, {}},
+      {"far out, a wander-sized radius", {-50.0f, 10.0f, 0.0f}, 70.0f, true, {-9.4f, 0.0f, 0.0f}},
       {"above mirrored C", {1.0f, 2.0f, 41.0f}, 3.0f, true, {1.0f, 0.0f, 41.0f}},
   };
   for (const NearestCase& c : cases) {
@@ -127,6 +128,23 @@ TEST_F(NavMeshTest, RebuildPicksUpSurfacesAddedLater) {
   EXPECT_FALSE(nav_->nearest_point(vec3(0.0f, 5.0f, -40.0f), 1.0f).has_value());
   ASSERT_TRUE(nav_->rebuild());
   EXPECT_TRUE(nav_->nearest_point(vec3(0.0f, 5.0f, -40.0f), 1.0f).has_value());
+}
+
+TEST(NavMeshSettings, AgentRadiusSetsHowFarTheMeshKeepsFromEdges) {
+  for (const float radius : {0.3f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(radius);
+    test::TestWorld world;
+    Navigation& nav = world->add_system<Navigation>();
+    NavSettings s;
+    s.agent_radius = radius;
+    nav.set_settings(s);
+    world.load("floor", [](Engine& e) { add_box_platform(e, "Floor", vec3(0.0f), vec2(20.0f)); });
+    const std::optional<vec3> edge = nav.nearest_point(vec3(15.0f, 0.0f, 0.0f), 10.0f);
+    ASSERT_TRUE(edge.has_value());
+    // At least the radius in; the voxel rounding and the drop at the edge take up to two cells more.
+    EXPECT_LE(edge->x, 10.0f - radius + 0.01f);
+    EXPECT_GE(edge->x, 10.0f - radius - 2.0f * s.cell_size - 0.01f);
+  }
 }
 
 struct BadSceneCase {
