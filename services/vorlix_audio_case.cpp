@@ -1,0 +1,55 @@
+// Play handles of the audio controller.
+#include "services/vorlix_audio_case.h"
+
+#include "engine/motion/tween.h"
+#include "services/vorlix_audio_controller.h"
+
+namespace pb::services {
+
+VorlixAudioCase::VorlixAudioCase(std::shared_ptr<const AudioClip> clip, AudioSource* audioSource, AudioType audioType)
+    : source(audioSource), type(audioType) {
+  if (source) source->set_clip(std::move(clip));
+}
+
+VorlixAudioCase& VorlixAudioCase::OnComplete(std::function<void()> callback) {
+  onAudioEnded = std::move(callback);
+  VorlixAudioController* controller = VorlixAudioController::instance;
+  if (controller == nullptr || !source) return *this;
+  const float length = source->clip() ? source->clip()->length() : 0.0f;
+  // The wait holds the case weakly: a case dropped by its owner simply never calls back.
+  std::weak_ptr<VorlixAudioCase> self = weak_from_this();
+  endWait = controller->start_end_wait(length, [self] {
+    if (auto c = self.lock()) {
+      c->endWait = {};
+      if (c->onAudioEnded) c->onAudioEnded();
+    }
+  });
+  return *this;
+}
+
+void VorlixAudioCase::Play() {
+  if (source) source->play();
+}
+
+void VorlixAudioCase::Stop() {
+  if (source) source->stop();
+  if (endWait) {
+    if (VorlixAudioController* controller = VorlixAudioController::instance) controller->stop_routine(endWait);
+    endWait = {};
+  }
+}
+
+void VorlixAudioCase::FadeOut(float value, float time, bool stop) {
+  AudioSource* s = source.get();
+  if (s == nullptr) return;
+  Tween t = tweens().tween_float(*s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
+  if (stop) t.on_complete([s] { s->stop(); });
+}
+
+void VorlixAudioCase::FadeIn(float value, float time) {
+  AudioSource* s = source.get();
+  if (s == nullptr) return;
+  tweens().tween_float(*s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
+}
+
+}  // namespace pb::services
