@@ -331,6 +331,23 @@ TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
   }
 }
 
+TEST_F(NavAgentTest, KeptAliveAgentIsPlacedOnTheNextScenesMesh) {
+  NavAgent& agent = spawn("Keeper", vec3(3.0f, 0.0f, 3.0f));
+  agent.object().set_keep_alive(true);
+  ASSERT_TRUE(agent.set_destination(vec3(-7.0f, 0.0f, -7.0f)));
+  world_.load("next", [](Engine& e) {
+    Object& floor = e.create_object("NextFloor");
+    floor.set_position(vec3(4.0f, 1.5f, 4.0f));
+    floor.add_component<NavSurface>(vec3(0.0f), vec3(6.0f, 1.0f, 6.0f));
+  });
+  ASSERT_TRUE(agent.on_mesh());
+  EXPECT_NEAR(agent.object().position().y, 2.0f, 0.2f);
+  EXPECT_EQ(nav_->crowd_size(), 1);
+  ASSERT_TRUE(agent.set_destination(vec3(5.5f, 2.0f, 5.5f)));
+  walk(agent);
+  EXPECT_TRUE(agent.reached());
+}
+
 TEST(NavAgentWithoutSystem, LogsAndDoesNothing) {
   test::TestWorld world;
   LogCapture log;
