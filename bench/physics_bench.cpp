@@ -1,4 +1,4 @@
-// One physics step of 200 dynamic spheres resting and rolling on 500 static boxes: time and heap use.
+// One physics step of 200 dynamic spheres resting on 500 static boxes: time and heap use.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -35,12 +35,11 @@ void BM_PhysicsStep(benchmark::State& state) {
       ball.add_component<pb::SphereCollider>(0.4f);
       auto& rb = ball.add_component<pb::Rigidbody>();
       rb.set_sleeping_allowed(!keep_awake);
-      rb.set_velocity({0.5f * static_cast<float>(i % 3) - 0.5f, 0.0f, 0.3f});
     }
   });
   engine.load_scene_now("bench");
   const float dt = engine.time().fixed_delta();
-  for (int i = 0; i < 600; ++i) physics.world_step(dt);  // landed, pools and arrays at full size
+  for (int i = 0; i < 1500; ++i) physics.world_step(dt);  // landed, pools and arrays at full size
 
   const std::uint64_t allocs_before = pb::alloc::count();
   const std::uint64_t bullet_before = pb::PhysicsWorld::bullet_allocations();

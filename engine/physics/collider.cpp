@@ -148,7 +148,17 @@ void Collider::shape_changed() {
   physics_detail::WorldImpl* w = state_->world;
   if (w != nullptr) w->collider_disabled(*this);
   state_->shape.reset();
-  if (w != nullptr) w->collider_enabled(*this);
+  rejoin(w);
+}
+
+// Back into the world it left, or, for a collider whose shape could not be built before, into the
+// world for the first time.
+void Collider::rejoin(physics_detail::WorldImpl* left) {
+  if (left != nullptr) {
+    left->collider_enabled(*this);
+  } else if (created() && active_and_enabled()) {
+    on_enable();
+  }
 }
 
 void Collider::set_is_trigger(bool trigger) {
@@ -219,7 +229,7 @@ void MeshCollider::set_mesh(std::vector<vec3> vertices, std::vector<std::uint32_
   st.mesh.reset();
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
-  if (w != nullptr) w->collider_enabled(*this);
+  rejoin(w);
 }
 
 }  // namespace pb

@@ -71,6 +71,7 @@ class Collider : public Component {
   explicit Collider(Shape shape);
   // Rebuilds the Bullet shape after a size change (removes and re-adds when in the world).
   void shape_changed();
+  void rejoin(physics_detail::WorldImpl* left);
   [[nodiscard]] physics_detail::ColliderState* state() const { return state_.get(); }
 
  private:

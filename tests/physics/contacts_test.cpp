@@ -23,6 +23,42 @@ TEST_F(PhysicsTest, ScaledObjectScalesItsCollider) {
   EXPECT_NEAR(b.position().y, 1.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, StaticColliderGrowingUnderRestingBodyLiftsIt) {
+  Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
+  Object& b = ball("ball", {0, 1.2f, 0});
+  steps(60);
+  ASSERT_NEAR(b.position().y, 1.0f, 0.05f);
+  for (int i = 1; i <= 10; ++i) {  // grows over ten steps, as a scale tween would
+    floor.set_local_scale({1, 1 + 0.2f * static_cast<float>(i), 1});
+    steps(1);
+  }
+  steps(60);
+  EXPECT_NEAR(b.position().y, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MeshFloorHoldsABall) {
+  Object& floor = world->create_object("floor");
+  floor.add_component<MeshCollider>(std::vector<vec3>{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                    std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+  Object& b = ball("ball", {0.5f, 2, 0.5f});
+  steps(100);
+  EXPECT_NEAR(b.position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TriggerOnABodyIgnoresItsOwnBodyButMeetsTheFloor) {
+  box("floor", {0, 0, 0}, {10, 1, 10});
+  Object& b = ball("ball", {0, 3, 0});
+  b.add_component<SphereCollider>(1.5f).set_is_trigger(true);  // an awareness zone around the body
+  auto& rec = b.add_component<Recorder>();
+  steps(30);
+  EXPECT_EQ(rec.triggers, 1);
+  ASSERT_TRUE(rec.last_trigger_object);
+  EXPECT_EQ(rec.last_trigger_object->name(), "floor");
+  steps(60);
+  EXPECT_NEAR(b.position().y, 1.0f, 0.05f) << "the zone does not hold the body up";
+  EXPECT_EQ(rec.triggers, 1);
+}
+
 TEST_F(PhysicsTest, CollisionEntryReachesBothObjectsOncePerContactStart) {
   Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
   auto& floor_rec = floor.add_component<Recorder>();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "tests/physics/physics_support.h"
@@ -187,6 +188,67 @@ TEST_P(RemovalTest, LeavingAndComingBackRemovesFromQueriesAndRestores) {
 INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
                          ::testing::Values(RemovalCase{"DeactivateObject", true}, RemovalCase{"DisableCollider", false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+// Each shape at the origin of an object scaled by 2; a ray straight down finds its top.
+struct ShapeCase {
+  const char* name;
+  std::function<Collider&(Object&)> add;
+  float top;
+};
+class ShapeTopTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTopTest, RayDownFindsScaledTop) {
+  Object& o = world->create_object("shape");
+  o.set_local_scale(vec3(2.0f));
+  Collider& c = GetParam().add(o);
+  const auto hit = physics.raycast({0.05f, 10, 0.05f}, {0, -1, 0}, 20.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, GetParam().top, 0.02f);
+  EXPECT_GT(hit->normal.y, 0.99f);
+  EXPECT_EQ(hit->collider, &c);
+}
+
+std::vector<vec3> quad_vertices(float y) { return {{-1, y, -1}, {1, y, -1}, {1, y, 1}, {-1, y, 1}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTopTest,
+    ::testing::Values(
+        ShapeCase{"Box", [](Object& o) -> Collider& { return o.add_component<BoxCollider>(vec3(1.0f, 0.5f, 1.0f)); },
+                  0.5f},
+        ShapeCase{"Sphere", [](Object& o) -> Collider& { return o.add_component<SphereCollider>(0.5f); }, 1.0f},
+        ShapeCase{"CapsuleY", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(0.5f, 2.0f, 1); },
+                  2.0f},
+        ShapeCase{"CapsuleX", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(0.5f, 2.0f, 0); },
+                  1.0f},
+        ShapeCase{"Mesh",
+                  [](Object& o) -> Collider& {
+                    return o.add_component<MeshCollider>(quad_vertices(0.25f), std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+                  },
+                  0.5f},
+        ShapeCase{"BoxWithCentre",
+                  [](Object& o) -> Collider& {
+                    auto& b = o.add_component<BoxCollider>(vec3(1.0f));
+                    b.set_center({0, 1, 0});
+                    return b;
+                  },
+                  3.0f}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTest, MeshWithIndexOutOfRangeIsLoggedAndTakesNoPart) {
+  Object& o = world->create_object("mesh");
+  LogCapture capture;
+  auto& mesh = o.add_component<MeshCollider>(quad_vertices(0.0f), std::vector<std::uint32_t>{0, 1, 9});
+  EXPECT_EQ(capture.count(LogLevel::Error), 1u);
+  EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10.0f));
+  mesh.set_mesh(quad_vertices(0.0f), {0, 2, 1, 0, 3, 2});  // mended: it joins
+  EXPECT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10.0f));
+}
 
 }  // namespace
 }  // namespace pb::test
