@@ -11,7 +11,7 @@ namespace pb {
 
 // Something drawn in a RectTransform's rect. A receiving graphic (raycast_target) is what touches
 // hit; a graphic that does not receive lets them through to what lies below.
-class Graphic : public Component {
+class Graphic : public UiComponent {
  public:
   Color color = Color::white();
   bool raycast_target = true;
@@ -21,12 +21,16 @@ class Graphic : public Component {
   // The colour as drawn: alpha multiplied by every group above.
   [[nodiscard]] Color drawn_color() const;
   [[nodiscard]] RectTransform* rect_transform() const { return object().get_component<RectTransform>(); }
+
+ protected:
+  explicit Graphic(Kind kind) : UiComponent(kind) {}
 };
 
 enum class FillMethod { Horizontal, Vertical };
 
 class Image : public Graphic {
  public:
+  Image() : Graphic(Kind::Image) {}
   enum class Type { Simple, Filled };
   // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from the bottom, 1 from the top.
   Type type = Type::Simple;
@@ -53,13 +57,14 @@ class Image : public Graphic {
 // frames it is drawn in; uv_rect is (x, y, w, h) in texture coordinates, v up.
 class RawImage : public Graphic {
  public:
+  RawImage() : Graphic(Kind::RawImage) {}
   const Texture* texture = nullptr;
   ScreenRect uv_rect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 class Text : public Graphic {
  public:
-  Text() { raycast_target = false; }
+  Text() : Graphic(Kind::Text) { raycast_target = false; }
   std::string font = "DejaVuSans";
   int font_size = 40;  // canvas units
   TextAlign alignment = TextAlign::MiddleCenter;

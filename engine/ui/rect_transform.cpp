@@ -28,19 +28,40 @@ RectTransform& RectTransform::stretch() {
   return place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
 }
 
-namespace {
-// An element's rect in canvas units is [origin, origin + size * scale]; size is before scale.
-struct Frame {
-  vec2 origin{0.0f};
-  vec2 scale{1.0f};
-  vec2 size{0.0f};
-};
+namespace ui {
+Parts parts_of(const Object& o) {
+  Parts p;
+  for (const auto& c : o.components()) {
+    const auto* u = dynamic_cast<const UiComponent*>(c.get());
+    if (!u || !u->lifetime_token()) continue;  // destroyed, waiting to be collected
+    // Rects and canvases shape the layout whether enabled or not; groups and graphics only act
+    // while enabled.
+    switch (u->ui_kind()) {
+      case UiComponent::Kind::Rect:
+        if (!p.rect) p.rect = static_cast<const RectTransform*>(u);
+        break;
+      case UiComponent::Kind::Canvas:
+        if (!p.canvas) p.canvas = static_cast<const Canvas*>(u);
+        break;
+      case UiComponent::Kind::Group:
+        if (!p.group && u->enabled()) p.group = static_cast<const CanvasGroup*>(u);
+        break;
+      default:
+        if (u->enabled() && p.graphic_count < Parts::kMaxGraphics) {
+          p.graphics[p.graphic_count++] = static_cast<const Graphic*>(u);
+        }
+        break;
+    }
+  }
+  return p;
+}
 
-Frame frame_of(const Object& o) {
-  if (const Canvas* c = o.get_component<Canvas>()) return {vec2(0.0f), vec2(1.0f), c->size()};
+LayoutFrame child_frame(const LayoutFrame& parent, const Object& o) { return child_frame(parent, o, parts_of(o)); }
+
+LayoutFrame child_frame(const LayoutFrame& parent, const Object& o, const Parts& parts) {
+  if (parts.canvas) return {vec2(0.0f), vec2(1.0f), parts.canvas->size()};
   // Objects without a rect pass their parent's on unchanged.
-  const Frame parent = o.parent() ? frame_of(*o.parent()) : Frame{};
-  const auto* rt = o.get_component<RectTransform>();
+  const RectTransform* rt = parts.rect;
   if (!rt) return parent;
   const vec2 amin = rt->anchor_min * parent.size;
   const vec2 amax = rt->anchor_max * parent.size;
@@ -51,7 +72,20 @@ Frame frame_of(const Object& o) {
   const vec2 lo = pivot_local - rt->pivot * size * s;
   return {parent.origin + lo * parent.scale, parent.scale * s, size};
 }
-}  // namespace
+
+LayoutFrame frame_of(const Object& o) {
+  if (const Canvas* c = o.get_component<Canvas>()) return {vec2(0.0f), vec2(1.0f), c->size()};
+  return child_frame(o.parent() ? frame_of(*o.parent()) : LayoutFrame{}, o);
+}
+
+Rect to_screen(const LayoutFrame& f, float scale, vec2 screen) {
+  const vec2 sz = f.size * f.scale;
+  return {f.origin.x * scale, screen.y - (f.origin.y + sz.y) * scale, sz.x * scale, sz.y * scale};
+}
+}  // namespace ui
+
+using ui::frame_of;
+using Frame = ui::LayoutFrame;
 
 vec2 RectTransform::size() const { return frame_of(object()).size; }
 

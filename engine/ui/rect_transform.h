@@ -1,6 +1,8 @@
 // Screen-space layout: the canvas that maps the 1080x1920 reference to the window, rectangles, groups.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/object.h"
 
 namespace pb {
@@ -19,14 +21,31 @@ struct Rect {
 };
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+
+// The base of the UI's own components, so the layout and drawing walks tell them apart with one
+// cast per component instead of one per component and type.
+class UiComponent : public Component {
+ public:
+  enum class Kind : std::uint8_t { Rect, Canvas, Group, Image, RawImage, Text };
+  [[nodiscard]] Kind ui_kind() const { return kind_; }
+
+ protected:
+  explicit UiComponent(Kind kind) : kind_(kind) {}
+
+ private:
+  Kind kind_;
+};
 
 // The rectangle of a UI object relative to its parent's. Anchors are fractions of the parent rect
 // (0,0 bottom-left, 1,1 top-right); the pivot is a fraction of the own rect; the anchored position
 // moves the pivot away from the anchor reference point, in canvas units, y up; size_delta is the
 // own size minus the anchors' span (equal anchors: size_delta is the size). The object's local
 // scale (x, y) scales the rect and everything under it about the pivot.
-class RectTransform : public Component {
+class RectTransform : public UiComponent {
  public:
+  RectTransform() : UiComponent(Kind::Rect) {}
   vec2 anchor_min{0.5f, 0.5f};
   vec2 anchor_max{0.5f, 0.5f};
   vec2 pivot{0.5f, 0.5f};
@@ -53,8 +72,9 @@ class RectTransform : public Component {
 // `match` (0 follows the width, 1 the height), so a window of a different aspect keeps elements at
 // the geometric middle of the two ratios; the default 0.5 keeps a portrait layout usable on both
 // tall phones and wide desktop windows. Canvases draw and take touches in `sort_order` (higher on top).
-class Canvas : public Component {
+class Canvas : public UiComponent {
  public:
+  Canvas() : UiComponent(Kind::Canvas) {}
   vec2 reference_resolution{1080.0f, 1920.0f};
   float match = 0.5f;
   int sort_order = 0;
@@ -72,8 +92,9 @@ class Canvas : public Component {
 // Opacity and touch behaviour for a subtree. Alphas of nested groups multiply. With blocks_touches
 // off, nothing in the subtree receives touches (they fall through to what lies below); a group that
 // is not interactable still catches touches but its controls do not react.
-class CanvasGroup : public Component {
+class CanvasGroup : public UiComponent {
  public:
+  CanvasGroup() : UiComponent(Kind::Group) {}
   float alpha = 1.0f;
   bool blocks_touches = true;
   bool interactable = true;
@@ -83,6 +104,30 @@ class CanvasGroup : public Component {
 };
 
 namespace ui {
+// The UI components of one object, found in one pass (the first of each kind; graphics in order).
+struct Parts {
+  const RectTransform* rect = nullptr;
+  const Canvas* canvas = nullptr;
+  const CanvasGroup* group = nullptr;
+  static constexpr int kMaxGraphics = 4;
+  const Graphic* graphics[kMaxGraphics] = {};
+  int graphic_count = 0;
+};
+[[nodiscard]] Parts parts_of(const Object& o);
+
+// An element's rect in canvas units is [origin, origin + size * scale]; size is before scale.
+struct LayoutFrame {
+  vec2 origin{0.0f};
+  vec2 scale{1.0f};
+  vec2 size{0.0f};
+};
+// The frame of an object from its parent's: walking a tree top-down costs one step per object.
+[[nodiscard]] LayoutFrame child_frame(const LayoutFrame& parent, const Object& o);
+[[nodiscard]] LayoutFrame child_frame(const LayoutFrame& parent, const Object& o, const Parts& parts);
+[[nodiscard]] LayoutFrame frame_of(const Object& o);
+// Window pixels (y down) of a frame, for a canvas scale factor and window size.
+[[nodiscard]] Rect to_screen(const LayoutFrame& f, float scale, vec2 screen);
+
 // The product of the alphas of every enabled group on the object and its ancestors.
 [[nodiscard]] float group_alpha(const Object& o);
 // False when an enabled group on the object or an ancestor is not interactable.

@@ -25,21 +25,28 @@ Component* handler_of(Object* o) {
 
 PointerHandler* as_handler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
 
-// Children are searched last to first: later siblings and deeper objects lie on top.
-Object* hit_in(Object& o, vec2 p) {
+// Children are searched last to first: later siblings and deeper objects lie on top. Frames are
+// passed down so each object's rect costs one step.
+struct View {
+  vec2 p;
+  float scale;
+  vec2 screen;
+};
+
+Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v) {
   if (!o.active_in_hierarchy()) return nullptr;
-  if (const auto* g = o.get_component<CanvasGroup>(); g && g->enabled() && !g->blocks_touches) return nullptr;
+  const ui::Parts parts = ui::parts_of(o);
+  if (parts.group && !parts.group->blocks_touches) return nullptr;
+  const ui::LayoutFrame frame = ui::child_frame(parent, o, parts);
   for (std::size_t i = o.child_count(); i-- > 0;) {
     // A nested canvas takes touches in its own sort order, not as part of this tree.
     Object& child = *o.child(i);
     if (child.get_component<Canvas>()) continue;
-    if (Object* hit = hit_in(child, p)) return hit;
+    if (Object* hit = hit_in(child, frame, v)) return hit;
   }
-  for (const auto& c : o.components()) {
-    const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-    if (!graphic || !graphic->raycast_target || !graphic->enabled()) continue;
-    const RectTransform* rt = o.get_component<RectTransform>();
-    if (rt && rt->screen_rect().contains(p)) return &o;
+  if (!parts.rect) return nullptr;
+  for (int i = 0; i < parts.graphic_count; ++i) {
+    if (parts.graphics[i]->raycast_target && ui::to_screen(frame, v.scale, v.screen).contains(v.p)) return &o;
   }
   return nullptr;
 }
@@ -92,7 +99,8 @@ Object* UiSystem::hit_test(vec2 screen_position) const {
   canvases_sorted_ = false;
   const auto& list = canvases();
   for (std::size_t i = list.size(); i-- > 0;) {
-    if (Object* hit = hit_in(list[i]->object(), screen_position)) return hit;
+    const Canvas& c = *list[i];
+    if (Object* hit = hit_in(c.object(), {}, {screen_position, c.scale_factor(), c.screen_size()})) return hit;
   }
   return nullptr;
 }
@@ -258,33 +266,41 @@ void UiSystem::render() {
   Batch2D& b = batch();
   b.set_screen_size(static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y));
   canvases_sorted_ = false;
-  for (Canvas* c : canvases()) draw_object(c->object(), c->scale_factor());
+  for (Canvas* c : canvases()) draw_object(c->object(), {}, c->scale_factor(), c->screen_size());
   run_gui();
 }
 
-void UiSystem::draw_object(Object& o, float scale) {
+void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen) {
   if (!o.active_in_hierarchy()) return;
-  const RectTransform* rt = o.get_component<RectTransform>();
-  if (rt) {
-    for (const auto& c : o.components()) {
-      if (!c->enabled()) continue;
-      if (const auto* img = dynamic_cast<const Image*>(c.get())) {
-        draw_image(*img, to_screen(rt->screen_rect()));
-      } else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) {
-        const Color col = raw->drawn_color();
-        if (col.a > 0.0f) batch().quad(to_screen(rt->screen_rect()), col, raw->texture, raw->uv_rect);
-      } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-        const Color col = text->drawn_color();
-        if (col.a <= 0.0f || text->text().empty()) continue;
-        Font* font = Font::get(text->bold ? bold_name(text->font) : std::string_view(text->font));
-        if (font) font->draw_in_rect(batch(), text->text(), to_screen(rt->screen_rect()), text->font_size * scale, col,
-                                     text->alignment);
+  const ui::Parts parts = ui::parts_of(o);
+  const ui::LayoutFrame frame = ui::child_frame(parent, o, parts);
+  if (parts.rect) {
+    const ScreenRect rect = to_screen(ui::to_screen(frame, scale, screen));
+    for (int i = 0; i < parts.graphic_count; ++i) {
+      const Graphic* g = parts.graphics[i];
+      switch (g->ui_kind()) {
+        case UiComponent::Kind::Image: draw_image(static_cast<const Image&>(*g), rect); break;
+        case UiComponent::Kind::RawImage: {
+          const auto& raw = static_cast<const RawImage&>(*g);
+          const Color col = raw.drawn_color();
+          if (col.a > 0.0f) batch().quad(rect, col, raw.texture, raw.uv_rect);
+          break;
+        }
+        case UiComponent::Kind::Text: {
+          const auto& text = static_cast<const Text&>(*g);
+          const Color col = text.drawn_color();
+          if (col.a <= 0.0f || text.text().empty()) break;
+          Font* font = Font::get(text.bold ? bold_name(text.font) : std::string_view(text.font));
+          if (font) font->draw_in_rect(batch(), text.text(), rect, text.font_size * scale, col, text.alignment);
+          break;
+        }
+        default: break;
       }
     }
   }
   for (std::size_t i = 0; i < o.child_count(); ++i) {
     Object& child = *o.child(i);
-    if (!child.get_component<Canvas>()) draw_object(child, scale);  // nested canvases draw in their own turn
+    if (!child.get_component<Canvas>()) draw_object(child, frame, scale, screen);  // nested canvases draw in their own turn
   }
 }
 

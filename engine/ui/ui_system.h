@@ -96,7 +96,7 @@ class UiSystem : public System {
     Ref<Component> handler;   // the handler that took the down
   };
   void run_gui();
-  void draw_object(Object& o, float scale);
+  void draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen);
   void draw_image(const Image& img, const ScreenRect& full);
   std::string_view bold_name(const std::string& font);
 
