@@ -690,7 +690,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const vec3& origin, const vec3& 
   const vec3 dir = direction / len;
   const btVector3 from = to_bt(origin);
   const btVector3 to = to_bt(origin + dir * max_distance);
-  ClosestRay cb(QueryFilter{triggers, tag});
+  ClosestRay cb(QueryFilter{resolve(triggers), tag});
   impl_->world->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Body* b = physics_detail::body_of(cb.m_collisionObject);
@@ -722,7 +722,7 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
   w.candidates.clear();
   CandidateCollector collect(w.candidates);
   for (btDbvt& set : w.broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, w.query_stack, collect);
-  const QueryFilter filter{triggers, tag};
+  const QueryFilter filter{resolve(triggers), tag};
   SphereContacts result(w, w.query_object.get(), out);
   for (btCollisionObject* co : w.candidates) {
     if (!filter.accepts(physics_detail::body_of(co))) continue;

@@ -17,8 +17,8 @@ namespace physics_detail {
 struct WorldImpl;
 }
 
-// Whether a query meets trigger colliders.
-enum class QueryTriggers { Ignore, Collide };
+// Whether a query meets trigger colliders; UseWorldDefault follows queries_hit_triggers().
+enum class QueryTriggers { UseWorldDefault, Ignore, Collide };
 
 struct RaycastHit {
   vec3 point{0.0f};
@@ -50,16 +50,19 @@ class PhysicsWorld : public System {
 
   [[nodiscard]] vec3 gravity() const;
   void set_gravity(const vec3& g);
+  // What queries asked with UseWorldDefault do about triggers; they meet them unless told otherwise.
+  [[nodiscard]] bool queries_hit_triggers() const { return queries_hit_triggers_; }
+  void set_queries_hit_triggers(bool on) { queries_hit_triggers_ = on; }
 
   // The nearest collider along the ray within max_distance; `tag` (when not empty) keeps only
   // colliders whose object has that tag. A zero direction is a logged error and no hit.
   [[nodiscard]] std::optional<RaycastHit> raycast(const vec3& origin, const vec3& direction, float max_distance,
-                                                  QueryTriggers triggers = QueryTriggers::Collide,
+                                                  QueryTriggers triggers = QueryTriggers::UseWorldDefault,
                                                   std::string_view tag = {});
   // Every collider touching or inside the sphere, each once, into `out` (cleared first; keep the
   // vector between calls and the query allocates nothing). Returns out.size().
   std::size_t overlap_sphere(const vec3& centre, float radius, std::vector<Collider*>& out,
-                             QueryTriggers triggers = QueryTriggers::Collide, std::string_view tag = {});
+                             QueryTriggers triggers = QueryTriggers::UseWorldDefault, std::string_view tag = {});
 
   // Bodies and stand-alone colliders in the world (diagnostics and tests).
   [[nodiscard]] std::size_t body_count() const;
@@ -69,7 +72,12 @@ class PhysicsWorld : public System {
   [[nodiscard]] physics_detail::WorldImpl& impl() { return *impl_; }
 
  private:
+  [[nodiscard]] QueryTriggers resolve(QueryTriggers t) const {
+    if (t != QueryTriggers::UseWorldDefault) return t;
+    return queries_hit_triggers_ ? QueryTriggers::Collide : QueryTriggers::Ignore;
+  }
   std::unique_ptr<physics_detail::WorldImpl> impl_;
+  bool queries_hit_triggers_ = true;
 };
 
 }  // namespace pb

@@ -43,6 +43,11 @@ TEST_F(PhysicsTest, RayMeetsOrIgnoresTriggersAsAsked) {
   ASSERT_TRUE(meets);
   EXPECT_EQ(meets->object, &marker);
   EXPECT_NEAR(meets->distance, 0.9f, 0.01f);
+  // Unasked, the world's setting decides.
+  EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f)->object, &marker);
+  physics.set_queries_hit_triggers(false);
+  EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f)->object, &wall);
+  EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, QueryTriggers::Collide)->object, &marker);
 }
 
 TEST_F(PhysicsTest, RayTagFilterSkipsOtherTags) {
