@@ -83,11 +83,13 @@ void Object::set_parent(Object* parent, bool keep_world) {
     parent_->children_.push_back(this);
     keep_alive_ = false;
   }
+  world_stale_ = false;  // re-mark the whole subtree: it now hangs under another parent
+  invalidate_world();
   if (keep_world) {
     set_position(world_position);
     set_rotation(world_rotation);
     const vec3 parent_scale = parent_ ? parent_->lossy_scale() : vec3(1.0f);
-    local_scale_ = world_scale / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale);
+    set_local_scale(world_scale / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale));
   }
   update_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
 }
@@ -145,7 +147,7 @@ bool Object::is_descendant_of(const Object& other) const {
 }
 
 vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
-void Object::set_local_euler_angles(const vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+void Object::set_local_euler_angles(const vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
 mat4 Object::local_matrix() const {
   mat4 m = glm::translate(mat4(1.0f), local_position_);
@@ -153,24 +155,42 @@ mat4 Object::local_matrix() const {
   return glm::scale(m, local_scale_);
 }
 
+void Object::refresh_world() const {
+  if (!world_stale_) return;
+  if (parent_ != nullptr) {
+    parent_->refresh_world();
+    world_matrix_ = parent_->world_matrix_ * local_matrix();
+    world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
+    world_scale_ = parent_->world_scale_ * local_scale_;
+  } else {
+    world_matrix_ = local_matrix();
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_stale_ = false;
+}
+
 mat4 Object::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  refresh_world();
+  return world_matrix_;
 }
 
 vec3 Object::position() const {
-  return parent_ ? vec3(parent_->world_matrix() * vec4(local_position_, 1.0f)) : local_position_;
+  refresh_world();
+  return vec3(world_matrix_[3]);
 }
 
 void Object::set_position(const vec3& world) {
-  local_position_ = parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(world, 1.0f)) : world;
+  set_local_position(parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(world, 1.0f)) : world);
 }
 
 quat Object::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+  refresh_world();
+  return world_rotation_;
 }
 
 void Object::set_rotation(const quat& world) {
-  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 void Object::set_position_and_rotation(const vec3& world_position, const quat& world_rotation) {
@@ -181,7 +201,10 @@ void Object::set_position_and_rotation(const vec3& world_position, const quat& w
 vec3 Object::euler_angles() const { return euler_from_quat(rotation()); }
 void Object::set_euler_angles(const vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
 
-vec3 Object::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+vec3 Object::lossy_scale() const {
+  refresh_world();
+  return world_scale_;
+}
 
 vec3 Object::forward() const { return rotation() * vec3_forward; }
 vec3 Object::right() const { return rotation() * vec3_right; }
@@ -204,7 +227,7 @@ void Object::translate(const vec3& delta, Space space) {
 void Object::rotate(const vec3& euler_degrees, Space space) {
   const quat q = quat_from_euler(euler_degrees);
   if (space == Space::Self) {
-    local_rotation_ = glm::normalize(local_rotation_ * q);
+    set_local_rotation(local_rotation_ * q);
   } else {
     set_rotation(q * rotation());
   }

@@ -104,11 +104,20 @@ class Object : public Lifetime {
 
   // --- transform: rotations are quaternions; Euler angles are degrees in 0..360.
   [[nodiscard]] vec3 local_position() const { return local_position_; }
-  void set_local_position(const vec3& p) { local_position_ = p; }
+  void set_local_position(const vec3& p) {
+    local_position_ = p;
+    invalidate_world();
+  }
   [[nodiscard]] quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const quat& q) { local_rotation_ = glm::normalize(q); }
+  void set_local_rotation(const quat& q) {
+    local_rotation_ = glm::normalize(q);
+    invalidate_world();
+  }
   [[nodiscard]] vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(const vec3& s) { local_scale_ = s; }
+  void set_local_scale(const vec3& s) {
+    local_scale_ = s;
+    invalidate_world();
+  }
   [[nodiscard]] vec3 local_euler_angles() const;
   void set_local_euler_angles(const vec3& degrees);
 
@@ -162,6 +171,14 @@ class Object : public Lifetime {
   friend class Engine;
   friend class Component;
   Component& attach(std::unique_ptr<Component> component, unsigned hooks);
+  // World values are cached; a change marks this object and its subtree stale. A stale object's
+  // descendants are all stale, so marking stops at the first one already marked.
+  void invalidate_world() {
+    if (world_stale_) return;
+    world_stale_ = true;
+    for (Object* child : children_) child->invalidate_world();
+  }
+  void refresh_world() const;
   void update_active_in_hierarchy(bool parent_active);
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const;
@@ -180,6 +197,10 @@ class Object : public Lifetime {
   quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   vec3 local_scale_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
+  mutable bool world_stale_ = true;
+  mutable mat4 world_matrix_{1.0f};
+  mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable vec3 world_scale_{1.0f};
 };
 
 namespace detail {

@@ -185,6 +185,32 @@ TEST(TransformTest, WorldAndLocalValuesAgreeThroughParents) {
   EXPECT_EQ(other.child(0), &child);
 }
 
+TEST(TransformTest, CachedWorldValuesFollowEveryAncestorChange) {
+  test::TestWorld world;
+  Object& grand = world->create_object("grand");
+  Object& parent = world->create_object("parent", &grand);
+  Object& child = world->create_object("child", &parent);
+  child.set_local_position({1, 0, 0});
+  EXPECT_NEAR(glm::distance(child.position(), vec3(1, 0, 0)), 0.0f, 1e-5f);  // cached now
+
+  grand.set_position({0, 3, 0});
+  EXPECT_NEAR(glm::distance(child.position(), vec3(1, 3, 0)), 0.0f, 1e-5f);
+  grand.rotate({0, 90, 0});
+  EXPECT_NEAR(glm::distance(child.position(), vec3(0, 3, -1)), 0.0f, 1e-5f);
+  EXPECT_NEAR(child.euler_angles().y, 90.0f, 1e-3f);
+  parent.set_local_scale(vec3(3));
+  EXPECT_NEAR(child.lossy_scale().x, 3.0f, 1e-5f);
+
+  // Moved under an object that was itself stale when it arrived.
+  Object& other = world->create_object("other");
+  (void)child.position();
+  other.set_position({10, 0, 0});
+  child.set_parent(&other, false);
+  EXPECT_NEAR(glm::distance(child.position(), vec3(11, 0, 0)), 0.0f, 1e-5f);
+  other.set_position({20, 0, 0});
+  EXPECT_NEAR(glm::distance(child.position(), vec3(21, 0, 0)), 0.0f, 1e-5f);
+}
+
 TEST(TransformTest, ChildrenByIndexAndName) {
   test::TestWorld world;
   Object& root = world->create_object("root");
