@@ -33,16 +33,15 @@ struct View {
   vec2 screen;
 };
 
-Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v) {
+Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v, bool root) {
   if (!o.active_in_hierarchy()) return nullptr;
   const ui::Parts parts = ui::parts_of(o);
+  // A nested canvas takes touches in its own sort order, not as part of this tree.
+  if (parts.canvas && !root) return nullptr;
   if (parts.group && !parts.group->blocks_touches) return nullptr;
   const ui::LayoutFrame frame = ui::child_frame(parent, o, parts);
   for (std::size_t i = o.child_count(); i-- > 0;) {
-    // A nested canvas takes touches in its own sort order, not as part of this tree.
-    Object& child = *o.child(i);
-    if (child.get_component<Canvas>()) continue;
-    if (Object* hit = hit_in(child, frame, v)) return hit;
+    if (Object* hit = hit_in(*o.child(i), frame, v, false)) return hit;
   }
   if (!parts.rect) return nullptr;
   for (int i = 0; i < parts.graphic_count; ++i) {
@@ -100,7 +99,8 @@ Object* UiSystem::hit_test(vec2 screen_position) const {
   const auto& list = canvases();
   for (std::size_t i = list.size(); i-- > 0;) {
     const Canvas& c = *list[i];
-    if (Object* hit = hit_in(c.object(), {}, {screen_position, c.scale_factor(), c.screen_size()})) return hit;
+    if (!ui::groups_block_touches(c.object())) continue;
+    if (Object* hit = hit_in(c.object(), {}, {screen_position, c.scale_factor(), c.screen_size()}, true)) return hit;
   }
   return nullptr;
 }
@@ -266,30 +266,39 @@ void UiSystem::render() {
   Batch2D& b = batch();
   b.set_screen_size(static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y));
   canvases_sorted_ = false;
-  for (Canvas* c : canvases()) draw_object(c->object(), {}, c->scale_factor(), c->screen_size());
+  for (Canvas* c : canvases()) {
+    // Groups above a nested canvas still fade it.
+    const Object& o = c->object();
+    const float alpha = o.parent() ? ui::group_alpha(*o.parent()) : 1.0f;
+    draw_object(c->object(), {}, c->scale_factor(), c->screen_size(), alpha, true);
+  }
   run_gui();
 }
 
-void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen) {
+void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen, float alpha, bool root) {
   if (!o.active_in_hierarchy()) return;
   const ui::Parts parts = ui::parts_of(o);
+  if (parts.canvas && !root) return;  // a nested canvas draws in its own turn
+  // Group alpha is carried down rather than gathered per graphic from its ancestors.
+  if (parts.group) alpha *= parts.group->alpha;
   const ui::LayoutFrame frame = ui::child_frame(parent, o, parts);
   if (parts.rect) {
     const ScreenRect rect = to_screen(ui::to_screen(frame, scale, screen));
     for (int i = 0; i < parts.graphic_count; ++i) {
       const Graphic* g = parts.graphics[i];
+      Color col = g->color;
+      col.a *= alpha;
+      if (col.a <= 0.0f) continue;
       switch (g->ui_kind()) {
-        case UiComponent::Kind::Image: draw_image(static_cast<const Image&>(*g), rect); break;
+        case UiComponent::Kind::Image: draw_image(static_cast<const Image&>(*g), rect, col); break;
         case UiComponent::Kind::RawImage: {
           const auto& raw = static_cast<const RawImage&>(*g);
-          const Color col = raw.drawn_color();
-          if (col.a > 0.0f) batch().quad(rect, col, raw.texture, raw.uv_rect);
+          batch().quad(rect, col, raw.texture, raw.uv_rect);
           break;
         }
         case UiComponent::Kind::Text: {
           const auto& text = static_cast<const Text&>(*g);
-          const Color col = text.drawn_color();
-          if (col.a <= 0.0f || text.text().empty()) break;
+          if (text.text().empty()) break;
           Font* font = Font::get(text.bold ? bold_name(text.font) : std::string_view(text.font));
           if (font) font->draw_in_rect(batch(), text.text(), rect, text.font_size * scale, col, text.alignment);
           break;
@@ -298,15 +307,10 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
       }
     }
   }
-  for (std::size_t i = 0; i < o.child_count(); ++i) {
-    Object& child = *o.child(i);
-    if (!child.get_component<Canvas>()) draw_object(child, frame, scale, screen);  // nested canvases draw in their own turn
-  }
+  for (std::size_t i = 0; i < o.child_count(); ++i) draw_object(*o.child(i), frame, scale, screen, alpha, false);
 }
 
-void UiSystem::draw_image(const Image& img, const ScreenRect& full) {
-  const Color col = img.drawn_color();
-  if (col.a <= 0.0f) return;
+void UiSystem::draw_image(const Image& img, const ScreenRect& full, const Color& col) {
   const Texture* tex = img.sprite.empty() ? nullptr : ui::sprite_texture(img.sprite);
   const Rect filled = img.filled_rect({full.x, full.y, full.w, full.h});
   if (filled.w <= 0.0f || filled.h <= 0.0f) return;

@@ -96,8 +96,8 @@ class UiSystem : public System {
     Ref<Component> handler;   // the handler that took the down
   };
   void run_gui();
-  void draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen);
-  void draw_image(const Image& img, const ScreenRect& full);
+  void draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen, float alpha, bool root);
+  void draw_image(const Image& img, const ScreenRect& full, const Color& colour);
   std::string_view bold_name(const std::string& font);
 
   Engine& engine_;
