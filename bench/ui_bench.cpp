@@ -65,9 +65,15 @@ void BM_MenuFrame(benchmark::State& state) {
     // A press every fourth frame, a drag in between: routing is exercised every frame.
     const pb::vec2 at{40.0f + static_cast<float>(f % 400), 40.0f + static_cast<float>((f * 7) % 800)};
     switch (f % 4) {
-      case 0: input.touch_down(0, at); break;
-      case 3: input.touch_up(0, at); break;
-      default: input.touch_move(0, at); break;
+      case 0:
+        input.touch_down(0, at);
+        break;
+      case 3:
+        input.touch_up(0, at);
+        break;
+      default:
+        input.touch_move(0, at);
+        break;
     }
     engine.step(1);
     ++frames;

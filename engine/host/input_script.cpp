@@ -1,11 +1,11 @@
 // The input script language: one command a line, '#' comments, and its player.
 #include "engine/host/input_script.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-
-#include <fmt/format.h>
 
 #include "engine/core/resources.h"
 #include "engine/input/input.h"
@@ -64,9 +64,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
     c.line = line_no;
     std::string_view rest = line;
     const std::string_view verb = next_word(rest);
-    auto fail = [&](std::string_view what) {
-      return ScriptError{line_no, fmt::format("{} (in \"{}\")", what, line)};
-    };
+    auto fail = [&](std::string_view what) { return ScriptError{line_no, fmt::format("{} (in \"{}\")", what, line)}; };
     auto point = [&](ScriptCommand& cmd) {
       float x = 0, y = 0;
       if (!number(next_word(rest), x) || !number(next_word(rest), y)) return false;
@@ -77,7 +75,8 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
 
     if (verb == "wait") {
       c.kind = Kind::Wait;
-      if (!number(next_word(rest), c.seconds) || c.seconds < 0.0 || !done()) return fail("wait takes seconds: wait 1.5");
+      if (!number(next_word(rest), c.seconds) || c.seconds < 0.0 || !done())
+        return fail("wait takes seconds: wait 1.5");
     } else if (verb == "frames") {
       c.kind = Kind::Frames;
       if (!number(next_word(rest), c.frames) || c.frames < 0 || !done()) return fail("frames takes a count: frames 30");
@@ -129,9 +128,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, Engine& engine, Input& feed)
     : engine_(engine), feed_(feed), queue_(commands.begin(), commands.end()) {}
 
-vec2 ScriptPlayer::to_screen(vec2 reference) const {
-  return reference * feed_.screen_size() / kReference;
-}
+vec2 ScriptPlayer::to_screen(vec2 reference) const { return reference * feed_.screen_size() / kReference; }
 
 void ScriptPlayer::push_front_frames(int line, int frames) {
   ScriptCommand f;
@@ -178,9 +175,15 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
     return s;
   };
   switch (c.kind) {
-    case Kind::Down: feed_.touch_down(0, c.in_pixels ? c.position : to_screen(c.position)); return true;
-    case Kind::Move: feed_.touch_move(0, c.in_pixels ? c.position : to_screen(c.position)); return true;
-    case Kind::Up: feed_.touch_up(0, c.in_pixels ? c.position : to_screen(c.position)); return true;
+    case Kind::Down:
+      feed_.touch_down(0, c.in_pixels ? c.position : to_screen(c.position));
+      return true;
+    case Kind::Move:
+      feed_.touch_move(0, c.in_pixels ? c.position : to_screen(c.position));
+      return true;
+    case Kind::Up:
+      feed_.touch_up(0, c.in_pixels ? c.position : to_screen(c.position));
+      return true;
     case Kind::Tap:
       expand({step(Kind::Down, c.position), step(Kind::Frames, {}, 1), step(Kind::Up, c.position),
               step(Kind::Frames, {}, 1)});
@@ -191,7 +194,10 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
       return true;
     case Kind::Swipe: {
       const vec2 from = kReference * 0.5f;
-      const vec2 dir = c.text == "up" ? vec2(0, -1) : c.text == "down" ? vec2(0, 1) : c.text == "left" ? vec2(-1, 0) : vec2(1, 0);
+      const vec2 dir = c.text == "up"     ? vec2(0, -1)
+                       : c.text == "down" ? vec2(0, 1)
+                       : c.text == "left" ? vec2(-1, 0)
+                                          : vec2(1, 0);
       std::vector<ScriptCommand> steps;
       steps.push_back(step(Kind::Down, from));
       for (int i = 1; i <= kSwipeSteps; ++i) {
@@ -204,13 +210,19 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
       queue_.insert(queue_.begin(), steps.begin(), steps.end());
       return true;
     }
-    case Kind::KeyDown: feed_.key_down(*key_from_name(c.text)); return true;
-    case Kind::KeyUp: feed_.key_up(*key_from_name(c.text)); return true;
+    case Kind::KeyDown:
+      feed_.key_down(*key_from_name(c.text));
+      return true;
+    case Kind::KeyUp:
+      feed_.key_up(*key_from_name(c.text));
+      return true;
     case Kind::KeyTap:
       expand({step(Kind::KeyDown, {}, 0, 0.0, c.text), step(Kind::Frames, {}, 1), step(Kind::KeyUp, {}, 0, 0.0, c.text),
               step(Kind::Frames, {}, 1)});
       return true;
-    case Kind::Type: feed_.text(c.text); return true;
+    case Kind::Type:
+      feed_.text(c.text);
+      return true;
     case Kind::Press: {
       const UiSystem* ui = engine_.system<UiSystem>();
       if (!ui) {
@@ -225,7 +237,8 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
       }
       if (found.result == UiSystem::Lookup::Hidden) {
         error_ = {c.line, fmt::format("press {}: the control bound to it is inactive, not interactable, invisible or "
-                                      "covered", c.text)};
+                                      "covered",
+                                      c.text)};
         return false;
       }
       // The centre is in window pixels already; converting it through the reference space could
@@ -237,7 +250,8 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
       return true;
     }
     case Kind::Wait:
-    case Kind::Frames: return true;  // handled by before_frame
+    case Kind::Frames:
+      return true;  // handled by before_frame
   }
   return true;
 }
@@ -271,7 +285,8 @@ std::unique_ptr<Automation> Automation::start(const Options& options, Engine& en
       failed = true;
       return nullptr;
     }
-    a->player_ = std::make_unique<ScriptPlayer>(std::move(std::get<std::vector<ScriptCommand>>(parsed)), engine, *input);
+    a->player_ =
+        std::make_unique<ScriptPlayer>(std::move(std::get<std::vector<ScriptCommand>>(parsed)), engine, *input);
   }
   return a;
 }

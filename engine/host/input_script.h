@@ -24,7 +24,7 @@ struct ScriptCommand {
   vec2 position{0.0f};
   double seconds = 0.0;
   int frames = 0;
-  std::string text;  // Type: the text; Press: the operation; Key*: the key name; Swipe: the direction
+  std::string text;        // Type: the text; Press: the operation; Key*: the key name; Swipe: the direction
   bool in_pixels = false;  // position is already in window pixels (the taps a `press` expands to)
 };
 

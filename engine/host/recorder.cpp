@@ -47,10 +47,17 @@ void Recorder::on_input() {
       continue;
     }
     switch (e.kind) {
-      case TouchEvent::Kind::Down: point("down", e.position); break;
-      case TouchEvent::Kind::Move: point("move", e.position); break;
-      case TouchEvent::Kind::Up: point("up", e.position); break;
-      case TouchEvent::Kind::Cancel: break;
+      case TouchEvent::Kind::Down:
+        point("down", e.position);
+        break;
+      case TouchEvent::Kind::Move:
+        point("move", e.position);
+        break;
+      case TouchEvent::Kind::Up:
+        point("up", e.position);
+        break;
+      case TouchEvent::Kind::Cancel:
+        break;
     }
   }
   for (std::size_t i = 0; i < key_count; ++i) {

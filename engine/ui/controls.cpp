@@ -129,9 +129,12 @@ void InputField::type(std::string_view utf8) {
     // One code point at a time, so the limit never splits a character.
     std::size_t len = 1;
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) len = 4;
-    else if (lead >= 0xE0) len = 3;
-    else if (lead >= 0xC0) len = 2;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
     if (i + len > utf8.size()) break;
     if (lead == '\n' || lead == '\r') {
       i += len;

@@ -55,13 +55,13 @@ bool inside(std::string_view icon, vec2 p) {
   if (icon == "music") {
     return circle(p, {-0.42f, -0.5f}, 0.26f) || circle(p, {0.5f, -0.35f}, 0.26f) ||
            box(p, {-0.24f, -0.5f}, {-0.14f, 0.65f}) || box(p, {0.68f, -0.35f}, {0.78f, 0.8f}) ||
-           polygon(p, std::array<vec2, 4>{vec2{-0.24f, 0.5f}, vec2{0.78f, 0.65f}, vec2{0.78f, 0.85f},
-                                          vec2{-0.24f, 0.7f}});
+           polygon(p,
+                   std::array<vec2, 4>{vec2{-0.24f, 0.5f}, vec2{0.78f, 0.65f}, vec2{0.78f, 0.85f}, vec2{-0.24f, 0.7f}});
   }
   if (icon == "sound") {
     const bool speaker = box(p, {-0.85f, -0.28f}, {-0.45f, 0.28f}) ||
-                         polygon(p, std::array<vec2, 4>{vec2{-0.5f, -0.28f}, vec2{-0.05f, -0.7f},
-                                                        vec2{-0.05f, 0.7f}, vec2{-0.5f, 0.28f}});
+                         polygon(p, std::array<vec2, 4>{vec2{-0.5f, -0.28f}, vec2{-0.05f, -0.7f}, vec2{-0.05f, 0.7f},
+                                                        vec2{-0.5f, 0.28f}});
     const float a = std::atan2(p.y, p.x - 0.0f);
     const bool arcs = p.x > 0.1f && std::fabs(a) < kPi / 4.0f &&
                       (ring(p, {0.0f, 0.0f}, 0.35f, 0.47f) || ring(p, {0.0f, 0.0f}, 0.62f, 0.74f));
@@ -103,17 +103,19 @@ bool inside(std::string_view icon, vec2 p) {
     }
     return polygon(p, v);
   }
-  if (icon == "close") return bar(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.14f) || bar(p, {-0.62f, 0.62f}, {0.62f, -0.62f}, 0.14f);
-  if (icon == "check") return bar(p, {-0.7f, 0.0f}, {-0.2f, -0.5f}, 0.14f) || bar(p, {-0.2f, -0.5f}, {0.72f, 0.55f}, 0.14f);
+  if (icon == "close")
+    return bar(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.14f) || bar(p, {-0.62f, 0.62f}, {0.62f, -0.62f}, 0.14f);
+  if (icon == "check")
+    return bar(p, {-0.7f, 0.0f}, {-0.2f, -0.5f}, 0.14f) || bar(p, {-0.2f, -0.5f}, {0.72f, 0.55f}, 0.14f);
   if (icon == "circle") return circle(p, {0.0f, 0.0f}, 0.92f);
   if (icon == "square") return box(p, {-0.92f, -0.92f}, {0.92f, 0.92f});
   return false;
 }
 
-constexpr std::array<std::string_view, 15> kNames{"icon/heart", "icon/gem",     "icon/music",   "icon/sound",
-                                                  "icon/vibration", "icon/settings", "icon/home", "icon/play",
-                                                  "icon/pause", "icon/padlock", "icon/star",    "icon/close",
-                                                  "icon/check", "icon/circle",  "icon/square"};
+constexpr std::array<std::string_view, 15> kNames{"icon/heart",     "icon/gem",      "icon/music", "icon/sound",
+                                                  "icon/vibration", "icon/settings", "icon/home",  "icon/play",
+                                                  "icon/pause",     "icon/padlock",  "icon/star",  "icon/close",
+                                                  "icon/check",     "icon/circle",   "icon/square"};
 
 std::unique_ptr<Texture> rasterise(std::string_view icon) {
   auto tex = std::make_unique<Texture>(kIconSize, kIconSize, TextureFormat::Rgba8);
@@ -155,8 +157,9 @@ const Texture* sprite_texture(std::string_view name) {
   }
   if (reported.find(name) == reported.end()) {
     reported.emplace(name);
-    Log::error("UI: there is no sprite \"{}\"; the image draws as a plain rectangle (icons are named \"icon/heart\", ...)",
-               name);
+    Log::error(
+        "UI: there is no sprite \"{}\"; the image draws as a plain rectangle (icons are named \"icon/heart\", ...)",
+        name);
   }
   return nullptr;
 }

@@ -2,8 +2,8 @@
 // does not depend on whether ImGui runs.
 #include "engine/ui/imgui_layer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include "engine/core/log.h"
 

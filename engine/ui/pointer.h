@@ -7,9 +7,9 @@ namespace pb {
 
 struct PointerEvent {
   int pointer_id = 0;
-  vec2 position{0.0f};       // window pixels, y down
+  vec2 position{0.0f};        // window pixels, y down
   vec2 press_position{0.0f};  // where this pointer went down
-  vec2 delta{0.0f};          // movement since the last event of this pointer
+  vec2 delta{0.0f};           // movement since the last event of this pointer
   // The top receiving object under the finger now (nullptr over nothing), and the one it went
   // down on. A release whose `current` differs from `pressed` is a cancelled click.
   Object* current = nullptr;

@@ -24,9 +24,7 @@ RectTransform& RectTransform::place(vec2 anchor_lo, vec2 anchor_hi, vec2 pivot_a
   return *this;
 }
 
-RectTransform& RectTransform::stretch() {
-  return place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
+RectTransform& RectTransform::stretch() { return place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
 
 namespace ui {
 Parts parts_of(const Object& o) {

@@ -60,7 +60,8 @@ void find_in(Object& o, std::string_view operation, std::vector<Selectable*>& ou
 }
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine), gui_(std::make_unique<Gui>()), own_batch_(std::make_unique<Batch2D>()) {
+UiSystem::UiSystem(Engine& engine)
+    : engine_(engine), gui_(std::make_unique<Gui>()), own_batch_(std::make_unique<Batch2D>()) {
   canvases_.reserve(16);
 }
 
@@ -203,11 +204,19 @@ void UiSystem::on_input() {
   if (screen.x > 0.0f && screen.y > 0.0f) screen_size_ = screen;
   for (const TouchEvent& t : in->touch_events()) {
     switch (t.kind) {
-      case TouchEvent::Kind::Down: pointer(PointerPhase::Down, t.id, t.position); break;
-      case TouchEvent::Kind::Move: pointer(PointerPhase::Move, t.id, t.position); break;
+      case TouchEvent::Kind::Down:
+        pointer(PointerPhase::Down, t.id, t.position);
+        break;
+      case TouchEvent::Kind::Move:
+        pointer(PointerPhase::Move, t.id, t.position);
+        break;
       // A cancelled touch releases without a click: report the up away from everything.
-      case TouchEvent::Kind::Up: pointer(PointerPhase::Up, t.id, t.position); break;
-      case TouchEvent::Kind::Cancel: cancel_pointer(t.id); break;
+      case TouchEvent::Kind::Up:
+        pointer(PointerPhase::Up, t.id, t.position);
+        break;
+      case TouchEvent::Kind::Cancel:
+        cancel_pointer(t.id);
+        break;
     }
   }
   if (!in->typed_text().empty()) type_text(in->typed_text());
@@ -290,7 +299,9 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
       col.a *= alpha;
       if (col.a <= 0.0f) continue;
       switch (g->ui_kind()) {
-        case UiComponent::Kind::Image: draw_image(static_cast<const Image&>(*g), rect, col); break;
+        case UiComponent::Kind::Image:
+          draw_image(static_cast<const Image&>(*g), rect, col);
+          break;
         case UiComponent::Kind::RawImage: {
           const auto& raw = static_cast<const RawImage&>(*g);
           batch().quad(rect, col, raw.texture, raw.uv_rect);
@@ -303,7 +314,8 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
           if (font) font->draw_in_rect(batch(), text.text(), rect, text.font_size * scale, col, text.alignment);
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -341,8 +353,8 @@ void UiSystem::run_gui() {
     if (!font || item.text.empty()) continue;
     Font* face = item.style.bold ? Font::bold() : font;
     if (!face) face = font;
-    const TextAlign align = item.is_button ? TextAlign::MiddleCenter
-                            : item.style.align == Gui::Align::Left ? TextAlign::MiddleLeft
+    const TextAlign align = item.is_button                          ? TextAlign::MiddleCenter
+                            : item.style.align == Gui::Align::Left  ? TextAlign::MiddleLeft
                             : item.style.align == Gui::Align::Right ? TextAlign::MiddleRight
                                                                     : TextAlign::MiddleCenter;
     face->draw_in_rect(batch(), item.text, to_screen(item.rect), static_cast<float>(item.style.font_size),

@@ -92,8 +92,8 @@ class UiSystem : public System {
     bool down = false;
     vec2 position{0.0f};
     vec2 press_position{0.0f};
-    Ref<Object> pressed;      // receiving object hit at the down
-    Ref<Component> handler;   // the handler that took the down
+    Ref<Object> pressed;     // receiving object hit at the down
+    Ref<Component> handler;  // the handler that took the down
   };
   void run_gui();
   void draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen, float alpha, bool root);

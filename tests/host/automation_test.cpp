@@ -1,8 +1,7 @@
 // Input scripts and recordings: parsing, presses by operation, failures that stop the run, and a
 // recorded session replaying to the same dumps.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -28,9 +27,8 @@ class Tracker : public Behaviour {
     if (in.press().began) {
       const int n = prefs().get_int("presses") + 1;
       prefs().set_int("presses", n);
-      prefs().set_string("press" + std::to_string(n),
-                         fmt::format("{:.2f},{:.2f},{}", in.press().position.x, in.press().position.y,
-                                     Random::range(0, 1000)));
+      prefs().set_string("press" + std::to_string(n), fmt::format("{:.2f},{:.2f},{}", in.press().position.x,
+                                                                  in.press().position.y, Random::range(0, 1000)));
     }
     if (in.key_pressed(Key::Space)) prefs().set_int("spaces", prefs().get_int("spaces") + 1);
   }

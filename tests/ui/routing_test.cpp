@@ -60,10 +60,15 @@ const RouteCase kRouteCases[] = {
     {"edge_of_rect_hits", nullptr, px(445, 1055), px(445, 1055), 1, 0, "A"},
     {"outside_everything", nullptr, px(100, 100), px(100, 100), 0, 0, "-"},
     {"covering_image_takes_it",
-     [](Scene& s) { s.w->image(*s.root, "Cover", {540, 960}, {400, 400}); }, px(540, 960), px(540, 960), 0, 0, "-"},
+     [](Scene& s) {
+       s.w->image(*s.root, "Cover", {540, 960}, {400, 400});
+     },
+     px(540, 960), px(540, 960), 0, 0, "-"},
     {"image_not_receiving_lets_it_through",
-     [](Scene& s) { s.w->image(*s.root, "Cover", {540, 960}, {400, 400}).raycast_target = false; }, px(540, 960),
-     px(540, 960), 1, 0, "A"},
+     [](Scene& s) {
+       s.w->image(*s.root, "Cover", {540, 960}, {400, 400}).raycast_target = false;
+     },
+     px(540, 960), px(540, 960), 1, 0, "A"},
     {"earlier_sibling_lies_below",
      [](Scene& s) {
        s.w->image(*s.root, "Under", {540, 960}, {400, 400});
@@ -87,13 +92,16 @@ const RouteCase kRouteCases[] = {
      },
      px(540, 960), px(540, 960), 1, 0, "A"},
     {"inactive_cover_is_ignored",
-     [](Scene& s) { s.w->image(*s.root, "Cover", {540, 960}, {400, 400}).object().set_active(false); },
+     [](Scene& s) {
+       s.w->image(*s.root, "Cover", {540, 960}, {400, 400}).object().set_active(false);
+     },
      px(540, 960), px(540, 960), 1, 0, "A"},
-    {"release_over_other_object_cancels",
-     nullptr, px(540, 960), px(840, 960), 0, 0, "B"},
+    {"release_over_other_object_cancels", nullptr, px(540, 960), px(840, 960), 0, 0, "B"},
     {"release_over_nothing_cancels", nullptr, px(540, 960), px(100, 100), 0, 0, ""},
     {"child_without_handler_bubbles_to_parent",
-     [](Scene& s) { s.w->image(*s.a->object().parent()->find_child("A"), "Icon", {100, 100}, {50, 50}); },
+     [](Scene& s) {
+       s.w->image(*s.a->object().parent()->find_child("A"), "Icon", {100, 100}, {50, 50});
+     },
      px(540, 960), px(540, 960), 1, 0, "Icon"},
     {"higher_canvas_on_top",
      [](Scene& s) {

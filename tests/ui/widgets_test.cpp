@@ -286,7 +286,7 @@ TEST(Icons, EveryIconHasInkAndUnknownNamesAreOneError) {
     }
     const int area = t->width() * t->height();
     EXPECT_GT(ink, area / 10) << name;
-    EXPECT_LT(ink, area * 95 / 100) << name << " must not be a filled square" ;
+    EXPECT_LT(ink, area * 95 / 100) << name << " must not be a filled square";
     EXPECT_EQ(t->pixel(0, t->height() - 1).a, 0.0f) << name << " corner stays clear";
   }
   LogCapture log;
