@@ -64,6 +64,9 @@ struct BodyState {
   bool uses_compound = true;
   bool dirty = false;
   vec3 pending_angular_acceleration{0.0f};
+  // Velocity written (or impulses given) while the body is out of the world, applied as it joins.
+  vec3 waiting_velocity{0.0f};
+  vec3 waiting_angular_velocity{0.0f};
   [[nodiscard]] btRigidBody* rb() const { return static_cast<btRigidBody*>(body.co.get()); }
 };
 

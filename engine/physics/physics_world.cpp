@@ -274,8 +274,11 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
   const btTransform t = transform_of(b.last, vec3(0.0f));
   rb->setWorldTransform(t);
   rb->setInterpolationWorldTransform(t);
-  rb->setLinearVelocity(btVector3(0, 0, 0));
-  rb->setAngularVelocity(btVector3(0, 0, 0));
+  const bool dynamic = !r.kinematic_;
+  rb->setLinearVelocity(dynamic ? to_bt(s.waiting_velocity) : btVector3(0, 0, 0));
+  rb->setAngularVelocity(dynamic && !r.freeze_rotation_ ? to_bt(s.waiting_angular_velocity) : btVector3(0, 0, 0));
+  s.waiting_velocity = vec3(0.0f);
+  s.waiting_angular_velocity = vec3(0.0f);
   rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
   rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
   rb->clearForces();

@@ -37,6 +37,8 @@ void Rigidbody::on_enable() {
 
 void Rigidbody::on_disable() {
   if (state_->body.world != nullptr) state_->body.world->rigidbody_disabled(*this);
+  state_->waiting_velocity = vec3(0.0f);
+  state_->waiting_angular_velocity = vec3(0.0f);
 }
 
 void Rigidbody::on_destroy() { on_disable(); }
@@ -97,7 +99,11 @@ void Rigidbody::set_velocity(const vec3& v) {
     return;
   }
   btRigidBody* rb = state_->body.world ? state_->rb() : nullptr;
-  if (rb == nullptr || kinematic_) return;
+  if (rb == nullptr) {
+    state_->waiting_velocity = v;
+    return;
+  }
+  if (kinematic_) return;
   rb->setLinearVelocity(to_bt(v) * rb->getLinearFactor());
   rb->activate(true);
 }
@@ -113,7 +119,11 @@ void Rigidbody::set_angular_velocity(const vec3& w) {
     return;
   }
   btRigidBody* rb = state_->body.world ? state_->rb() : nullptr;
-  if (rb == nullptr || kinematic_) return;
+  if (rb == nullptr) {
+    state_->waiting_angular_velocity = w;
+    return;
+  }
+  if (kinematic_) return;
   rb->setAngularVelocity(to_bt(w) * rb->getAngularFactor());
   rb->activate(true);
 }
@@ -124,7 +134,13 @@ void Rigidbody::add_force(const vec3& force, ForceMode mode) {
     return;
   }
   btRigidBody* rb = state_->body.world ? state_->rb() : nullptr;
-  if (rb == nullptr || kinematic_) return;
+  if (rb == nullptr) {
+    // Not yet in the world (added in a scene builder, say): kicks wait for it, pushes are lost.
+    if (mode == ForceMode::Impulse) state_->waiting_velocity += force / mass_;
+    if (mode == ForceMode::VelocityChange) state_->waiting_velocity += force;
+    return;
+  }
+  if (kinematic_) return;
   const btVector3 f = to_bt(force);
   switch (mode) {
     case ForceMode::Force: rb->applyCentralForce(f); break;
@@ -160,7 +176,7 @@ void Rigidbody::add_explosion_force(float force, const vec3& centre, float radiu
     return;
   }
   btRigidBody* rb = state_->body.world ? state_->rb() : nullptr;
-  if (rb == nullptr || kinematic_) return;
+  if (rb == nullptr || kinematic_) return;  // the body's position is only known in the world
   const vec3 at = to_pb(rb->getWorldTransform().getOrigin());
   const float distance = glm::length(at - centre);
   float scale = 1.0f;

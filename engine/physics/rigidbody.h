@@ -21,8 +21,9 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // of the same object make its shape. Moving bodies write their pose back to the object after
 // every physics step; moving the object from code teleports the body. A kinematic body follows
 // its object, pushes dynamic bodies and reports triggers, but is not pushed and ignores forces.
-// Forces, torques and velocity writes on a disabled body (or one on an inactive object) do nothing;
-// a body that comes back (enabled again, its object activated again) starts at rest.
+// A body leaving the world (disabled, its object deactivated) forgets its motion. Velocity writes,
+// impulses and velocity changes made while it is out (in a scene builder, before it first joins,
+// say) take effect as it joins; forces, accelerations, torques and explosions are lost.
 class Rigidbody : public Component {
  public:
   Rigidbody();

@@ -116,6 +116,25 @@ TEST_F(BodyTest, KinematicBodyFollowsItsObjectAndIgnoresForces) {
   EXPECT_NEAR(rb.object().position().x, 1.0f, 1e-4f) << "and starts at rest";
 }
 
+TEST_F(BodyTest, VelocityGivenBeforeJoiningAppliesAndLeavingForgetsMotion) {
+  Object* made = nullptr;
+  world.load("builder", [&](Engine& e) {
+    made = &e.create_object("thrown");
+    made->add_component<SphereCollider>(0.5f);
+    auto& rb = made->add_component<Rigidbody>();
+    rb.set_use_gravity(false);
+    rb.set_mass(2.0f);
+    rb.add_force({0, 0, 10}, ForceMode::Impulse);  // before the scene's components are enabled
+    rb.set_velocity({1, 0, 0});
+    rb.add_force({0, 0, 4}, ForceMode::Impulse);
+  });
+  auto& rb = *made->get_component<Rigidbody>();
+  EXPECT_EQ(rb.velocity(), vec3(1, 0, 2));
+  made->set_active(false);
+  made->set_active(true);
+  EXPECT_EQ(rb.velocity(), vec3(0.0f));
+}
+
 TEST_F(BodyTest, NonPositiveMassIsRefusedWithALoggedError) {
   Rigidbody& rb = floating_body(3.0f);
   LogCapture capture;
