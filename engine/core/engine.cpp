@@ -163,6 +163,14 @@ std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
   return out;
 }
 
+std::size_t Engine::find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const {
+  out.clear();
+  for (const auto& o : objects_) {
+    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  }
+  return out.size();
+}
+
 std::vector<Object*> Engine::roots() const {
   std::vector<Object*> out;
   for (const auto& o : objects_) {

@@ -90,6 +90,8 @@ class Engine {
   [[nodiscard]] Object* find(std::string_view name_or_path) const;
   [[nodiscard]] Object* find_with_tag(std::string_view tag) const;
   [[nodiscard]] std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  // The same into `out` (cleared first); a kept vector makes a per-frame search allocation-free.
+  std::size_t find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const;
   template <class T>
   [[nodiscard]] T* find_object_of_type(bool include_inactive = false) const;
   template <class T>

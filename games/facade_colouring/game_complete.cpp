@@ -1,0 +1,13 @@
+// The cell marker's contact rule.
+#include "games/facade_colouring/game_complete.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+
+namespace pb::facade {
+
+void GameComplete::on_trigger_enter(Collider& other) {
+  if (other.object().compare_tag("Player")) pb::destroy(object());
+}
+
+}  // namespace pb::facade

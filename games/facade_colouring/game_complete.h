@@ -1,0 +1,13 @@
+// GameComplete: a cell marker, gone once the roller passes over it.
+#pragma once
+
+#include "engine/core/behaviour.h"
+
+namespace pb::facade {
+
+class GameComplete : public Behaviour {
+ public:
+  void on_trigger_enter(Collider& other) override;
+};
+
+}  // namespace pb::facade

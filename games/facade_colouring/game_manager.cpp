@@ -1,0 +1,235 @@
+// GameManager: colours, start menu, camera glide, face changes, roller spawns, level end, next scene.
+#include "games/facade_colouring/game_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/platform.h"
+#include "games/facade_colouring/house.h"
+#include "games/facade_colouring/move.h"
+#include "games/facade_colouring/swipe_logger.h"
+#include "games/facade_colouring/templates.h"
+
+namespace pb::facade {
+
+namespace {
+
+bool sound_on() { return pb::prefs().get_int("Sound") == 1; }
+
+void show(const Ref<Object>& o, bool on) {
+  if (Object* p = o.get()) p->set_active(on);
+}
+
+}  // namespace
+
+House* GameManager::house() {
+  Object* o = pb::engine().find_with_tag("House");
+  return o != nullptr ? o->get_component<House>() : nullptr;
+}
+
+void GameManager::on_create() {
+  asd = object().get_component<AudioSource>();
+  color1 = Color::rgba8(197, 44, 44);
+  trailColor1 = Color::rgba8(241, 67, 67);
+  color2 = Color::rgba8(40, 154, 33);
+  trailColor2 = Color::rgba8(81, 227, 72);
+  color3 = Color::rgba8(165, 20, 166);
+  trailColor3 = Color::rgba8(240, 56, 243);
+  color4 = Color::rgba8(38, 195, 191);
+  trailColor4 = Color::rgba8(68, 251, 246);
+  color5 = Color::rgba8(224, 153, 44);
+  trailColor5 = Color::rgba8(255, 155, 0);
+
+  const std::array<const Color*, 5> rollers{&color1, &color2, &color3, &color4, &color5};
+  const std::array<const Color*, 5> paints{&trailColor1, &trailColor2, &trailColor3, &trailColor4, &trailColor5};
+  const auto pair = static_cast<std::size_t>(Random::range(0, 5));
+  if (auto m = shared_material_of(player)) m->set_color(*rollers[pair]);
+  if (auto m = shared_material_of(trail)) m->set_color(*paints[pair]);
+
+  gameStarted = false;
+  started = true;
+  faceRunning = true;
+  gameOverSound = false;
+  set_roller_speed(0.0f, false);
+  show(gameOver, false);
+  show(gameOverConfetti, false);
+  show_level();
+
+  // Only the first face shows; the others wait hidden (and so do their markers and walls).
+  show(face1, true);
+  show(face2, false);
+  show(face3, false);
+  show(face4, false);
+}
+
+void GameManager::set_roller_speed(float speed, bool swipe_too) {
+  Object* roller = pb::engine().find_with_tag("Player");
+  if (roller == nullptr) return;
+  if (Move* m = roller->get_component<Move>()) m->speed = speed;
+  if (!swipe_too) return;
+  if (SwipeLogger* s = roller->get_component<SwipeLogger>()) s->speed = speed;
+}
+
+void GameManager::show_level() {
+  const int level = pb::prefs().get_int("Level");
+  if (level == shown_level_ && levelText) return;  // the text already says it
+  Text* text = levelText.get();
+  if (text == nullptr) return;
+  char line[32];
+  const int n = std::snprintf(line, sizeof line, "LEVEL %d", level);
+  text->set_text(std::string_view(line, static_cast<std::size_t>(std::max(0, n))));
+  shown_level_ = level;
+}
+
+void GameManager::on_frame() {
+  SoundToggle();
+  if (!started) {
+    start_routine(InsPlayer());
+    started = true;
+  }
+  set_roller_speed(gameStarted ? RollerMotion::kPlaySpeed : 0.0f, true);
+  if (camerPos) CameraMoveFront();
+  show_level();
+
+  pb::engine().find_all_with_tag("Complete", scratch_);
+  complete.assign(scratch_.begin(), scratch_.end());
+  if (!complete.empty()) return;
+  if (gameOverCheck) {
+    start_routine(GameOver());
+  } else {
+    faceRunning = false;
+    start_routine(NextFace());
+  }
+}
+
+void GameManager::GameStart() {
+  show(menu, false);
+  start_routine(CameraMovePause());
+}
+
+void GameManager::Next() {
+  gameoversoundCount = 0;
+  show(gameOver, false);
+  show(gameOverConfetti, false);
+  pb::prefs().set_int("Level", pb::prefs().get_int("Level") + 1);
+  SceneChoose();
+}
+
+void GameManager::SettingsPressed() { show(settingsMenu, true); }
+
+void GameManager::BackPressed() { show(settingsMenu, false); }
+
+void GameManager::SoundToggle() {
+  if (Toggle* t = soundTog.get()) pb::prefs().set_int("Sound", t->is_on() ? 1 : 0);
+}
+
+void GameManager::LockingSystem() {
+  if (House* h = house()) h->locked = true;
+  FaceCompleteSoundCall();
+}
+
+void GameManager::FaceCompleteSoundCall() {
+  AudioSource* source = asd.get();
+  if (source == nullptr) return;
+  if (!sound_on()) {
+    source->set_mute(true);
+    return;
+  }
+  source->set_mute(false);
+  source->set_clip(faceComplete);
+  source->play();
+}
+
+void GameManager::CameraMoveFront() {
+  Object* cam = pb::engine().find_with_tag("MainCamera");
+  if (cam == nullptr) return;
+  const float t = std::min(1.0f, 4.0f * pb::time().delta());
+  const vec3 from = cam->position();
+  cam->set_position(from + (kCameraFront - from) * t);
+}
+
+void GameManager::SceneChoose() {
+  std::string candidate;
+  do {
+    candidate = "Level " + std::to_string(Random::range(1, 18));
+  } while (candidate == activeSceneName);
+  nextSceneName = candidate;
+  pb::engine().load_scene(nextSceneName);
+}
+
+void GameManager::show_only_face(int face) {
+  const std::array<const Ref<Object>*, 4> all{&face1, &face2, &face3, &face4};
+  for (int i = 0; i < 4; ++i) show(*all[static_cast<std::size_t>(i)], i + 1 == face);
+}
+
+Routine GameManager::InsPlayer() {
+  co_await seconds(2.0f);
+  House* h = house();
+  if (h == nullptr || h->currentFace < 2 || h->currentFace > 4 || player == nullptr) co_return;
+  Object* spawn = spawnPosition.get();
+  if (spawn == nullptr) {
+    Log::error("GameManager: no spawnPosition; the roller of face {} is not placed.", h->currentFace);
+    co_return;
+  }
+  pb::engine().instantiate(*player, spawn->position(), spawn->rotation());
+}
+
+Routine GameManager::GameOver() {
+  co_await seconds(0.5f);
+  if (gameoversoundCount++ == 0) {
+    gameOverSound = true;
+    if (AudioSource* source = asd.get()) {
+      if (sound_on()) {
+        source->set_mute(false);
+        source->set_clip(levelComplete);
+        source->play();
+      } else {
+        source->set_mute(true);
+      }
+    }
+    gameOverSound = false;
+  }
+  if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
+  show(gameOver, true);
+  show(gameOverConfetti, true);
+  activeScene = pb::engine().active_scene_index();
+  activeSceneName = pb::engine().active_scene_name();
+}
+
+Routine GameManager::NextFace() {
+  co_await seconds(0.5f);
+  pb::engine().find_all_with_tag("Trail", scratch_);
+  for (Object* piece : scratch_) pb::destroy(*piece);
+  if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
+
+  House* h = house();
+  if (h == nullptr) co_return;
+  if (h->faces == h->currentFace) {
+    gameOverCheck = true;
+    co_return;
+  }
+  if (!faceRunning) ++h->currentFace;
+  gameOverCheck = false;
+  if (!faceRunning && h->currentFace >= 2 && h->currentFace <= 4) {
+    started = false;
+    faceRunning = true;
+    LockingSystem();
+    show_only_face(h->currentFace);
+  } else if (h->currentFace > 4) {
+    gameOverCheck = true;
+  }
+}
+
+Routine GameManager::CameraMovePause() {
+  camerPos = true;
+  co_await seconds(1.0f);
+  camerPos = false;
+  gameStarted = true;
+  set_roller_speed(RollerMotion::kPlaySpeed, false);
+}
+
+}  // namespace pb::facade

@@ -1,0 +1,113 @@
+// GameManager: one level's controller, from the start menu through the faces to the next level.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/color.h"
+#include "engine/core/registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+
+namespace pb::facade {
+
+class House;
+
+// The frame check starts a NextFace (or, once the last face is reached, a GameOver) in every frame
+// in which no cell marker is left; the flags keep the face change and the level-complete sound
+// single while those sequences overlap.
+class GameManager : public Behaviour {
+ public:
+  std::vector<Ref<Object>> complete;
+  Ref<Object> gameOver;
+  Ref<Object> gameOverConfetti;
+  Ref<Object> menu;
+  Ref<Object> settingsMenu;
+  Ref<Text> levelText;
+  const Template* player = nullptr;
+
+ private:
+  bool playerInstantiate = false;
+
+ public:
+  bool gameOverCheck = false;
+  bool started = false;
+  bool faceRunning = false;
+  bool gameStarted = false;
+
+ private:
+  int gameoversoundCount = 0;
+  bool gameOverSound = false;
+
+ public:
+  bool camerPos = false;
+  Ref<Object> face1;
+  Ref<Object> face2;
+  Ref<Object> face3;
+  Ref<Object> face4;
+
+ private:
+  int activeScene = -1;  // the build index of the scene being played
+
+ public:
+  std::string activeSceneName;
+
+ private:
+  std::string nextSceneName;
+
+ public:
+  Ref<Object> spawnPosition;
+  const Template* trail = nullptr;
+  Ref<Toggle> soundTog;
+
+ private:
+  Ref<AudioSource> asd;
+
+ public:
+  std::shared_ptr<const AudioClip> faceComplete;
+  std::shared_ptr<const AudioClip> levelComplete;
+  Ref<Object> adControl;
+
+ private:
+  Color color1, color2, color3, color4, color5;
+  Color trailColor1, trailColor2, trailColor3, trailColor4, trailColor5;
+
+ public:
+  void on_create() override;
+  void on_frame() override;
+
+  void GameStart();
+  void Next();
+  void SettingsPressed();
+  void BackPressed();
+  void SoundToggle();
+  void LockingSystem();
+  void FaceCompleteSoundCall();
+  void CameraMoveFront();
+  void SceneChoose();
+
+  Routine InsPlayer();
+  Routine GameOver();
+  Routine NextFace();
+  Routine CameraMovePause();
+
+  [[nodiscard]] int game_over_sound_count() const { return gameoversoundCount; }
+  [[nodiscard]] const std::string& next_scene_name() const { return nextSceneName; }
+
+  // The camera glide's end.
+  static constexpr vec3 kCameraFront{0.0f, 15.0f, 0.0f};
+
+ private:
+  [[nodiscard]] static House* house();
+  void set_roller_speed(float speed, bool swipe_too);
+  void show_level();
+  void show_only_face(int face);
+
+  std::vector<Object*> scratch_;
+  int shown_level_ = -1;
+};
+
+}  // namespace pb::facade

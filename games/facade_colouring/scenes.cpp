@@ -1,0 +1,376 @@
+// The level scenes: a house of unit cells under a top-down camera, the roller, the start menu,
+// settings panel, level-complete panel with confetti, and the GameManager wiring them.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/renderers.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "games/facade_colouring/adcontrol.h"
+#include "games/facade_colouring/back_to_home_button.h"
+#include "games/facade_colouring/camera_fit.h"
+#include "games/facade_colouring/facade_colouring.h"
+#include "games/facade_colouring/game_complete.h"
+#include "games/facade_colouring/game_manager.h"
+#include "games/facade_colouring/house.h"
+#include "games/facade_colouring/roller_motion.h"
+#include "games/facade_colouring/templates.h"
+
+namespace pb::facade {
+
+namespace {
+
+// The house's rotations that bring face k (0-based) on top: the faces lie on the prism's sides
+// +y, -x, -y, +x, and turning about z by these angles lifts each to +y.
+constexpr std::array<vec3, 4> kFaceEuler{vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -90.0f), vec3(0.0f, 0.0f, 180.0f),
+                                         vec3(0.0f, 0.0f, 90.0f)};
+
+constexpr Color kInk{0.20f, 0.22f, 0.30f, 1.0f};
+constexpr Color kPanel{1.0f, 0.98f, 0.95f, 0.96f};
+constexpr Color kShade{0.12f, 0.14f, 0.22f, 0.45f};
+constexpr Color kButton{0.36f, 0.62f, 0.90f, 1.0f};
+constexpr Color kButtonSoft{0.90f, 0.92f, 0.96f, 1.0f};
+
+struct Look {
+  std::shared_ptr<Material> body = std::make_shared<Material>("facade/house", Color::rgba8(236, 214, 190));
+  std::shared_ptr<Material> surface = std::make_shared<Material>("facade/surface", Color::rgba8(250, 244, 232));
+  std::shared_ptr<Material> wall = std::make_shared<Material>("facade/wall", Color::rgba8(126, 154, 196));
+  std::shared_ptr<Material> dot = std::make_shared<Material>("facade/dot", Color::rgba8(222, 212, 198));
+  std::shared_ptr<Mesh> unit = meshes::box(vec3(1.0f));
+  std::shared_ptr<Mesh> dot_mesh = meshes::box(vec3(0.22f, 0.02f, 0.22f));
+};
+
+// Shared by every level and never freed (see templates.cpp for why).
+Look& look() {
+  static Look* l = new Look();
+  return *l;
+}
+
+// Cell centres in a face's own frame: x across (column 0 at -x), z along (row 0 at +z).
+vec3 cell_centre(const FaceGrid& face, int column, int row, float y) {
+  return {static_cast<float>(column) - 0.5f * static_cast<float>(face.columns - 1), y,
+          0.5f * static_cast<float>(face.rows - 1) - static_cast<float>(row)};
+}
+
+// A heading whose neighbouring cell is a wall on every face given, so the roller's first ray
+// (cast before it turns to the first direction) always stops it where it stands.
+float resting_heading(std::span<const FaceGrid> faces) {
+  struct Way {
+    float heading;
+    int dc, dr;
+  };
+  constexpr std::array<Way, 4> ways{Way{RollerMotion::kUp, 0, -1}, Way{RollerMotion::kDown, 0, 1},
+                                    Way{RollerMotion::kRight, 1, 0}, Way{RollerMotion::kLeft, -1, 0}};
+  for (const Way& w : ways) {
+    bool wall_everywhere = true;
+    for (const FaceGrid& f : faces) wall_everywhere = wall_everywhere && f.is_wall(f.start_column + w.dc, f.start_row + w.dr);
+    if (wall_everywhere) return w.heading;
+  }
+  for (const Way& w : ways) {
+    const FaceGrid& f = faces.front();
+    if (f.is_wall(f.start_column + w.dc, f.start_row + w.dr)) return w.heading;
+  }
+  return RollerMotion::kUp;
+}
+
+Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int index, float half_side) {
+  Look& l = look();
+  Object& face = engine.create_object("Face" + std::to_string(index + 1), &house);
+  const quat undo = glm::inverse(quat_from_euler(kFaceEuler[static_cast<std::size_t>(index)]));
+  face.set_local_rotation(undo);
+  face.set_local_position(undo * vec3(0.0f, half_side, 0.0f));
+
+  Object& surface = engine.create_object("Surface", &face);
+  surface.set_local_position(vec3(0.0f, -0.1f, 0.0f));
+  surface.set_local_scale(vec3(static_cast<float>(grid.columns), 0.2f, static_cast<float>(grid.rows)));
+  surface.add_component<MeshRenderer>(l.unit, l.surface);
+
+  for (int row = 0; row < grid.rows; ++row) {
+    for (int column = 0; column < grid.columns; ++column) {
+      if (grid.at(column, row) == Cell::Wall) {
+        Object& wall = engine.create_object("Wall", &face);
+        wall.set_tag("Obstacle");
+        wall.set_local_position(cell_centre(grid, column, row, 0.5f));
+        wall.add_component<MeshRenderer>(l.unit, l.wall);
+        wall.add_component<BoxCollider>(vec3(1.0f));
+        continue;
+      }
+      // Wide enough along the roll that a roller moving 0.5 between two physics steps still
+      // overlaps it in one of them, narrow enough that the next lane's roller never does.
+      Object& marker = engine.create_object("Cell", &face);
+      marker.set_tag("Complete");
+      marker.set_local_position(cell_centre(grid, column, row, 0.5f));
+      marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f)).set_is_trigger(true);
+      marker.add_component<GameComplete>();
+      Object& dot = engine.create_object("Dot", &marker);
+      dot.set_local_position(vec3(0.0f, -0.49f, 0.0f));
+      dot.add_component<MeshRenderer>(l.dot_mesh, l.dot);
+    }
+  }
+  return face;
+}
+
+// --- interface
+
+Object& ui_span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
+  Object& o = pb::engine().create_object(name, &parent);
+  o.add_component<RectTransform>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  return o;
+}
+
+Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold,
+              const Color& colour = kInk) {
+  Text& t = ui_span(parent, name, lo, hi).add_component<Text>();
+  t.set_text(s);
+  t.font_size = size;
+  t.bold = bold;
+  t.color = colour;
+  return t;
+}
+
+Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "",
+                bool receives = false) {
+  Image& img = ui_span(parent, name, lo, hi).add_component<Image>();
+  img.color = colour;
+  img.sprite = sprite;
+  img.raycast_target = receives;
+  return img;
+}
+
+template <class Fn>
+Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, std::string_view caption,
+                  const char* icon, const std::string& operation, Fn fn) {
+  Object& o = ui_span(parent, name, lo, hi);
+  o.add_component<Image>().color = colour;
+  Button& b = o.add_component<Button>();
+  b.bind(operation, std::move(fn));
+  const bool dark = colour.r + colour.g + colour.b < 2.0f;
+  const Color ink = dark ? Color::white() : kInk;
+  if (caption.empty()) {
+    ui_image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
+  } else {
+    if (*icon != '\0') ui_image(o, "Icon", {0.05f, 0.2f}, {0.05f, 0.8f}, ink, icon).rect_transform()->size_delta = {90.0f, 0.0f};
+    ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, 56, true, ink);
+  }
+  return b;
+}
+
+// A full-screen shade catching touches, with a card in the middle band.
+Object& panel(Object& canvas, const std::string& name, vec2 card_lo, vec2 card_hi, Object*& card) {
+  Object& root = ui_span(canvas, name, {0.0f, 0.0f}, {1.0f, 1.0f});
+  root.add_component<Image>().color = kShade;
+  card = &ui_span(root, "Card", card_lo, card_hi);
+  card->add_component<Image>().color = kPanel;
+  return root;
+}
+
+void add_home_button(Object& parent, vec2 lo, vec2 hi) {
+  Object& o = ui_span(parent, "BackToHomeButton", lo, hi);
+  o.add_component<Image>().color = kButtonSoft;
+  BackToHomeButton& home = o.add_component<BackToHomeButton>();
+  const Ref<BackToHomeButton> ref(&home);
+  o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
+    if (BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
+  });
+  ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
+}
+
+ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colour, float x) {
+  Object& o = engine.create_object("Confetti", &parent);
+  o.set_local_position(vec3(x, 0.0f, 0.0f));
+  ParticleSystem& p = o.add_component<ParticleSystem>();
+  p.rate = 45.0f;
+  p.lifetime = 2.2f;
+  p.lifetime_spread = 0.3f;
+  p.speed = 9.0f;
+  p.speed_spread = 0.4f;
+  p.spread_degrees = 40.0f;
+  p.emit_radius = 0.4f;
+  p.start_size = 0.38f;
+  p.end_size = 0.26f;
+  p.start_color = colour;
+  p.end_color = colour.with_alpha(0.0f);
+  p.gravity_scale = 0.9f;
+  p.max_particles = 160;
+  return p;
+}
+
+}  // namespace
+
+HouseLayout load_level_house(int level) {
+  char path[32];
+  std::snprintf(path, sizeof path, "facade/level%02d", level);
+  std::vector<LayoutError> errors;
+  if (const auto text = pb::engine().resources().load_text(path)) {
+    if (auto house = parse_house(*text, std::string(path) + ".txt", errors)) return std::move(*house);
+    for (const LayoutError& e : errors) Log::error("{}.txt:{}: {}", path, e.line, e.message);
+  }
+  Log::error("Level {}: the house could not be read; playing a one-cell house instead.", level);
+  std::vector<LayoutError> ignored;
+  return *parse_house("face\n###\n#S#\n###\n", path, ignored);
+}
+
+void build_level(Engine& engine, const HouseLayout& layout) {
+  const Template* roller = engine.registry().find_template(kRollerTemplate);
+  const Template* paint = engine.registry().find_template(kTrailTemplate);
+  if (roller == nullptr || paint == nullptr) {
+    Log::error("build_level: the facade templates are not registered; the level has no roller.");
+  }
+  const std::size_t face_count = std::min<std::size_t>(layout.faces.size(), 4);
+  int widest = 1;
+  int longest = 1;
+  for (std::size_t i = 0; i < face_count; ++i) {
+    widest = std::max(widest, layout.faces[i].columns);
+    longest = std::max(longest, layout.faces[i].rows);
+  }
+
+  // --- camera and light
+  Object& cam = engine.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.set_position(vec3(0.0f, 22.0f, -6.0f));
+  cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  Camera& camera = cam.add_component<Camera>();
+  camera.background = Color::rgba8(206, 228, 240);
+  CameraFit& fit = cam.add_component<CameraFit>();
+  fit.width = static_cast<float>(std::max(widest, 9)) + 0.6f;
+  fit.height = static_cast<float>(std::max(longest, 11)) + 0.6f;
+  cam.add_component<AudioListener>();
+  Object& sun = engine.create_object("Light");
+  sun.set_euler_angles(vec3(62.0f, -28.0f, 0.0f));
+  sun.add_component<Light>().ambient = Color{0.55f, 0.56f, 0.62f, 1.0f};
+
+  // --- the controller first, so its frame step (roller speed) runs before the roller's
+  Object& manager_object = engine.create_object("GameManager");
+  manager_object.add_component<AudioSource>();
+  GameManager& gm = manager_object.add_component<GameManager>();
+  Object& ads = engine.create_object("Adcontrol");
+  ads.add_component<Adcontrol>();
+
+  // --- the house: a square prism along z under the camera, face 1 on top in the plane y = 0
+  const float side = static_cast<float>(widest + 1);
+  const float half = side * 0.5f;
+  Object& house_object = engine.create_object("House");
+  house_object.set_tag("House");
+  house_object.set_position(vec3(0.0f, -half, 0.0f));
+  House& house = house_object.add_component<House>();
+  house.faces = static_cast<int>(face_count);
+  house.face1Position = kFaceEuler[1];
+  house.face2Position = kFaceEuler[2];
+  house.face3Position = kFaceEuler[3];
+  Object& body = engine.create_object("Body", &house_object);
+  body.set_local_scale(vec3(side - 0.02f, side - 0.02f, static_cast<float>(longest) + 0.6f));
+  body.add_component<MeshRenderer>(look().unit, look().body);
+  std::array<Object*, 4> faces{};
+  for (std::size_t i = 0; i < face_count; ++i) faces[i] = &build_face(engine, house_object, layout.faces[i], static_cast<int>(i), half);
+
+  // --- the roller of face 1, and where the rollers of faces 2 to 4 start
+  const FaceGrid& first = layout.faces[0];
+  const vec3 start = cell_centre(first, first.start_column, first.start_row, 0.5f);
+  const quat first_heading = quat_from_euler(vec3(0.0f, resting_heading({&first, 1}), 0.0f));
+  if (roller != nullptr) engine.instantiate(*roller, start, first_heading);
+  Object& spawn = engine.create_object("SpawnPosition");
+  if (face_count >= 2) {
+    const FaceGrid& second = layout.faces[1];
+    spawn.set_position(cell_centre(second, second.start_column, second.start_row, 0.5f));
+    const std::span<const FaceGrid> later(layout.faces.data() + 1, face_count - 1);
+    spawn.set_rotation(quat_from_euler(vec3(0.0f, resting_heading(later), 0.0f)));
+  } else {
+    spawn.set_position(start);
+    spawn.set_rotation(first_heading);
+  }
+
+  // --- confetti over the house, shown with the level-complete panel
+  Object& confetti = engine.create_object("Confetti");
+  confetti.set_position(vec3(0.0f, 4.0f, -4.0f));
+  confetti_burst(engine, confetti, Color::rgba8(255, 120, 120), -3.0f);
+  confetti_burst(engine, confetti, Color::rgba8(255, 210, 90), -1.0f);
+  confetti_burst(engine, confetti, Color::rgba8(110, 200, 255), 1.0f);
+  confetti_burst(engine, confetti, Color::rgba8(140, 230, 140), 3.0f);
+
+  // --- interface
+  Object& canvas = engine.create_object("Canvas");
+  canvas.add_component<RectTransform>();
+  canvas.add_component<Canvas>();
+  const Ref<GameManager> gm_ref(&gm);
+  auto call = [gm_ref](void (GameManager::*op)()) {
+    return [gm_ref, op] {
+      if (GameManager* g = gm_ref.get()) (g->*op)();
+    };
+  };
+
+  Text& level_text = ui_text(canvas, "LevelText", {0.2f, 0.92f}, {0.8f, 0.98f}, "LEVEL 0", 72, true);
+  ui_button(canvas, "SettingsButton", {0.86f, 0.925f}, {0.97f, 0.985f}, kButtonSoft, "", "icon/settings",
+            "SettingsPressed", call(&GameManager::SettingsPressed));
+
+  Object* card = nullptr;
+  Object& menu = panel(canvas, "Menu", {0.08f, 0.16f}, {0.92f, 0.5f}, card);
+  menu.get_component<Image>()->color = Color{0.12f, 0.14f, 0.22f, 0.25f};
+  ui_text(*card, "Title", {0.05f, 0.70f}, {0.95f, 0.92f}, "Paint the house", 72, true);
+  ui_text(*card, "Hint", {0.05f, 0.54f}, {0.95f, 0.68f}, "Swipe to roll over every cell", 40, false);
+  ui_button(*card, "PlayButton", {0.22f, 0.12f}, {0.78f, 0.44f}, kButton, "PLAY", "icon/play", "GameStart",
+            call(&GameManager::GameStart));
+  add_home_button(*card, {0.04f, 0.12f}, {0.18f, 0.44f});
+
+  Object& settings = panel(canvas, "SettingsMenu", {0.12f, 0.36f}, {0.88f, 0.64f}, card);
+  ui_text(*card, "Title", {0.05f, 0.70f}, {0.95f, 0.92f}, "Settings", 64, true);
+  ui_text(*card, "SoundLabel", {0.08f, 0.40f}, {0.55f, 0.62f}, "Sound", 52, false);
+  Object& toggle_object = ui_span(*card, "SoundToggle", {0.62f, 0.40f}, {0.88f, 0.62f});
+  toggle_object.add_component<Image>().color = kButtonSoft;
+  Toggle& toggle = toggle_object.add_component<Toggle>();
+  Image& check = ui_image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
+  toggle.checkmark = &check;
+  // The toggle starts from the stored choice, so turning sound off lasts into the next level.
+  toggle.set_is_on(pb::prefs().get_int("Sound", 1) == 1, false);
+  toggle.bind("SoundToggle", [gm_ref](bool) {
+    if (GameManager* g = gm_ref.get()) g->SoundToggle();
+  });
+  ui_button(*card, "BackButton", {0.3f, 0.08f}, {0.7f, 0.32f}, kButton, "BACK", "", "BackPressed",
+            call(&GameManager::BackPressed));
+  settings.set_active(false);
+
+  Object& over = panel(canvas, "GameOver", {0.1f, 0.30f}, {0.9f, 0.62f}, card);
+  over.get_component<Image>()->color = Color{0.12f, 0.14f, 0.22f, 0.15f};
+  ui_image(*card, "Star", {0.40f, 0.70f}, {0.60f, 0.95f}, Color::rgba8(255, 196, 64), "icon/star");
+  ui_text(*card, "Title", {0.05f, 0.48f}, {0.95f, 0.70f}, "LEVEL COMPLETE", 68, true);
+  ui_button(*card, "NextButton", {0.26f, 0.10f}, {0.82f, 0.40f}, kButton, "NEXT", "icon/play", "Next",
+            call(&GameManager::Next));
+  add_home_button(*card, {0.06f, 0.10f}, {0.20f, 0.40f});
+
+  // --- wiring
+  gm.gameOver = &over;
+  gm.gameOverConfetti = &confetti;
+  gm.menu = &menu;
+  gm.settingsMenu = &settings;
+  gm.levelText = &level_text;
+  gm.player = roller;
+  gm.face1 = faces[0];
+  gm.face2 = faces[1];
+  gm.face3 = faces[2];
+  gm.face4 = faces[3];
+  gm.spawnPosition = &spawn;
+  gm.trail = paint;
+  gm.soundTog = &toggle;
+  gm.faceComplete = AudioClip::load("audio/sfx/face_complete");
+  gm.levelComplete = AudioClip::load("audio/sfx/level_complete");
+  gm.adControl = &ads;
+}
+
+void register_facade_colouring(Registry& registry) {
+  register_templates(registry);
+  for (int n = 1; n <= kLevelCount; ++n) {
+    registry.add_scene("Level " + std::to_string(n), [n](Engine& engine) { build_level(engine, load_level_house(n)); });
+  }
+}
+
+}  // namespace pb::facade

@@ -1,0 +1,47 @@
+// SwipeLogger's swipe handler and frame step.
+#include "games/facade_colouring/swipe_logger.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+namespace pb::facade {
+
+void SwipeLogger::on_create() {
+  asd = object().get_component<AudioSource>();
+  subscription_ = input().swipes().swiped.subscribe([this](const Swipe& s) { HandleSwipe(s); });
+  subscribed_ = true;
+}
+
+void SwipeLogger::on_destroy() {
+  if (subscribed_) input().swipes().swiped.unsubscribe(subscription_);
+  subscribed_ = false;
+}
+
+void SwipeLogger::HandleSwipe(const Swipe& swipe) {
+  const std::string_view name = to_string(swipe.direction);
+  Log::info(std::string("Swipe in Direction: ").append(name));
+  if (name == "Up") {
+    choose(up);
+  } else if (name == "Down") {
+    choose(down);
+  } else if (name == "Right") {
+    choose(right);
+  } else if (name == "Left") {
+    choose(left);
+  }
+}
+
+void SwipeLogger::on_frame() {
+  if (cast_forward()) {
+    moving = hit->object->compare_tag("Complete") && started;
+  } else if (started) {
+    moving = true;
+    PlayerTrail();
+  }
+  face_flagged_direction();
+  MovePlayer();
+}
+
+}  // namespace pb::facade

@@ -1,0 +1,102 @@
+// The roller template (drum, handle, collider, both movement behaviours, paint particles) and the
+// paint piece template.
+#include "games/facade_colouring/templates.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/renderers.h"
+#include "engine/physics/collider.h"
+#include "games/facade_colouring/move.h"
+#include "games/facade_colouring/swipe_logger.h"
+
+namespace pb::facade {
+
+namespace {
+
+// Process-wide and never freed: every roller and paint piece of every level shares them, and a
+// level recolours them at creation. Left alive on purpose so no exit-time order can free a mesh
+// after the renderer's bookkeeping is gone.
+struct Shared {
+  std::shared_ptr<Material> roller = std::make_shared<Material>("facade/roller", Color::rgba8(197, 44, 44));
+  std::shared_ptr<Material> trail = std::make_shared<Material>("facade/trail", Color::rgba8(241, 67, 67));
+  std::shared_ptr<Material> handle = std::make_shared<Material>("facade/handle", Color::rgba8(96, 98, 112));
+  std::shared_ptr<Mesh> drum = meshes::cylinder(0.3f, 0.9f, 20);
+  std::shared_ptr<Mesh> cap = meshes::cylinder(0.12f, 1.0f, 12);
+  std::shared_ptr<Mesh> stick = meshes::box(vec3(0.08f, 0.08f, 0.55f));
+  // A paint piece is 1.5 long so the pieces of one roll, 0.25 apart, join into one stripe that
+  // reaches the edge of the last cell.
+  std::shared_ptr<Mesh> piece = meshes::box(vec3(1.0f, 0.04f, 1.5f));
+};
+
+Shared& shared() {
+  static Shared* s = new Shared();
+  return *s;
+}
+
+const Template* g_roller = nullptr;
+const Template* g_trail = nullptr;
+
+void build_roller(Object& root) {
+  Engine& engine = *root.engine();
+  Shared& s = shared();
+  root.set_name("Roller");
+  root.set_tag("Player");
+  Object& drum = engine.create_object("Drum", &root);
+  drum.set_local_euler_angles(vec3(0.0f, 0.0f, 90.0f));
+  drum.add_component<MeshRenderer>(s.drum, s.roller);
+  Object& cap = engine.create_object("Axle", &root);
+  cap.set_local_euler_angles(vec3(0.0f, 0.0f, 90.0f));
+  cap.add_component<MeshRenderer>(s.cap, s.handle);
+  Object& stick = engine.create_object("Handle", &root);
+  stick.set_local_position(vec3(0.0f, 0.2f, -0.5f));
+  stick.add_component<MeshRenderer>(s.stick, s.handle);
+
+  // Low and small: it meets the cell markers under the roller but lies below the forward ray.
+  SphereCollider& body = root.add_component<SphereCollider>(0.25f);
+  body.set_center(vec3(0.0f, -0.3f, 0.0f));
+  root.add_component<AudioSource>();
+
+  ParticleSystem& dust = root.add_component<ParticleSystem>();
+  dust.play_on_start = false;
+  dust.looping = false;
+  dust.rate = 0.0f;
+  dust.lifetime = 0.45f;
+  dust.speed = 1.6f;
+  dust.spread_degrees = 70.0f;
+  dust.start_size = 0.18f;
+  dust.end_size = 0.04f;
+  dust.start_color = Color{1.0f, 1.0f, 1.0f, 0.8f};
+  dust.max_particles = 64;
+
+  const Template* paint = engine.registry().find_template(kTrailTemplate);
+  SwipeLogger& swipe = root.add_component<SwipeLogger>();
+  swipe.paint = paint;
+  swipe.particles = &dust;
+  Move& keys = root.add_component<Move>();
+  keys.paint = paint;
+  keys.particles = &dust;
+}
+
+void build_trail(Object& root) {
+  root.set_name("Trail");
+  root.set_tag("Trail");
+  root.add_component<MeshRenderer>(shared().piece, shared().trail);
+}
+
+}  // namespace
+
+void register_templates(Registry& registry) {
+  g_trail = &registry.add_template(kTrailTemplate, build_trail);
+  g_roller = &registry.add_template(kRollerTemplate, build_roller);
+}
+
+std::shared_ptr<Material> shared_material_of(const Template* source) {
+  if (source == nullptr) return nullptr;
+  if (source->name == kRollerTemplate) return shared().roller;
+  if (source->name == kTrailTemplate) return shared().trail;
+  return nullptr;
+}
+
+}  // namespace pb::facade

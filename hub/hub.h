@@ -1,0 +1,12 @@
+// The game hub's entry point: registers the hub scene and the cards of games not yet built.
+#pragma once
+
+#include "engine/core/registry.h"
+
+namespace pb::hub {
+
+// Registers "MainGameMenu" and, for each game's first scene, a card that says the game is coming.
+// Call it before the games register theirs: a game's own scene of the same name replaces the card.
+void register_hub(Registry& registry);
+
+}  // namespace pb::hub

@@ -1,0 +1,59 @@
+// The hub's analytics start-up and resume steps and the five game buttons.
+#include "hub/main_menu_select_game.h"
+
+#include <array>
+
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
+
+namespace pb::hub {
+
+namespace {
+
+constexpr std::array<MainMenuSelectGame::Game, 5> kGames{{
+    {"ClickOnGame1", "Init", "Vorlix", "Vorlix", "Smash down the tower"},
+    {"ClickOnGame2", "Level 1", "Welkmoor", "Welkmoor", "Roll paint over the house"},
+    {"ClickOnGame3", "_game", "Zintaro", "Zintaro", "Shoot colours into the wheel"},
+    {"ClickOnGame4", "MainMenu", "Mukkado", "Mukkado", "Throw them off the arena"},
+    {"ClickOnGame5", "RaveluneScene", "RaveluneIO", "RaveluneIO", "Race down the water slide"},
+}};
+
+// The completion callbacks of the two paths, made on first use and reused for every later entry.
+std::function<void()> g_start_callback;
+std::function<void()> g_resume_callback;
+
+}  // namespace
+
+std::span<const MainMenuSelectGame::Game> MainMenuSelectGame::catalogue() { return kGames; }
+
+void MainMenuSelectGame::start_analytics(std::function<void()>& cached) {
+  AnalyticsService& analytics = Platform::analytics();
+  if (analytics.is_initialised()) {
+    analytics.activate_app();
+    return;
+  }
+  // The callback looks the service up again: it may complete after the locator was given another.
+  if (!cached) cached = [] { Platform::analytics().activate_app(); };
+  analytics.initialise(cached);
+}
+
+void MainMenuSelectGame::on_create() { start_analytics(g_start_callback); }
+
+void MainMenuSelectGame::on_pause(bool paused) {
+  if (!paused) start_analytics(g_resume_callback);
+}
+
+void MainMenuSelectGame::open(std::size_t index) {
+  const Game& game = kGames[index];
+  // The load replaces the hub at the end of this frame; the event goes out now, from the hub.
+  pb::engine().load_scene(game.scene);
+  Platform::analytics().log_app_event(game.event);
+}
+
+void MainMenuSelectGame::ClickOnGame1() { open(0); }
+void MainMenuSelectGame::ClickOnGame2() { open(1); }
+void MainMenuSelectGame::ClickOnGame3() { open(2); }
+void MainMenuSelectGame::ClickOnGame4() { open(3); }
+void MainMenuSelectGame::ClickOnGame5() { open(4); }
+
+}  // namespace pb::hub
