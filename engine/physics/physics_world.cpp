@@ -261,6 +261,9 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
     info.m_friction = kFriction;
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = 0.0f;
+    // Bullet's default thresholds (0.8 m/s, 1 rad/s) put slowly rolling balls to sleep mid-roll.
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
     b.co = std::make_unique<btRigidBody>(info);
     b.co->setUserPointer(&b);
   }

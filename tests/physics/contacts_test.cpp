@@ -15,6 +15,22 @@ TEST_F(PhysicsTest, SphereDroppedOnBoxComesToRestOnIt) {
   EXPECT_LT(glm::length(b.get_component<Rigidbody>()->velocity()), 0.05f);
 }
 
+TEST_F(PhysicsTest, SlowlyRollingBallKeepsRollingAndSleepsOnceStill) {
+  box("floor", {0, 0, 0}, {40, 1, 40});
+  Object& b = ball("ball", {0, 1, 0});
+  auto& rb = *b.get_component<Rigidbody>();
+  rb.set_velocity({0.4f, 0, 0});
+  steps(150);
+  EXPECT_GT(b.position().x, 0.75f) << "a ball rolling at 0.3-0.4 m/s must not fall asleep";
+  EXPECT_FALSE(rb.is_sleeping());
+  rb.set_velocity({0, 0, 0});
+  rb.set_angular_velocity({0, 0, 0});
+  steps(150);
+  EXPECT_TRUE(rb.is_sleeping());
+  rb.add_force({0, 0, 1}, ForceMode::VelocityChange);
+  EXPECT_FALSE(rb.is_sleeping()) << "a push wakes it";
+}
+
 TEST_F(PhysicsTest, ScaledObjectScalesItsCollider) {
   Object& floor = box("floor", {0, 0, 0}, {1, 1, 1});
   floor.set_local_scale({10, 2, 10});  // top now at y = 1
