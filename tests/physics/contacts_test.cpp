@@ -99,14 +99,23 @@ TEST_F(PhysicsTest, CollisionEntryReachesBothObjectsOncePerContactStart) {
   EXPECT_EQ(floor_rec.collisions, 2);
 }
 
-TEST_F(PhysicsTest, StaticColliderMovedByCodeHitsRestingBody) {
+// A pusher moved by code (no body, or a kinematic one) must wake and push a sleeping ball, and both
+// hear the contact.
+struct PusherCase {
+  const char* name;
+  bool kinematic_body;
+};
+class PusherTest : public PhysicsTest, public ::testing::WithParamInterface<PusherCase> {};
+
+TEST_P(PusherTest, ColliderMovedByCodePushesRestingBody) {
   box("floor", {0, 0, 0}, {20, 1, 20});
   Object& b = ball("ball", {0, 1, 0});
   auto& ball_rec = b.add_component<Recorder>();
-  steps(60);
+  steps(200);
+  ASSERT_TRUE(b.get_component<Rigidbody>()->is_sleeping());
   const int landed = ball_rec.collisions;
-  // A pusher without a body, moved each step by code, must wake and push the sleeping ball.
   Object& pusher = box("pusher", {-3, 1, 0}, {1, 1, 1});
+  if (GetParam().kinematic_body) pusher.add_component<Rigidbody>().set_kinematic(true);
   auto& pusher_rec = pusher.add_component<Recorder>();
   pusher.add_component<StepHook>([](Object& o) { o.translate({0.05f, 0, 0}, Space::World); });
   steps(100);
@@ -114,6 +123,10 @@ TEST_F(PhysicsTest, StaticColliderMovedByCodeHitsRestingBody) {
   EXPECT_EQ(pusher_rec.collisions, 1);
   EXPECT_GT(b.position().x, 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pushers, PusherTest,
+                         ::testing::Values(PusherCase{"NoBody", false}, PusherCase{"Kinematic", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A roller moved by code passes over a trigger marker; neither has a dynamic body.
 struct RollerCase {
