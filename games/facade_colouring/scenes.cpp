@@ -43,9 +43,9 @@ constexpr Color kButton{0.36f, 0.62f, 0.90f, 1.0f};
 constexpr Color kButtonSoft{0.90f, 0.92f, 0.96f, 1.0f};
 
 struct Look {
-  std::shared_ptr<Material> body = std::make_shared<Material>("facade/house", Color::rgba8(236, 214, 190));
-  std::shared_ptr<Material> surface = std::make_shared<Material>("facade/surface", Color::rgba8(250, 244, 232));
-  std::shared_ptr<Material> wall = std::make_shared<Material>("facade/wall", Color::rgba8(126, 154, 196));
+  std::shared_ptr<Material> body = std::make_shared<Material>("facade/house", Color::rgba8(226, 196, 166));
+  std::shared_ptr<Material> surface = std::make_shared<Material>("facade/surface", Color::rgba8(252, 246, 236));
+  std::shared_ptr<Material> wall = std::make_shared<Material>("facade/wall", Color::rgba8(96, 122, 172));
   std::shared_ptr<Material> dot = std::make_shared<Material>("facade/dot", Color::rgba8(222, 212, 198));
   std::shared_ptr<Mesh> unit = meshes::box(vec3(1.0f));
   std::shared_ptr<Mesh> dot_mesh = meshes::box(vec3(0.22f, 0.02f, 0.22f));
@@ -193,7 +193,7 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
   p.rate = 45.0f;
   p.lifetime = 2.2f;
   p.lifetime_spread = 0.3f;
-  p.speed = 9.0f;
+  p.speed = 14.0f;
   p.speed_spread = 0.4f;
   p.spread_degrees = 40.0f;
   p.emit_radius = 0.4f;
@@ -201,6 +201,7 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
   p.end_size = 0.26f;
   p.start_color = colour;
   p.end_color = colour.with_alpha(0.0f);
+  p.gravity = vec3(0.0f, 0.0f, -9.81f);
   p.gravity_scale = 0.9f;
   p.max_particles = 160;
   return p;
@@ -243,8 +244,9 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Camera& camera = cam.add_component<Camera>();
   camera.background = Color::rgba8(206, 228, 240);
   CameraFit& fit = cam.add_component<CameraFit>();
-  fit.width = static_cast<float>(std::max(widest, 9)) + 0.6f;
-  fit.height = static_cast<float>(std::max(longest, 11)) + 0.6f;
+  // Small houses are shown larger, but every level keeps the same framing band.
+  fit.width = static_cast<float>(std::max(widest, 7)) + 1.0f;
+  fit.height = static_cast<float>(std::max(longest, 9)) + 1.0f;
   cam.add_component<AudioListener>();
   Object& sun = engine.create_object("Light");
   sun.set_euler_angles(vec3(62.0f, -28.0f, 0.0f));
@@ -292,7 +294,9 @@ void build_level(Engine& engine, const HouseLayout& layout) {
 
   // --- confetti over the house, shown with the level-complete panel
   Object& confetti = engine.create_object("Confetti");
-  confetti.set_position(vec3(0.0f, 4.0f, -4.0f));
+  // Seen from above: the bursts rise up the screen (+z) from its lower edge and fall back.
+  confetti.set_position(vec3(0.0f, 6.0f, -7.0f));
+  confetti.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
   confetti_burst(engine, confetti, Color::rgba8(255, 120, 120), -3.0f);
   confetti_burst(engine, confetti, Color::rgba8(255, 210, 90), -1.0f);
   confetti_burst(engine, confetti, Color::rgba8(110, 200, 255), 1.0f);
