@@ -12,6 +12,7 @@
 #include "engine/gfx/screen.h"
 #include "engine/host/screenshot.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 namespace pb::host {
 
@@ -152,6 +153,9 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
                      FrameStats& stats) {
   gfx::Renderer* renderer = engine.system<gfx::Renderer>();
   if (renderer && !renderer->attach_context()) renderer = nullptr;
+  // Immediate-mode labels and buttons draw through ImGui once there is a context to draw into.
+  UiSystem* ui = renderer ? engine.system<UiSystem>() : nullptr;
+  if (ui) ui->enable_imgui_drawing();
   update_size(engine);
   bool ok = true;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -184,6 +188,7 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
     last = now;
     stats.begin_frame();
     engine.frame(dt);
+    if (ui) ui->render_imgui();  // over the scene and the canvases
     stats.end_frame();
     if (frame == screenshot_at) ok = save_screenshot(screenshot_file, 0, width_, height_) && ok;
     SDL_GL_SwapWindow(as_window(window_));
