@@ -261,9 +261,10 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
     info.m_friction = kFriction;
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = 0.0f;
-    // Bullet's default thresholds (0.8 m/s, 1 rad/s) put slowly rolling balls to sleep mid-roll.
-    info.m_linearSleepingThreshold = 0.1f;
-    info.m_angularSleepingThreshold = 0.1f;
+    // Bullet's defaults (0.8 m/s, 1 rad/s) put slowly rolling balls to sleep mid-roll; far lower
+    // ones keep nearly still bodies awake and churning the broadphase.
+    info.m_linearSleepingThreshold = 0.2f;
+    info.m_angularSleepingThreshold = 0.25f;
     b.co = std::make_unique<btRigidBody>(info);
     b.co->setUserPointer(&b);
   }
