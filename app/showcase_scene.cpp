@@ -1,7 +1,9 @@
-// The "Showcase" scene: camera, light, turning procedural meshes, particles and a title.
+// The "Showcase" scene: camera, light, turning procedural meshes, particles, an interface and a sound.
 #include "app/showcase_scene.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
@@ -10,6 +12,11 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/renderers.h"
 #include "engine/gfx/screen.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/rect_transform.h"
 
 namespace pb::app {
 
@@ -24,24 +31,53 @@ class Turner : public Behaviour {
   vec3 speed_;
 };
 
-// Until the UI module draws the title, the overlay batch does: a soft top gradient and text.
-class Title : public Behaviour {
+// The immediate-mode readout in the corner: frames per second, smoothed.
+class FrameRate : public Behaviour {
  public:
-  void on_late_frame() override {
-    gfx::Renderer* r = gfx::renderer();
-    Font* font = Font::bold();
-    if (!r || !font) return;
-    Batch2D& b = r->overlay();
+  void on_frame() override {
+    const float dt = time().unscaled_delta();
+    if (dt > 0.0f) fps_ += (1.0f / dt - fps_) * 0.05f;
+  }
+  void on_gui(Gui& gui) override {
     const float w = static_cast<float>(Screen::width());
     const float k = w / 540.0f;
-    b.gradient({0, 0, w, 170 * k}, Color::rgba8(255, 255, 255, 70), Color::rgba8(255, 255, 255, 0));
-    font->draw(b, "playbox", {w * 0.5f, 60 * k}, 54 * k, Color::rgba8(52, 58, 94), TextAlign::MiddleCenter);
-    if (Font* regular = Font::regular()) {
-      regular->draw(b, "meshes · light · particles", {w * 0.5f, 112 * k}, 22 * k, Color::rgba8(82, 90, 130),
-                    TextAlign::MiddleCenter);
-    }
+    std::snprintf(text_, sizeof text_, "%.0f fps", fps_);
+    gui.label({w - 120 * k, 8 * k, 112 * k, 28 * k}, text_);
   }
+
+ private:
+  float fps_ = 60.0f;
+  char text_[32] = {};
 };
+
+// "ShowcaseBurst": a burst of confetti with a pop.
+class Burst : public Behaviour {
+ public:
+  void fire() {
+    if (fountain) fountain->emit(60);
+    if (AudioSource* s = object().get_component<AudioSource>()) s->play();
+    ++bursts;
+    if (label) label->set_text(bursts == 1 ? "1 burst" : std::to_string(bursts) + " bursts");
+  }
+  Ref<ParticleSystem> fountain;
+  Ref<Text> label;
+  int bursts = 0;
+};
+
+Object& ui_object(Engine& e, const char* name, Object& parent, vec2 anchor, vec2 position, vec2 size) {
+  Object& o = e.create_object(name, &parent);
+  o.add_component<RectTransform>().place(anchor, anchor, {0.5f, 0.5f}, position, size);
+  return o;
+}
+
+Text& ui_text(Object& o, std::string_view s, int size, Color c, bool bold) {
+  Text& t = o.add_component<Text>();
+  t.set_text(s);
+  t.font_size = size;
+  t.color = c;
+  t.bold = bold;
+  return t;
+}
 
 std::shared_ptr<Material> paint(const char* name, Color c) { return std::make_shared<Material>(name, c); }
 
@@ -131,10 +167,26 @@ void register_showcase(Registry& registry) {
     ps.start_color = Color::rgba8(255, 196, 84);
     ps.end_color = Color::rgba8(255, 96, 128, 0);
 
-    // UI: the ui module's canvas, texts and buttons go here once the showcase uses them; until
-    // then the overlay title below draws straight through the 2D batch.
-    e.create_object("Title").add_component<Title>();
-    // Sound: an audio source with a generated clip belongs here once the showcase plays one.
+    // The interface: a title, a button that bursts the fountain with a sound, a frame-rate readout.
+    Object& canvas = e.create_object("Canvas");
+    canvas.add_component<RectTransform>().stretch();
+    canvas.add_component<Canvas>();
+    ui_text(ui_object(e, "Title", canvas, {0.5f, 1.0f}, {0, -120}, {900, 140}), "playbox", 110,
+            Color::rgba8(52, 58, 94), true);
+    ui_text(ui_object(e, "Subtitle", canvas, {0.5f, 1.0f}, {0, -220}, {900, 60}),
+            "meshes · light · particles · sound", 44, Color::rgba8(82, 90, 130), false);
+    Object& button = ui_object(e, "BurstButton", canvas, {0.5f, 0.0f}, {0, 200}, {520, 150});
+    Image& face = button.add_component<Image>();
+    face.color = Color::rgba8(255, 122, 122);
+    Burst& burst = button.add_component<Burst>();
+    burst.fountain = ps;
+    button.add_component<Button>().bind("ShowcaseBurst", [&burst] { burst.fire(); });
+    AudioSource& pop = button.add_component<AudioSource>();
+    pop.set_clip(AudioClip::load("audio/sfx/pop"));
+    pop.set_play_on_awake(false);
+    burst.label = ui_text(ui_object(e, "Caption", button, {0.5f, 0.5f}, {0, 0}, {500, 130}), "Burst!", 64,
+                          Color::white(), true);
+    e.create_object("FrameRate").add_component<FrameRate>();
   });
 }
 

@@ -84,9 +84,11 @@ int run(const Options& options, const App& app) {
 
   // A screenshot needs pixels: an offscreen GLES context, drawn into like the window would be.
   std::unique_ptr<gfx::OffscreenContext> offscreen;
-  const int shot_at = screenshot_frame(options, limit);
+  // A scripted run without a limit ends when its script does; its screenshot shows that last frame.
+  const bool shot_at_end = !options.screenshot.empty() && !options.screenshot_frame && limit < 0;
+  const int shot_at = shot_at_end ? 0 : screenshot_frame(options, limit);
   gfx::Renderer* renderer = engine.system<gfx::Renderer>();
-  if (shot_at > 0) {
+  if (shot_at > 0 || shot_at_end) {
     std::string error;
     offscreen = gfx::OffscreenContext::create(options.width, options.height, error);
     if (!offscreen || !renderer || !renderer->attach_context()) {
@@ -116,6 +118,9 @@ int run(const Options& options, const App& app) {
     engine.frame(kHeadlessFrame);
     stats.end_frame();
     if (frame + 1 == shot_at) shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
+  }
+  if (shot_at_end && !script_failed) {
+    shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }
   if (automation) automation->finish();
   if (offscreen) renderer->detach_context();
