@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libssl-dev openssl
   libsdl2-ttf-dev libfreetype-dev libimgui-dev libstb-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core xvfb xauth
 )
 
 if [ "$(id -u)" -eq 0 ]; then
