@@ -1,0 +1,96 @@
+// Whole plays through the real command line: each script runs headless, then the prefs and scene
+// dumps (and the analytics file) say where the player ended up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/test_world.h"
+
+namespace pb {
+namespace {
+
+// The playbox binary: PLAYBOX_EXE, else the one this build made.
+std::filesystem::path playbox_binary() {
+  if (const char* p = std::getenv("PLAYBOX_EXE")) return p;
+  return PLAYBOX_BUILT_EXE;
+}
+
+struct PlayRun {
+  int status = -1;
+  nlohmann::json prefs;
+  nlohmann::json scene;
+  std::string log;
+  std::vector<std::string> events;  // analytics app events, in order
+};
+
+// Runs one script from the hub in a fresh data folder.
+PlayRun run_script(const std::string& script, const test::TempDir& dir) {
+  const auto exe = playbox_binary();
+  const auto out = dir.path() / "out.json";
+  const auto err = dir.path() / "log.txt";
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
+                          "\" --headless --seed 7 --data-dir \"" + dir.path().string() + "\" --input \"" +
+                          PLAYBOX_E2E_SCRIPTS "/" + script + "\" --dump-prefs --dump-scene > \"" + out.string() +
+                          "\" 2> \"" + err.string() + "\"";
+  PlayRun run;
+  const int rc = std::system(cmd.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::stringstream log;
+  log << std::ifstream(err).rdbuf();
+  run.log = log.str();
+  std::ifstream dumps(out);
+  try {
+    dumps >> run.prefs >> run.scene;
+  } catch (const nlohmann::json::exception& e) {
+    ADD_FAILURE() << "the dumps are not two JSON objects: " << e.what();
+  }
+  std::ifstream analytics(dir.path() / "analytics.jsonl");
+  for (std::string line; std::getline(analytics, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.value("kind", "") == "app_event") run.events.push_back(j.value("event", ""));
+  }
+  return run;
+}
+
+TEST(FacadeE2E, HubToLevelOnePaintedByTheSolverThenNext) {
+  test::TempDir dir;
+  const PlayRun run = run_script("facade_level1_play.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.prefs.value("Level", -1), 1) << "Next counts the finished level";
+  const std::string scene = run.scene.value("scene", "");
+  EXPECT_TRUE(scene.starts_with("Level ")) << scene;
+  EXPECT_NE(scene, "Level 1") << "the next level is never the one just played";
+  EXPECT_EQ(run.events, std::vector<std::string>{"Welkmoor"});
+  // The new level is fresh: its start menu up, its level-complete panel hidden, "LEVEL 1" shown.
+  bool level_text = false;
+  for (const auto& o : run.scene["objects"]) {
+    const std::string name = o.value("name", "");
+    if (name == "GameOver") {
+      EXPECT_FALSE(o.value("active", true));
+    } else if (name == "Menu") {
+      EXPECT_TRUE(o.value("active", false));
+    } else if (name == "LevelText") {
+      level_text = o.dump().find("LEVEL 1") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(level_text);
+}
+
+TEST(FacadeE2E, BackToTheHubLogsBackToHome) {
+  test::TempDir dir;
+  const PlayRun run = run_script("facade_back_to_hub.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "MainGameMenu");
+  EXPECT_EQ(run.events, (std::vector<std::string>{"Welkmoor", "BackToHome"}));
+  EXPECT_EQ(run.prefs.value("Level", 0), 0);
+}
+
+}  // namespace
+}  // namespace pb
