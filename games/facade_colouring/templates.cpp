@@ -25,9 +25,18 @@ struct Shared {
   std::shared_ptr<Mesh> drum = meshes::cylinder(0.3f, 0.9f, 20);
   std::shared_ptr<Mesh> cap = meshes::cylinder(0.12f, 1.0f, 12);
   std::shared_ptr<Mesh> stick = meshes::box(vec3(0.08f, 0.08f, 0.55f));
-  // A paint piece is 1.5 long so the pieces of one roll, 0.25 apart, join into one stripe that
-  // reaches the edge of the last cell.
-  std::shared_ptr<Mesh> piece = meshes::box(vec3(1.0f, 0.04f, 1.5f));
+  // A paint piece reaches from half a cell behind to three quarters ahead of where it is left:
+  // the pieces of one roll, 0.25 apart, join into one stripe from the first cell's back edge to the
+  // last cell's front edge (the last piece is left a step before the roller stops), and nothing
+  // spills into the cells around.
+  std::shared_ptr<Mesh> piece = paint_piece_mesh();
+
+  static std::shared_ptr<Mesh> paint_piece_mesh() {
+    auto m = meshes::box(vec3(1.0f, 0.04f, 1.25f));
+    for (vec3& p : m->positions) p.z += 0.125f;
+    m->apply();
+    return m;
+  }
 };
 
 Shared& shared() {
