@@ -349,7 +349,7 @@ std::optional<std::string> aes(std::string_view input, const KeyAndVector& kv, b
     ERR_clear_error();
     return std::nullopt;
   }
-  out.resize(static_cast<std::size_t>(total + len));
+  out.resize(static_cast<std::size_t>(total) + static_cast<std::size_t>(len));
   return out;
 }
 

@@ -23,7 +23,7 @@ fs::path default_assets_dir() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const fs::path beside = exe.parent_path() / "assets";
+    fs::path beside = exe.parent_path() / "assets";
     if (fs::is_directory(beside, ec)) return beside;
   }
   return PLAYBOX_ASSETS_DIR;

@@ -44,8 +44,8 @@ void dump_object(const Object& o, nlohmann::json& list) {
 
 std::string dump_prefs(const PrefStore& prefs) {
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [key, value] : prefs.values()) {
-    std::visit([&](const auto& v) { j[key] = v; }, value);
+  for (const auto& entry : prefs.values()) {
+    std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
   }
   return j.dump(2);
 }

@@ -1,6 +1,7 @@
 // Running the engine from the command line: start-up, the frame loop of each host, dumps at exit.
 #include "engine/host/host.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -30,7 +31,7 @@ void print_known_scenes(const Registry& registry) {
 
 int frame_limit(const Options& options) {
   if (options.frames) return *options.frames;
-  if (options.seconds) return static_cast<int>(*options.seconds * 60.0 + 0.5);
+  if (options.seconds) return static_cast<int>(std::lround(*options.seconds * 60.0));
   return -1;
 }
 }  // namespace

@@ -202,7 +202,7 @@ Solution solve_face(const FaceGrid& face) {
       // Paint every cell the roller passes, from where it was to where it stops.
       for (int c = std::min(column, to.column); c <= std::max(column, to.column); ++c) {
         for (int r = std::min(row, to.row); r <= std::max(row, to.row); ++r) {
-          next.painted.set(static_cast<std::size_t>(r * face.columns + c));
+          next.painted.set(static_cast<std::size_t>(r) * static_cast<std::size_t>(face.columns) + static_cast<std::size_t>(c));
         }
       }
       if (seen.contains(next)) continue;
