@@ -160,7 +160,7 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
   if (caption.empty()) {
     ui_image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
   } else {
-    if (*icon != '\0') ui_image(o, "Icon", {0.05f, 0.2f}, {0.05f, 0.8f}, ink, icon).rect_transform()->size_delta = {90.0f, 0.0f};
+    if (*icon != '\0') ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).rect_transform()->size_delta = {80.0f, 0.0f};
     ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, 56, true, ink);
   }
   return b;
