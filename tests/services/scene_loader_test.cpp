@@ -175,6 +175,7 @@ TEST_F(LoaderTest, ReloadAnnouncesAtOnceAndKeepsTheBookkeeping) {
   loader.onSceneChanged.subscribe([&] { alpha_at_announce = panel().color.a; });
   Object* old_button = ui.world->find("GameCanvas/Play");
   const Ref<Object> old_ref(old_button);
+  const Scenes prev_before = VorlixSceneLoader::PrevScene();
   VorlixSceneLoader::ReloadScene(SceneTransition::Fade);
   EXPECT_EQ(left, 1);
   EXPECT_FLOAT_EQ(alpha_at_announce, 0.0f);  // announced before the panel covers anything
@@ -182,7 +183,7 @@ TEST_F(LoaderTest, ReloadAnnouncesAtOnceAndKeepsTheBookkeeping) {
   EXPECT_FALSE(old_ref);
   EXPECT_NE(ui.world->find("GameCanvas/Play"), nullptr);
   EXPECT_EQ(VorlixSceneLoader::CurrentScene(), Scenes::Game);
-  EXPECT_EQ(VorlixSceneLoader::PrevScene(), Scenes::Game);
+  EXPECT_EQ(VorlixSceneLoader::PrevScene(), prev_before) << "a reload leaves the bookkeeping as it was";
 }
 
 TEST_F(LoaderTest, BackgroundLoadReportsProgressAndWaitsForTheCover) {
