@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/font.h"
@@ -12,7 +13,6 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/renderers.h"
 #include "engine/gfx/screen.h"
-#include "engine/audio/audio.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
@@ -81,8 +81,8 @@ Text& ui_text(Object& o, std::string_view s, int size, Color c, bool bold) {
 
 std::shared_ptr<Material> paint(const char* name, Color c) { return std::make_shared<Material>(name, c); }
 
-Object& shape(Engine& e, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m, vec3 pos,
-              vec3 spin, Object* parent = nullptr) {
+Object& shape(Engine& e, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m, vec3 pos, vec3 spin,
+              Object* parent = nullptr) {
   Object& o = e.create_object(name, parent);
   o.set_local_position(pos);
   o.add_component<MeshRenderer>(std::move(mesh), std::move(m));
@@ -120,7 +120,8 @@ void register_showcase(Registry& registry) {
         if ((s + level) % 4 == 0) continue;  // a gap to fall through
         Object& seg = e.create_object("Segment", &tower);
         seg.set_local_position({0.0f, level * 0.75f, 0.0f});
-        auto& r = seg.add_component<MeshRenderer>(meshes::ring_sector(0.55f, 1.5f, 0.3f, s * 45.0f, 43.0f, 8), ring_material);
+        auto& r =
+            seg.add_component<MeshRenderer>(meshes::ring_sector(0.55f, 1.5f, 0.3f, s * 45.0f, 43.0f, 8), ring_material);
         MaterialPropertyBlock block;
         block.set_color("_Color", ring_colours[level]);
         r.set_property_block(block);
@@ -130,8 +131,8 @@ void register_showcase(Registry& registry) {
     pole.set_local_position({0.0f, 1.1f, 0.0f});
     pole.add_component<MeshRenderer>(meshes::cylinder(0.5f, 3.4f, 32), paint("Pole", Color::rgba8(250, 250, 245)));
 
-    shape(e, "Torus", meshes::torus(0.55f, 0.2f, 40, 20), paint("Torus", Color::rgba8(176, 132, 230)), {-2.6f, 2.6f, 1.0f},
-          {60.0f, 25.0f, 0.0f});
+    shape(e, "Torus", meshes::torus(0.55f, 0.2f, 40, 20), paint("Torus", Color::rgba8(176, 132, 230)),
+          {-2.6f, 2.6f, 1.0f}, {60.0f, 25.0f, 0.0f});
     shape(e, "Sphere", meshes::sphere(0.55f, 32, 20), paint("Sphere", Color::rgba8(255, 214, 102)), {2.6f, 2.8f, 1.0f},
           {0.0f, 45.0f, 0.0f});
     shape(e, "Capsule", meshes::capsule(0.35f, 1.4f, 24, 8), paint("Capsule", Color::rgba8(96, 200, 220)),
@@ -145,9 +146,11 @@ void register_showcase(Registry& registry) {
     std::vector<vec3> path;
     for (int i = 0; i <= 40; ++i) {
       const float t = static_cast<float>(i) / 40.0f;
-      path.push_back({std::cos(t * 6.2832f) * 3.6f, -1.6f + 0.15f * std::sin(t * 12.566f), std::sin(t * 6.2832f) * 3.6f});
+      path.push_back(
+          {std::cos(t * 6.2832f) * 3.6f, -1.6f + 0.15f * std::sin(t * 12.566f), std::sin(t * 6.2832f) * 3.6f});
     }
-    shape(e, "Ribbon", meshes::extrude({{-0.25f, -0.05f}, {0.25f, -0.05f}, {0.25f, 0.05f}, {-0.25f, 0.05f}}, path, false),
+    shape(e, "Ribbon",
+          meshes::extrude({{-0.25f, -0.05f}, {0.25f, -0.05f}, {0.25f, 0.05f}, {-0.25f, 0.05f}}, path, false),
           paint("Ribbon", Color::rgba8(255, 255, 255)), {0.0f, 0.0f, 0.0f}, {0.0f, -15.0f, 0.0f});
 
     // A fountain of confetti from the tower top.
@@ -173,8 +176,8 @@ void register_showcase(Registry& registry) {
     canvas.add_component<Canvas>();
     ui_text(ui_object(e, "Title", canvas, {0.5f, 1.0f}, {0, -120}, {900, 140}), "playbox", 110,
             Color::rgba8(52, 58, 94), true);
-    ui_text(ui_object(e, "Subtitle", canvas, {0.5f, 1.0f}, {0, -220}, {900, 60}),
-            "meshes · light · particles · sound", 44, Color::rgba8(82, 90, 130), false);
+    ui_text(ui_object(e, "Subtitle", canvas, {0.5f, 1.0f}, {0, -220}, {900, 60}), "meshes · light · particles · sound",
+            44, Color::rgba8(82, 90, 130), false);
     Object& button = ui_object(e, "BurstButton", canvas, {0.5f, 0.0f}, {0, 200}, {520, 150});
     Image& face = button.add_component<Image>();
     face.color = Color::rgba8(255, 122, 122);
@@ -184,8 +187,8 @@ void register_showcase(Registry& registry) {
     AudioSource& pop = button.add_component<AudioSource>();
     pop.set_clip(AudioClip::load("audio/sfx/pop"));
     pop.set_play_on_awake(false);
-    burst.label = ui_text(ui_object(e, "Caption", button, {0.5f, 0.5f}, {0, 0}, {500, 130}), "Burst!", 64,
-                          Color::white(), true);
+    burst.label =
+        ui_text(ui_object(e, "Caption", button, {0.5f, 0.5f}, {0, 0}, {500, 130}), "Burst!", 64, Color::white(), true);
     e.create_object("FrameRate").add_component<FrameRate>();
   });
 }

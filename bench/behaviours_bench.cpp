@@ -34,8 +34,8 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
   }
   const double allocs = static_cast<double>(pb::alloc::count() - allocs_before);
   state.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);
-  state.counters["ns_per_behaviour"] =
-      benchmark::Counter(static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(frames) * count,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

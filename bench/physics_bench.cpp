@@ -22,8 +22,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int x = 0; x < 25; ++x) {
       for (int z = 0; z < 20; ++z) {
         pb::Object& box = e.create_object("box");
-        box.set_position({static_cast<float>(x) - 12.0f, static_cast<float>((x + z) % 3) * 0.02f,
-                          static_cast<float>(z) - 10.0f});
+        box.set_position(
+            {static_cast<float>(x) - 12.0f, static_cast<float>((x + z) % 3) * 0.02f, static_cast<float>(z) - 10.0f});
         box.add_component<pb::BoxCollider>(pb::vec3(1.0f));
       }
     }

@@ -31,9 +31,8 @@ void VorlixAdsManagerExampleScript::on_gui(Gui& gui) {
   if (gui.button({w, h, w, h}, "Show Interstitial")) VorlixAdsManager::ShowInterstitial(s.interstitialType);
   if (gui.button({0, 2 * h, w, h}, "Request Video")) VorlixAdsManager::RequestRewardBasedVideo(s.rewardedVideoType);
   if (gui.button({w, 2 * h, w, h}, "Show Video")) {
-    VorlixAdsManager::ShowRewardBasedVideo(s.rewardedVideoType, [](bool hasReward) {
-      Log::info(hasReward ? "You get REWARD!" : "NO REWARD!");
-    });
+    VorlixAdsManager::ShowRewardBasedVideo(
+        s.rewardedVideoType, [](bool hasReward) { Log::info(hasReward ? "You get REWARD!" : "NO REWARD!"); });
   }
 }
 

@@ -1,9 +1,9 @@
 // The frame-rate readout.
 #include "device/vorlix_fps_counter.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/core/engine.h"
 

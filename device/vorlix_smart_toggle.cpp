@@ -42,17 +42,16 @@ void VorlixSmartToggle::SetState(bool newState) {
     isBusy = false;
     return;
   }
-  animationTweenCase =
-      tweens()
-          .tween_property<vec2>(
-              *knob, [knob] { return knob->anchored_position; }, [knob](vec2 p) { knob->anchored_position = p; },
-              knob_position(), 0.1f)
-          .ease(Ease::CubicOut)
-          .unscaled()
-          .on_complete([this] {
-            paint();
-            isBusy = false;
-          });
+  animationTweenCase = tweens()
+                           .tween_property<vec2>(
+                               *knob, [knob] { return knob->anchored_position; },
+                               [knob](vec2 p) { knob->anchored_position = p; }, knob_position(), 0.1f)
+                           .ease(Ease::CubicOut)
+                           .unscaled()
+                           .on_complete([this] {
+                             paint();
+                             isBusy = false;
+                           });
 }
 
 void VorlixSmartToggle::SetStateImmediately(bool newState) {

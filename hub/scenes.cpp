@@ -21,7 +21,9 @@ constexpr Color kBackground = Color{0.97f, 0.95f, 0.91f, 1.0f};
 constexpr Color kInk = Color{0.22f, 0.24f, 0.32f, 1.0f};
 constexpr Color kSoftInk = Color{0.45f, 0.47f, 0.55f, 1.0f};
 
-Color rgb(int r, int g, int b) { return Color::rgba8(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)); }
+Color rgb(int r, int g, int b) {
+  return Color::rgba8(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+}
 
 // An element spanning the fractions lo..hi of its parent (y up), with no extra size.
 Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
@@ -166,7 +168,7 @@ void build_main_menu(Engine& engine) {
     // A square picture at the card's left, as tall as the card allows.
     Object& picture = pb::engine().create_object("Picture", &card);
     picture.add_component<RectTransform>().place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {24.0f, 0.0f},
-                                                  {240.0f, 240.0f});
+                                                 {240.0f, 240.0f});
     kPictures[i](picture);
     label(card, "Caption", {0.34f, 0.50f}, {0.97f, 0.90f}, games[i].title, 64, kInk, true, TextAlign::MiddleLeft);
     label(card, "Tagline", {0.34f, 0.14f}, {0.97f, 0.48f}, games[i].tagline, 36, kSoftInk, false,

@@ -8,14 +8,13 @@ namespace pb::services {
 
 namespace {
 constexpr std::array<std::string_view, 46> kNames = {
-    "Afrikaans", "Arabic",     "Basque",     "Belarusian", "Bulgarian",  "Catalan",
-    "Chinese",   "Czech",      "Danish",     "Dutch",      "English",    "Estonian",
-    "Faroese",   "Finnish",    "French",     "German",     "Greek",      "Hebrew",
-    "Hungarian", "Icelandic",  "Indonesian", "Italian",    "Japanese",   "Korean",
-    "Latvian",   "Lithuanian", "Norwegian",  "Polish",     "Portuguese", "Romanian",
-    "Russian",   "SerboCroatian", "Slovak",  "Slovenian",  "Spanish",    "Swedish",
-    "Thai",      "Turkish",    "Ukrainian",  "Vietnamese", "ChineseSimplified", "ChineseTraditional",
-    "Hindi",     "Telugu",     "Bangla",     "Unknown"};
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Hindi",      "Telugu",   "Bangla",  "Unknown"};
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

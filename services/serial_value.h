@@ -24,8 +24,8 @@ struct SerialValue {
   std::int64_t integer = 0;
   double number = 0.0;
   std::string text;
-  std::vector<SerialValue> items;                              // List
-  std::vector<std::pair<std::string, SerialValue>> fields;     // Object, in declaration order
+  std::vector<SerialValue> items;                           // List
+  std::vector<std::pair<std::string, SerialValue>> fields;  // Object, in declaration order
 
   [[nodiscard]] const SerialValue* field(std::string_view name) const {
     for (const auto& [n, v] : fields) {
@@ -45,7 +45,9 @@ class TreeWriter;
 class TreeReader;
 
 template <class T>
-concept Visitable = requires(T& t, TreeWriter& w) { t.visit(w); };
+concept Visitable = requires(T& t, TreeWriter& w) {
+  t.visit(w);
+};
 
 template <class T>
 struct is_vector : std::false_type {};

@@ -42,14 +42,16 @@ void VorlixAudioCase::Stop() {
 void VorlixAudioCase::FadeOut(float value, float time, bool stop) {
   AudioSource* s = source.get();
   if (s == nullptr) return;
-  Tween t = tweens().tween_float(*s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
+  Tween t = tweens().tween_float(
+      *s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
   if (stop) t.on_complete([s] { s->stop(); });
 }
 
 void VorlixAudioCase::FadeIn(float value, float time) {
   AudioSource* s = source.get();
   if (s == nullptr) return;
-  tweens().tween_float(*s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
+  tweens().tween_float(
+      *s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
 }
 
 }  // namespace pb::services

@@ -24,7 +24,8 @@ void erase_source(std::vector<Ref<AudioSource>>& list, const AudioSource* source
 
 Tween volume_tween(AudioSource& s, float to, float seconds) {
   AudioSource* p = &s;
-  return tweens().tween_float(s, [p] { return p->volume(); }, [p](float v) { p->set_volume(v); }, to, seconds);
+  return tweens().tween_float(
+      s, [p] { return p->volume(); }, [p](float v) { p->set_volume(v); }, to, seconds);
 }
 }  // namespace
 
@@ -73,14 +74,24 @@ AudioSource* VorlixAudioController::GetAudioSource() {
 
 void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioType type) {
   switch (type) {
-    case AudioType::Music: source.set_loop(true); break;
-    case AudioType::Sound: source.set_loop(false); break;
+    case AudioType::Music:
+      source.set_loop(true);
+      break;
+    case AudioType::Sound:
+      source.set_loop(false);
+      break;
   }
   source.set_clip(nullptr);
   switch (type) {
-    case AudioType::Music: source.set_volume(GetMusicVolume()); break;
-    case AudioType::Sound: source.set_volume(GetSoundVolume()); break;
-    default: source.set_volume(1.0f); break;
+    case AudioType::Music:
+      source.set_volume(GetMusicVolume());
+      break;
+    case AudioType::Sound:
+      source.set_volume(GetSoundVolume());
+      break;
+    default:
+      source.set_volume(1.0f);
+      break;
   }
   source.set_pitch(1.0f);
   source.set_spatial_blend(0.0f);
@@ -179,8 +190,7 @@ void VorlixAudioController::ReleaseCustomSource(const std::shared_ptr<VorlixAudi
   AudioSource* source = audioCase->source.get();
   // Matched by handle, not by source: a stale handle whose source was handed out again must not
   // release the new holder's reservation.
-  auto it = std::find_if(cases.begin(), cases.end(),
-                         [&audioCase](const auto& entry) { return entry == audioCase; });
+  auto it = std::find_if(cases.begin(), cases.end(), [&audioCase](const auto& entry) { return entry == audioCase; });
   if (it == cases.end() || source == nullptr) return;
   if (fadeTime != 0.0f) {
     std::weak_ptr<VorlixAudioCase> weak = audioCase;
@@ -212,8 +222,10 @@ void VorlixAudioController::StopStream(const std::shared_ptr<VorlixAudioCase>& a
   }
   VorlixAudioController* c = registered("StopStream");
   if (c == nullptr) return;
-  if (audioCase->type == AudioType::Sound) c->StopSound(audioCase->source.get(), fadeTime);
-  else c->StopMusic(audioCase->source.get(), fadeTime);
+  if (audioCase->type == AudioType::Sound)
+    c->StopSound(audioCase->source.get(), fadeTime);
+  else
+    c->StopMusic(audioCase->source.get(), fadeTime);
 }
 
 void VorlixAudioController::stop_listed(std::vector<Ref<AudioSource>>& list, AudioSource* source, float fadeTime) {
@@ -231,8 +243,12 @@ void VorlixAudioController::stop_listed(std::vector<Ref<AudioSource>>& list, Aud
   erase_source(list, source);
 }
 
-void VorlixAudioController::StopSound(AudioSource* source, float fadeTime) { stop_listed(activeSounds, source, fadeTime); }
-void VorlixAudioController::StopMusic(AudioSource* source, float fadeTime) { stop_listed(activeMusic, source, fadeTime); }
+void VorlixAudioController::StopSound(AudioSource* source, float fadeTime) {
+  stop_listed(activeSounds, source, fadeTime);
+}
+void VorlixAudioController::StopMusic(AudioSource* source, float fadeTime) {
+  stop_listed(activeMusic, source, fadeTime);
+}
 
 void VorlixAudioController::AddMusic(AudioSource* source) {
   if (VorlixAudioController* c = registered("AddMusic"); c && source && !contains(c->activeMusic, source)) {

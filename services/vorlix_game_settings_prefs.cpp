@@ -32,8 +32,8 @@ std::map<std::string, VorlixGameSettingsPrefs::Value, std::less<>>& VorlixGameSe
     map.emplace("vibration", true);
     map.emplace("no_ads", false);
     // A stored, non-empty text wins over the default; an absent or empty one leaves it.
-    for (const std::string& key : {std::string("music"), std::string("sound"), std::string("vibration"),
-                                   std::string("no_ads")}) {
+    for (const std::string& key :
+         {std::string("music"), std::string("sound"), std::string("vibration"), std::string("no_ads")}) {
       Value& v = map.at(key);
       if (auto* f = std::get_if<float>(&v)) {
         *f = Get<float>(key, *f);
@@ -74,7 +74,8 @@ void VorlixGameSettingsPrefs::Set(std::string_view key, Value value) {
     return;
   }
   it->second = value;
-  if (Engine* e = Engine::current()) e->prefs().set_string(std::string(PREFS_PREFIX) + std::string(key), text_of(value));
+  if (Engine* e = Engine::current())
+    e->prefs().set_string(std::string(PREFS_PREFIX) + std::string(key), text_of(value));
 }
 
 void VorlixGameSettingsPrefs::report_unknown_key() { Log::error(kUnknownKey); }

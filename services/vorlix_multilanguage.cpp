@@ -158,7 +158,7 @@ std::map<std::string, std::string, std::less<>> VorlixMultilanguage::GetWords(Pr
 }
 
 std::map<std::string, std::string, std::less<>> VorlixMultilanguage::parse_words(std::string_view text,
-                                                                              std::string_view source) {
+                                                                                 std::string_view source) {
   std::map<std::string, std::string, std::less<>> words;
   std::size_t start = 0;
   bool first = true;
@@ -176,8 +176,7 @@ std::map<std::string, std::string, std::less<>> VorlixMultilanguage::parse_words
     if (piece.empty()) continue;
     const std::size_t eq = piece.find('=');
     if (eq == std::string_view::npos) {
-      Log::warning("[Multilanguage]: {} piece {}: no '=' in \"{}\"; the line is skipped.", source, piece_number,
-                   piece);
+      Log::warning("[Multilanguage]: {} piece {}: no '=' in \"{}\"; the line is skipped.", source, piece_number, piece);
       continue;
     }
     auto [it, added] = words.emplace(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));

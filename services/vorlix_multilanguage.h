@@ -64,7 +64,7 @@ class VorlixMultilanguage : public Behaviour {
   // pieces skipped, each other piece cut at its first '='. Nothing is trimmed. A piece without '='
   // is skipped with a warning; a repeated key keeps its first value, with a warning.
   [[nodiscard]] static std::map<std::string, std::string, std::less<>> parse_words(std::string_view text,
-                                                                                std::string_view source = {});
+                                                                                   std::string_view source = {});
 
   void on_create() override;
   void on_destroy() override;

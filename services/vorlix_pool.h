@@ -28,7 +28,9 @@ class VorlixPool {
   Object* GetPooledObject(const vec3& position, bool activateObject = true) {
     return GetPooledObject(true, activateObject, true, position);
   }
-  Object* GetHierarchyPooledObject(bool activateObject = true) { return GetPooledObject(false, activateObject, false, {}); }
+  Object* GetHierarchyPooledObject(bool activateObject = true) {
+    return GetPooledObject(false, activateObject, false, {});
+  }
   Object* GetHierarchyPooledObject(const vec3& position, bool activateObject = true) {
     return GetPooledObject(false, activateObject, true, position);
   }

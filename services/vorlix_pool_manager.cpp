@@ -37,8 +37,10 @@ void VorlixPoolManager::Init() {
 }
 
 void VorlixPoolManager::InitializePool(VorlixPool& pool) {
-  if (pool.poolType == PoolType::Single) InitializeSingleObjPool(pool);
-  else InitializeMultiObjPool(pool);
+  if (pool.poolType == PoolType::Single)
+    InitializeSingleObjPool(pool);
+  else
+    InitializeMultiObjPool(pool);
 }
 
 Object* VorlixPoolManager::container_for(const VorlixPool& pool) {
@@ -99,8 +101,7 @@ Object* VorlixPoolManager::AddObjectToPoolMultiType(VorlixPool& pool, int object
   const auto index = static_cast<std::size_t>(objectIndex);
   if (instance == nullptr || objectIndex < 0 || index >= pool.objectsToPoolList.size() ||
       pool.objectsToPoolList[index] == nullptr || index >= pool.multiPooledObjects.size()) {
-    Log::error("[PoolManager] Pool \"{}\" cannot grow template {}: no manager or no template.", pool.name,
-               objectIndex);
+    Log::error("[PoolManager] Pool \"{}\" cannot grow template {}: no manager or no template.", pool.name, objectIndex);
     return nullptr;
   }
   Object* o = instance->make_instance(*pool.objectsToPoolList[index], instance->container_for(pool), true);

@@ -5,8 +5,7 @@
 
 namespace pb::services {
 
-VorlixPoolSimple::VorlixPoolSimple(std::string poolName, const Template* source, int size, bool grow,
-                                   Object* container)
+VorlixPoolSimple::VorlixPoolSimple(std::string poolName, const Template* source, int size, bool grow, Object* container)
     : name(std::move(poolName)), objectToPool(source), poolSize(size), willGrow(grow), objectsContainer(container) {
   InitializePool();
 }

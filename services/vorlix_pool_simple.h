@@ -30,7 +30,9 @@ class VorlixPoolSimple {
   Object* GetPooledObject(const vec3& position, bool activateObject = true) {
     return GetPooledObject(true, activateObject, true, position);
   }
-  Object* GetHierarchyPooledObject(bool activateObject = true) { return GetPooledObject(false, activateObject, false, {}); }
+  Object* GetHierarchyPooledObject(bool activateObject = true) {
+    return GetPooledObject(false, activateObject, false, {});
+  }
   Object* GetHierarchyPooledObject(const vec3& position, bool activateObject = true) {
     return GetPooledObject(false, activateObject, true, position);
   }

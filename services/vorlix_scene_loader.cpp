@@ -11,8 +11,10 @@ namespace pb::services {
 
 std::string_view scene_name(Scenes scene) {
   switch (scene) {
-    case Scenes::Init: return "Init";
-    case Scenes::Game: return "Game";
+    case Scenes::Init:
+      return "Init";
+    case Scenes::Game:
+      return "Game";
   }
   return "Init";
 }
@@ -130,9 +132,15 @@ void VorlixSceneLoader::ReloadScene(SceneTransition transition) {
   loader->leave_current_scene(scene);
   loader->onSceneChanged.raise();
   switch (transition) {
-    case SceneTransition::Animation: loader->fade_animation([scene] { load_by_name(scene); }); break;
-    case SceneTransition::Fade: loader->fade_panel([scene] { load_by_name(scene); }); break;
-    case SceneTransition::None: load_by_name(scene); break;
+    case SceneTransition::Animation:
+      loader->fade_animation([scene] { load_by_name(scene); });
+      break;
+    case SceneTransition::Fade:
+      loader->fade_panel([scene] { load_by_name(scene); });
+      break;
+    case SceneTransition::None:
+      load_by_name(scene);
+      break;
   }
 }
 
@@ -189,16 +197,16 @@ void VorlixSceneLoader::fade_panel(SceneCallback callback) {
   set_panel_alpha(0.0f);
   panel->object().set_active(true);
   tweens()
-      .tween_float(*panel, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 1.0f,
-                   FADE_SECONDS)
+      .tween_float(
+          *panel, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 1.0f, FADE_SECONDS)
       .unscaled()
       .on_complete([this, callback = std::move(callback)] {
         if (callback) callback();
         Image* p = fadePanel.get();
         if (p == nullptr) return;
         tweens()
-            .tween_float(*p, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 0.0f,
-                         FADE_SECONDS)
+            .tween_float(
+                *p, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 0.0f, FADE_SECONDS)
             .unscaled()
             .on_complete([this] { hide_fade_panel(); });
       });

@@ -2,8 +2,8 @@
 #include "services/vorlix_serializer.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <charconv>
 #include <cstring>
@@ -54,11 +54,16 @@ namespace {
 
 nlohmann::json to_json(const SerialValue& v) {
   switch (v.kind) {
-    case Kind::Null: return nullptr;
-    case Kind::Bool: return v.boolean;
-    case Kind::Int: return v.integer;
-    case Kind::Float: return v.number;
-    case Kind::String: return v.text;
+    case Kind::Null:
+      return nullptr;
+    case Kind::Bool:
+      return v.boolean;
+    case Kind::Int:
+      return v.integer;
+    case Kind::Float:
+      return v.number;
+    case Kind::String:
+      return v.text;
     case Kind::List: {
       nlohmann::json a = nlohmann::json::array();
       for (const auto& item : v.items) a.push_back(to_json(item));
@@ -101,11 +106,16 @@ SerialValue from_json(const nlohmann::json& j) {
 
 std::string scalar_text(const SerialValue& v) {
   switch (v.kind) {
-    case Kind::Bool: return v.boolean ? "true" : "false";
-    case Kind::Int: return std::to_string(v.integer);
-    case Kind::Float: return fmt::format("{}", v.number);
-    case Kind::String: return v.text;
-    default: return {};
+    case Kind::Bool:
+      return v.boolean ? "true" : "false";
+    case Kind::Int:
+      return std::to_string(v.integer);
+    case Kind::Float:
+      return fmt::format("{}", v.number);
+    case Kind::String:
+      return v.text;
+    default:
+      return {};
   }
 }
 
@@ -148,15 +158,21 @@ constexpr int kMaxDepth = 64;
 
 template <class U>
 void put(std::string& out, U value) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xff));
+  for (std::size_t i = 0; i < sizeof(U); ++i)
+    out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xff));
 }
 
 void to_binary(const SerialValue& v, std::string& out) {
   out.push_back(static_cast<char>(v.kind));
   switch (v.kind) {
-    case Kind::Null: break;
-    case Kind::Bool: out.push_back(v.boolean ? 1 : 0); break;
-    case Kind::Int: put(out, static_cast<std::uint64_t>(v.integer)); break;
+    case Kind::Null:
+      break;
+    case Kind::Bool:
+      out.push_back(v.boolean ? 1 : 0);
+      break;
+    case Kind::Int:
+      put(out, static_cast<std::uint64_t>(v.integer));
+      break;
     case Kind::Float: {
       std::uint64_t bits = 0;
       std::memcpy(&bits, &v.number, sizeof bits);
@@ -193,15 +209,22 @@ class BinaryReader {
     SerialValue v;
     v.kind = static_cast<Kind>(tag);
     switch (v.kind) {
-      case Kind::Null: break;
-      case Kind::Bool: v.boolean = take(1)[0] != 0; break;
-      case Kind::Int: v.integer = static_cast<std::int64_t>(number<std::uint64_t>()); break;
+      case Kind::Null:
+        break;
+      case Kind::Bool:
+        v.boolean = take(1)[0] != 0;
+        break;
+      case Kind::Int:
+        v.integer = static_cast<std::int64_t>(number<std::uint64_t>());
+        break;
       case Kind::Float: {
         const auto bits = number<std::uint64_t>();
         std::memcpy(&v.number, &bits, sizeof bits);
         break;
       }
-      case Kind::String: v.text = std::string(take(number<std::uint32_t>())); break;
+      case Kind::String:
+        v.text = std::string(take(number<std::uint32_t>()));
+        break;
       case Kind::List: {
         const auto n = number<std::uint32_t>();
         if (n > remaining()) fail("a list longer than the file");
@@ -232,7 +255,8 @@ class BinaryReader {
   U number() {
     const std::string_view s = take(sizeof(U));
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(s[i])) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+      v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(s[i])) << (8 * i);
     return static_cast<U>(v);
   }
   [[noreturn]] static void fail(const std::string& why) { throw SerialError("Binary data is damaged: " + why + "."); }
@@ -408,7 +432,8 @@ std::string VorlixSerializer::resources_file(std::string_view fileName, Serializ
 
 std::string VorlixSerializer::encode(const SerialValue& value, SerializeType type) {
   switch (type) {
-    case SerializeType::Json: return to_json(value).dump();
+    case SerializeType::Json:
+      return to_json(value).dump();
     case SerializeType::Xml: {
       pugi::xml_document doc;
       to_xml(value, doc.append_child("Object"));
@@ -416,7 +441,8 @@ std::string VorlixSerializer::encode(const SerialValue& value, SerializeType typ
       doc.save(ss, "  ", pugi::format_default, pugi::encoding_utf8);
       return std::move(ss).str();
     }
-    case SerializeType::Binary: break;
+    case SerializeType::Binary:
+      break;
   }
   std::string out(kMagic, sizeof kMagic);
   out.push_back(static_cast<char>(kBinaryVersion));
@@ -447,7 +473,8 @@ std::optional<SerialValue> VorlixSerializer::decode(std::string_view bytes, Seri
       if (!root) return fail("XML holds no element");
       return from_xml(root);
     }
-    case SerializeType::Binary: break;
+    case SerializeType::Binary:
+      break;
   }
   if (bytes.size() < sizeof kMagic + 1 || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
     return fail("This is not a binary object file.");

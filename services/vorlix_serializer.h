@@ -90,7 +90,8 @@ class VorlixSerializer {
     return read_into<T>(read_file(join(directoryPath, fileName), type, "", true));
   }
   template <class T>
-  [[nodiscard]] static T DeserializeFromResourses(std::string_view fileName, SerializeType type = SerializeType::Binary) {
+  [[nodiscard]] static T DeserializeFromResourses(std::string_view fileName,
+                                                  SerializeType type = SerializeType::Binary) {
     return read_into<T>(read_resource(fileName, type, true));
   }
   template <class T>

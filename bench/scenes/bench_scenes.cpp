@@ -157,7 +157,8 @@ void build_tower(Engine& e) {
       Log::error("bench.tower: {} hits were segments that do not hold the query point.", p->wrong_hits);
       ok = false;
     }
-    const double expected = std::fmod(kTurnDegreesPerSecond * 0.02 * static_cast<double>(engine.physics_steps()), 360.0);
+    const double expected =
+        std::fmod(kTurnDegreesPerSecond * 0.02 * static_cast<double>(engine.physics_steps()), 360.0);
     const double angle = tower_ref->euler_angles().y;
     const double error = std::abs(std::remainder(angle - expected, 360.0));
     if (error > 0.05) {
@@ -209,7 +210,8 @@ void build_rigid(Engine& e) {
         continue;
       }
       const vec3 p = s->position();
-      const bool inside = p.x > 0.5f && p.x < kFloorColumns - 1.5f && p.z > 0.5f && p.z < kFloorRows - 1.5f && p.y > 0.7f;
+      const bool inside =
+          p.x > 0.5f && p.x < kFloorColumns - 1.5f && p.z > 0.5f && p.z < kFloorRows - 1.5f && p.y > 0.7f;
       outside += inside ? 0 : 1;
     }
     Log::info("bench.rigid: {} of {} spheres rest on the floor.", spheres->size() - outside, spheres->size());

@@ -20,7 +20,8 @@ AnimationClip::Track& AnimationClip::track(std::string path) {
 
 AnimationClip& AnimationClip::event(float time, std::string event_name) {
   events.push_back(ClipEvent{time, std::move(event_name)});
-  std::stable_sort(events.begin(), events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   return *this;
 }
 
@@ -123,8 +124,10 @@ int Animator::find_parameter(int id, AnimatorParameterType type, const char* op,
   }
   const int i = controller_->parameter_index(id);
   if (i < 0) {
-    if (name.empty()) Log::error("[Animator] {}: no parameter with id {}", op, id);
-    else Log::error("[Animator] {}: no parameter \"{}\"", op, name);
+    if (name.empty())
+      Log::error("[Animator] {}: no parameter with id {}", op, id);
+    else
+      Log::error("[Animator] {}: no parameter \"{}\"", op, name);
     return -1;
   }
   if (controller_->parameters()[static_cast<std::size_t>(i)].type != type) {
@@ -230,12 +233,24 @@ bool Animator::conditions_hold(const AnimatorTransition& t) const {
     const int v = values_[static_cast<std::size_t>(i)];
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = v != 0; break;
-      case ConditionMode::IfNot: ok = v == 0; break;
-      case ConditionMode::Equals: ok = v == c.threshold; break;
-      case ConditionMode::NotEqual: ok = v != c.threshold; break;
-      case ConditionMode::Greater: ok = v > c.threshold; break;
-      case ConditionMode::Less: ok = v < c.threshold; break;
+      case ConditionMode::If:
+        ok = v != 0;
+        break;
+      case ConditionMode::IfNot:
+        ok = v == 0;
+        break;
+      case ConditionMode::Equals:
+        ok = v == c.threshold;
+        break;
+      case ConditionMode::NotEqual:
+        ok = v != c.threshold;
+        break;
+      case ConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = v < c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -253,7 +268,8 @@ void Animator::bind_tracks() {
     if (!clip) continue;
     for (const AnimationClip::Track& t : clip->tracks) {
       Object* target = t.path.empty() ? &object() : object().find_child(t.path);
-      if (!target) Log::error("[Animator] clip \"{}\": no child \"{}\" under \"{}\"", clip->name, t.path, object().name());
+      if (!target)
+        Log::error("[Animator] clip \"{}\": no child \"{}\" under \"{}\"", clip->name, t.path, object().name());
       bindings_[s].emplace_back(target);
     }
   }
@@ -291,11 +307,14 @@ void Animator::apply_pose() {
     if (!target) continue;
     const AnimationClip::Track& tr = clip.tracks[i];
     if (!tr.position.empty())
-      target->set_local_position(sample(tr.position, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
+      target->set_local_position(
+          sample(tr.position, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
     if (!tr.rotation.empty())
-      target->set_local_rotation(sample(tr.rotation, t, [](const quat& a, const quat& b, float f) { return glm::slerp(a, b, f); }));
+      target->set_local_rotation(
+          sample(tr.rotation, t, [](const quat& a, const quat& b, float f) { return glm::slerp(a, b, f); }));
     if (!tr.scale.empty())
-      target->set_local_scale(sample(tr.scale, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
+      target->set_local_scale(
+          sample(tr.scale, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
   }
 }
 
@@ -396,7 +415,8 @@ void AnimationSystem::remove(Animator& a) {
 }
 
 std::size_t AnimationSystem::animator_count() const {
-  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a != nullptr; }));
 }
 
 void AnimationSystem::frame_pass(float scaled_dt, float unscaled_dt) {

@@ -29,7 +29,8 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
   SDL_AudioSpec spec{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return fail(std::string("not a readable WAV: ") + SDL_GetError());
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    return fail(std::string("not a readable WAV: ") + SDL_GetError());
   std::vector<std::int16_t> samples;
   if (spec.format == AUDIO_S16SYS) {
     samples.resize(length / 2);
@@ -100,8 +101,10 @@ std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(std::string_view fol
   }
   for (const auto& file : Resources::list(e->resources().assets_dir() / std::string(folder), "*.wav")) {
     std::string error;
-    if (auto clip = from_wav_file(file, file.stem().string(), &error)) out.push_back(std::move(clip));
-    else Log::error("[Audio] audio clip in \"{}\": {}", folder, error);
+    if (auto clip = from_wav_file(file, file.stem().string(), &error))
+      out.push_back(std::move(clip));
+    else
+      Log::error("[Audio] audio clip in \"{}\": {}", folder, error);
   }
   return out;
 }
@@ -243,7 +246,8 @@ void AudioSystem::remove(AudioSource& s) {
 }
 
 std::size_t AudioSystem::source_count() const {
-  return static_cast<std::size_t>(std::count_if(sources_.begin(), sources_.end(), [](AudioSource* s) { return s != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(sources_.begin(), sources_.end(), [](AudioSource* s) { return s != nullptr; }));
 }
 
 std::shared_ptr<AudioClipRequest> AudioSystem::load_clip_async(std::string_view url) {

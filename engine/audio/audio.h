@@ -35,9 +35,13 @@ class AudioClip {
   void set_name(std::string name) { name_ = std::move(name); }
   [[nodiscard]] int channels() const { return channels_; }
   [[nodiscard]] int frequency() const { return frequency_; }
-  [[nodiscard]] std::size_t sample_frames() const { return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0; }
+  [[nodiscard]] std::size_t sample_frames() const {
+    return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0;
+  }
   // Seconds at pitch 1.
-  [[nodiscard]] float length() const { return frequency_ > 0 ? static_cast<float>(sample_frames()) / static_cast<float>(frequency_) : 0.0f; }
+  [[nodiscard]] float length() const {
+    return frequency_ > 0 ? static_cast<float>(sample_frames()) / static_cast<float>(frequency_) : 0.0f;
+  }
   [[nodiscard]] const std::vector<std::int16_t>& samples() const { return samples_; }
 
  private:

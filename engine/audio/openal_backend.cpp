@@ -59,8 +59,10 @@ class OpenAlBackend final : public AudioBackend {
     }
     if (s.is_paused() != v.paused) {
       v.paused = s.is_paused();
-      if (v.paused) alSourcePause(v.source);
-      else alSourcePlay(v.source);
+      if (v.paused)
+        alSourcePause(v.source);
+      else
+        alSourcePlay(v.source);
     }
     const float gain = s.effective_volume();
     if (gain != v.gain) alSourcef(v.source, AL_GAIN, v.gain = gain);
@@ -92,14 +94,18 @@ class OpenAlBackend final : public AudioBackend {
   }
 
   void pause_device(bool paused) override {
-    if (paused && pause_) pause_(device_);
-    else if (!paused && resume_) resume_(device_);
+    if (paused && pause_)
+      pause_(device_);
+    else if (!paused && resume_)
+      resume_(device_);
     else if (!pause_) {
       // Without the extension the voices themselves are paused and resumed.
       for (Voice& v : voices_) {
         if (!v.in_use || !v.started) continue;
-        if (paused) alSourcePause(v.source);
-        else if (!v.paused) alSourcePlay(v.source);
+        if (paused)
+          alSourcePause(v.source);
+        else if (!v.paused)
+          alSourcePlay(v.source);
       }
     }
   }
@@ -166,8 +172,8 @@ class OpenAlBackend final : public AudioBackend {
     alGetError();
     alGenBuffers(1, &b.id);
     const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(b.id, format, clip->samples().data(), static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)),
-                 clip->frequency());
+    alBufferData(b.id, format, clip->samples().data(),
+                 static_cast<ALsizei>(clip->samples().size() * sizeof(std::int16_t)), clip->frequency());
     if (alGetError() != AL_NO_ERROR || clip->channels() > 2) {
       Log::error("[Audio] clip \"{}\" cannot be played ({} channels)", clip->name(), clip->channels());
       alDeleteBuffers(1, &b.id);

@@ -50,9 +50,7 @@ std::uint64_t end_of_frame_counter() { return g_current ? g_current->end_of_fram
 }  // namespace detail
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)),
-      previous_current_(g_current),
-      resources_(config_.assets_dir, config_.data_dir) {
+    : config_(std::move(config)), previous_current_(g_current), resources_(config_.assets_dir, config_.data_dir) {
   g_current = this;
   if (config_.seed) Random::seed(*config_.seed);
   time_.set_fixed_delta(config_.fixed_step);
@@ -647,11 +645,20 @@ void Engine::resume_timed() {
     const auto& p = e.handle.promise();
     bool due = false;
     switch (p.wait) {
-      case WaitKind::Seconds: due = now >= p.wake_time; break;
-      case WaitKind::RealSeconds: due = real_now >= p.wake_time; break;
-      case WaitKind::NextFrame: due = frame > p.wake_frame; break;
-      case WaitKind::Until: due = p.test(p.predicate); break;
-      default: break;
+      case WaitKind::Seconds:
+        due = now >= p.wake_time;
+        break;
+      case WaitKind::RealSeconds:
+        due = real_now >= p.wake_time;
+        break;
+      case WaitKind::NextFrame:
+        due = frame > p.wake_frame;
+        break;
+      case WaitKind::Until:
+        due = p.test(p.predicate);
+        break;
+      default:
+        break;
     }
     if (due) resume(routines_[i]);
   }

@@ -20,8 +20,8 @@
 namespace pb {
 
 struct EngineConfig {
-  std::filesystem::path assets_dir;  // empty: see Resources
-  std::filesystem::path data_dir;    // empty: see Resources
+  std::filesystem::path assets_dir;   // empty: see Resources
+  std::filesystem::path data_dir;     // empty: see Resources
   std::optional<std::uint64_t> seed;  // the random generator's seed; unset keeps its current state
   float fixed_step = 0.02f;
   int max_physics_steps_per_frame = 8;

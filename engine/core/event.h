@@ -17,7 +17,8 @@ class Event {
   // The token is what unsubscribe takes; tokens are never reused.
   template <class F>
   EventToken subscribe(F&& fn) {
-    slots_.push_back(std::make_unique<Slot>(Slot{next_token_, std::function<void(Args...)>(std::forward<F>(fn)), true}));
+    slots_.push_back(
+        std::make_unique<Slot>(Slot{next_token_, std::function<void(Args...)>(std::forward<F>(fn)), true}));
     return next_token_++;
   }
 

@@ -2,11 +2,11 @@
 #include "engine/core/object.h"
 
 #include <cxxabi.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdlib>
-#include <memory>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -22,7 +22,7 @@ Object& detached_object() {
 void report_null_ref(const char* type_name) {
   int status = 0;
   const std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
-                                                         std::free);
+                                                        std::free);
   Log::error("A destroyed or unset reference to {} was used; check the Ref before using it.",
              status == 0 && readable ? readable.get() : type_name);
 }
@@ -43,9 +43,7 @@ void Component::set_enabled(bool on) {
   }
 }
 
-bool Component::active_and_enabled() const {
-  return enabled_ && !destroying_ && object_->active_in_hierarchy_;
-}
+bool Component::active_and_enabled() const { return enabled_ && !destroying_ && object_->active_in_hierarchy_; }
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 Object::~Object() = default;
@@ -84,7 +82,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     keep_alive_ = false;
   }
   world_stale_ = false;  // re-mark the whole subtree: it now hangs under another parent
-  invalidate_world();
+  local_changed();
   if (keep_world) {
     set_position(world_position);
     set_rotation(world_rotation);

@@ -106,18 +106,22 @@ class Object : public Lifetime {
   [[nodiscard]] vec3 local_position() const { return local_position_; }
   void set_local_position(const vec3& p) {
     local_position_ = p;
-    invalidate_world();
+    local_changed();
   }
   [[nodiscard]] quat local_rotation() const { return local_rotation_; }
   void set_local_rotation(const quat& q) {
     local_rotation_ = glm::normalize(q);
-    invalidate_world();
+    local_changed();
   }
   [[nodiscard]] vec3 local_scale() const { return local_scale_; }
   void set_local_scale(const vec3& s) {
     local_scale_ = s;
-    invalidate_world();
+    local_changed();
   }
+  // Takes a value no object has had before whenever this object's local transform or parent is
+  // set, so a cache of a pose relative to an ancestor can tell, from the versions of the objects
+  // between, whether it still holds without recomputing it.
+  [[nodiscard]] std::uint64_t transform_version() const { return transform_version_; }
   [[nodiscard]] vec3 local_euler_angles() const;
   void set_local_euler_angles(const vec3& degrees);
 
@@ -178,6 +182,10 @@ class Object : public Lifetime {
     world_stale_ = true;
     for (Object* child : children_) child->invalidate_world();
   }
+  void local_changed() {
+    transform_version_ = ++last_transform_version_;
+    invalidate_world();
+  }
   void refresh_world() const;
   void update_active_in_hierarchy(bool parent_active);
   template <class T>
@@ -197,6 +205,8 @@ class Object : public Lifetime {
   quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   vec3 local_scale_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
+  inline static std::uint64_t last_transform_version_ = 0;
+  std::uint64_t transform_version_ = 0;
   mutable bool world_stale_ = true;
   mutable mat4 world_matrix_{1.0f};
   mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -45,15 +45,15 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): null converts implicitly, like a pointer
+  Ref(std::nullptr_t) {}           // NOLINT(google-explicit-constructor): null converts implicitly, like a pointer
   Ref(T* target) : ptr_(target) {  // NOLINT(google-explicit-constructor)
     if (target) token_ = target->lifetime_token();
   }
   Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
 
   // The target, or nullptr once it has been destroyed.
   [[nodiscard]] T* get() const { return token_.expired() ? nullptr : ptr_; }

@@ -44,10 +44,13 @@ Resources::Resources(fs::path assets_dir, fs::path data_dir)
       data_(data_dir.empty() ? default_data_dir() : std::move(data_dir)) {
   std::error_code ec;
   fs::create_directories(data_, ec);
-  if (ec) Log::error("The user data folder {} could not be created ({}); progress will not be kept.", data_.string(), ec.message());
+  if (ec)
+    Log::error("The user data folder {} could not be created ({}); progress will not be kept.", data_.string(),
+               ec.message());
 }
 
-std::optional<fs::path> Resources::find(std::string_view path, std::initializer_list<std::string_view> extensions) const {
+std::optional<fs::path> Resources::find(std::string_view path,
+                                        std::initializer_list<std::string_view> extensions) const {
   std::error_code ec;
   const fs::path base = assets_ / fs::path(path);
   if (fs::path(path).has_extension() && fs::is_regular_file(base, ec)) return base;

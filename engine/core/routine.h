@@ -21,8 +21,8 @@ class Routine {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double wake_time = 0.0;      // Seconds, RealSeconds
-    std::uint64_t wake_frame = 0;  // NextFrame, EndOfFrame, PhysicsStep: the counter value when set
+    double wake_time = 0.0;           // Seconds, RealSeconds
+    std::uint64_t wake_frame = 0;     // NextFrame, EndOfFrame, PhysicsStep: the counter value when set
     const void* predicate = nullptr;  // Until: the awaitable, alive for as long as the wait
     bool (*test)(const void*) = nullptr;
 

@@ -61,7 +61,8 @@ void Batch2D::quad(const vec2 (&corners)[4], const vec2 (&uvs)[4], const Color (
 }
 
 void Batch2D::gradient(const ScreenRect& dst, const Color& top, const Color& bottom) {
-  const vec2 corners[4] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
+  const vec2 corners[4] = {
+      {dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
   const vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   const Color colours[4] = {top, top, bottom, bottom};
   quad(corners, uvs, colours, nullptr);

@@ -24,15 +24,15 @@ struct ScreenRect {
 };
 
 struct Vertex2D {
-  vec2 position;        // pixels, y down from the top-left of the window
-  vec2 uv;              // texture coordinates, v = 0 at the texture's bottom row
-  std::uint32_t rgba;   // straight-alpha colour, r in the lowest byte
+  vec2 position;       // pixels, y down from the top-left of the window
+  vec2 uv;             // texture coordinates, v = 0 at the texture's bottom row
+  std::uint32_t rgba;  // straight-alpha colour, r in the lowest byte
 };
 
 // A run of quads sharing one texture and one clip rectangle.
 struct Batch2DCommand {
   const Texture* texture;  // nullptr: plain white
-  ScreenRect clip;               // only meaningful when clipped
+  ScreenRect clip;         // only meaningful when clipped
   bool clipped;
   std::uint32_t first_quad;
   std::uint32_t quad_count;

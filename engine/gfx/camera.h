@@ -24,8 +24,8 @@ class Camera : public Component {
   ~Camera() override;
 
   Projection projection = Projection::Perspective;
-  float field_of_view = 60.0f;    // vertical, degrees
-  float orthographic_size = 5.0f; // half the view's height in world units
+  float field_of_view = 60.0f;     // vertical, degrees
+  float orthographic_size = 5.0f;  // half the view's height in world units
   float near_clip = 0.3f;
   float far_clip = 1000.0f;
   Color background = Color::rgba8(49, 77, 121);

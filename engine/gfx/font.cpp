@@ -91,7 +91,7 @@ struct Metrics {
 };
 
 struct Baked {
-  bool empty = true;  // whitespace: nothing to draw
+  bool empty = true;                     // whitespace: nothing to draw
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // offsets from the pen on the baseline, band pixels (y down)
   ScreenRect uv;
 };

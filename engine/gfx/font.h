@@ -16,9 +16,15 @@ namespace pb {
 
 // Where a text sits relative to its anchor point (draw) or inside its rectangle (draw_in_rect).
 enum class TextAlign : std::uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // A loaded TrueType face. Sizes are in pixels per em. Lines break at '\n' only; each line is

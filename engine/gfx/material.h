@@ -36,7 +36,8 @@ class ColorProperties {
 // Shared by every renderer that uses it: changing its colour changes them all.
 class Material {
  public:
-  explicit Material(std::string name = "Material", const Color& colour = Color::white(), Shading shading = Shading::Lit);
+  explicit Material(std::string name = "Material", const Color& colour = Color::white(),
+                    Shading shading = Shading::Lit);
 
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] Shading shading() const { return shading_; }

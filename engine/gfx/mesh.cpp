@@ -212,8 +212,10 @@ std::shared_ptr<Mesh> ring_sector(float inner_radius, float outer_radius, float 
       std::uint32_t prev_in = 0, prev_out = 0;
       for (int s = 0; s <= segments; ++s) {
         const vec3 dir = on_circle(angle(s));
-        const std::uint32_t in = m->add_vertex(dir * inner_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
-        const std::uint32_t out = m->add_vertex(dir * outer_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
+        const std::uint32_t in =
+            m->add_vertex(dir * inner_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
+        const std::uint32_t out =
+            m->add_vertex(dir * outer_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
         if (s > 0) m->add_quad(prev_in, prev_out, out, in, n);
         prev_in = in;
         prev_out = out;
@@ -223,7 +225,8 @@ std::shared_ptr<Mesh> ring_sector(float inner_radius, float outer_radius, float 
       std::uint32_t prev = 0;
       for (int s = 0; s <= segments; ++s) {
         const vec3 dir = on_circle(angle(s));
-        const std::uint32_t v = m->add_vertex(dir * outer_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
+        const std::uint32_t v =
+            m->add_vertex(dir * outer_radius + vec3(0, y, 0), n, {dir.x * 0.5f + 0.5f, dir.z * 0.5f + 0.5f});
         if (s > 0) m->add_triangle(centre, prev, v, n);
         prev = v;
       }
@@ -295,9 +298,12 @@ std::shared_ptr<Mesh> extrude(const std::vector<vec2>& profile_in, const std::ve
   vec3 up = std::abs(prev_t.y) > 0.99f ? vec3(0, 0, 1) : vec3_up;
   for (std::size_t i = 0; i < nq; ++i) {
     vec3 t;
-    if (i == 0) t = path[1] - path[0];
-    else if (i == nq - 1) t = path[i] - path[i - 1];
-    else t = glm::normalize(path[i] - path[i - 1]) + glm::normalize(path[i + 1] - path[i]);
+    if (i == 0)
+      t = path[1] - path[0];
+    else if (i == nq - 1)
+      t = path[i] - path[i - 1];
+    else
+      t = glm::normalize(path[i] - path[i - 1]) + glm::normalize(path[i + 1] - path[i]);
     t = glm::length(t) > 1e-6f ? glm::normalize(t) : prev_t;
     const vec3 axis = glm::cross(prev_t, t);
     if (glm::length(axis) > 1e-6f) {

@@ -43,8 +43,17 @@ bool try_display(EGLDisplay display, OffscreenContext* /*unused*/, EGLDisplay& o
     eglTerminate(display);
     return false;
   }
-  const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                          EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+  const EGLint attrs[] = {EGL_RENDERABLE_TYPE,
+                          EGL_OPENGL_ES3_BIT,
+                          EGL_SURFACE_TYPE,
+                          EGL_PBUFFER_BIT,
+                          EGL_RED_SIZE,
+                          8,
+                          EGL_GREEN_SIZE,
+                          8,
+                          EGL_BLUE_SIZE,
+                          8,
+                          EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, attrs, &config, 1, &count) || count < 1) {

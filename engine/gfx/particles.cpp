@@ -39,7 +39,8 @@ float ParticleSystem::next_random() {
 
 void ParticleSystem::ensure_pool() {
   max_particles = std::clamp(max_particles, 1, 100000);
-  if (pool_.capacity() < static_cast<std::size_t>(max_particles)) pool_.reserve(static_cast<std::size_t>(max_particles));
+  if (pool_.capacity() < static_cast<std::size_t>(max_particles))
+    pool_.reserve(static_cast<std::size_t>(max_particles));
 }
 
 void ParticleSystem::on_start() {
@@ -99,8 +100,10 @@ void ParticleSystem::spawn_one() {
   const float s = speed * (1.0f + (next_random() * 2.0f - 1.0f) * speed_spread);
   const float life = std::max(0.01f, lifetime * (1.0f + (next_random() * 2.0f - 1.0f) * lifetime_spread));
   Particle p{o.position() + offset, dir * s, 0.0f, life};
-  if (alive_count_ < pool_.size()) pool_[alive_count_] = p;
-  else pool_.push_back(p);
+  if (alive_count_ < pool_.size())
+    pool_[alive_count_] = p;
+  else
+    pool_.push_back(p);
   ++alive_count_;
 }
 

@@ -21,12 +21,12 @@ class ParticleSystem : public Behaviour {
   // --- emitter settings
   bool play_on_start = true;
   bool looping = true;
-  float duration = 5.0f;    // seconds of one emission cycle
-  float rate = 10.0f;       // particles per second while emitting
-  int burst = 0;            // particles emitted at once at the start of each cycle
-  float lifetime = 1.0f;    // seconds
+  float duration = 5.0f;         // seconds of one emission cycle
+  float rate = 10.0f;            // particles per second while emitting
+  int burst = 0;                 // particles emitted at once at the start of each cycle
+  float lifetime = 1.0f;         // seconds
   float lifetime_spread = 0.0f;  // each lifetime is lifetime * (1 +- spread)
-  float speed = 3.0f;       // units per second at birth
+  float speed = 3.0f;            // units per second at birth
   float speed_spread = 0.0f;
   float spread_degrees = 25.0f;  // cone half-angle about the object's up axis (180: all around)
   float emit_radius = 0.0f;      // birth points are spread inside a sphere of this radius

@@ -55,7 +55,8 @@ class MeshRenderer : public Component {
 class SpriteRenderer : public Component {
  public:
   SpriteRenderer() = default;
-  explicit SpriteRenderer(Sprite sprite, const Color& colour = Color::white()) : sprite(std::move(sprite)), color(colour) {}
+  explicit SpriteRenderer(Sprite sprite, const Color& colour = Color::white())
+      : sprite(std::move(sprite)), color(colour) {}
   ~SpriteRenderer() override;
 
   Sprite sprite;

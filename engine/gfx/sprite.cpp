@@ -42,10 +42,13 @@ Sprite white_square() {
 
 Sprite circle(int diameter) {
   diameter = std::clamp(diameter, 2, 1024);
-  auto tex = shape(diameter, diameter, [](float x, float y, int w, int, int) {
-    const float r = w * 0.5f;
-    return coverage(std::hypot(x - r, y - r) - (r - 0.5f));
-  }, 0);
+  auto tex = shape(
+      diameter, diameter,
+      [](float x, float y, int w, int, int) {
+        const float r = w * 0.5f;
+        return coverage(std::hypot(x - r, y - r) - (r - 0.5f));
+      },
+      0);
   return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
 }
 
@@ -53,25 +56,31 @@ Sprite rounded_rect(int width, int height, int radius) {
   width = std::clamp(width, 2, 2048);
   height = std::clamp(height, 2, 2048);
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
-  auto tex = shape(width, height, [](float x, float y, int w, int h, int r) {
-    const float rr = static_cast<float>(r);
-    const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
-    const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    const float inside = std::min(std::max(qx, qy), 0.0f);
-    return coverage(outside + inside - rr + 0.5f);
-  }, radius);
+  auto tex = shape(
+      width, height,
+      [](float x, float y, int w, int h, int r) {
+        const float rr = static_cast<float>(r);
+        const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
+        const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
+        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        const float inside = std::min(std::max(qx, qy), 0.0f);
+        return coverage(outside + inside - rr + 0.5f);
+      },
+      radius);
   return {tex, {0, 0, 1, 1}, static_cast<float>(std::max(width, height))};
 }
 
 Sprite soft_dot(int diameter) {
   diameter = std::clamp(diameter, 2, 512);
-  auto tex = shape(diameter, diameter, [](float x, float y, int w, int, int) {
-    const float r = w * 0.5f;
-    const float d = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
-    const float a = 1.0f - d;
-    return a * a * (3.0f - 2.0f * a);
-  }, 0);
+  auto tex = shape(
+      diameter, diameter,
+      [](float x, float y, int w, int, int) {
+        const float r = w * 0.5f;
+        const float d = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
+        const float a = 1.0f - d;
+        return a * a * (3.0f - 2.0f * a);
+      },
+      0);
   return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
 }
 

@@ -118,7 +118,8 @@ int run(const Options& options, const App& app) {
     stats.begin_frame();
     engine.frame(kHeadlessFrame);
     stats.end_frame();
-    if (frame + 1 == shot_at) shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
+    if (frame + 1 == shot_at)
+      shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }
   if (shot_at_end && !script_failed) {
     shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);

@@ -9,7 +9,10 @@ namespace pb::host {
 
 class FrameStats {
  public:
-  FrameStats() { frame_ms_.reserve(1 << 16); allocs_.reserve(1 << 16); }
+  FrameStats() {
+    frame_ms_.reserve(1 << 16);
+    allocs_.reserve(1 << 16);
+  }
   void begin_frame();
   void end_frame();
   // Median and 99th percentile frame time, allocations per frame after the first second, peak memory.

@@ -1,7 +1,7 @@
 // The engine systems every host installs, in the order they take part in the frame.
 #include "engine/anim/animator.h"
-#include "engine/gfx/renderer.h"
 #include "engine/audio/audio.h"
+#include "engine/gfx/renderer.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/motion/tween.h"

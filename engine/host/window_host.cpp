@@ -22,16 +22,35 @@ SDL_Window* as_window(void* w) { return static_cast<SDL_Window*>(w); }
 bool key_of(SDL_Keycode code, Key& key) {
   switch (code) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: key = Key::Escape; return true;  // the phone's back key
-    case SDLK_UP: key = Key::Up; return true;
-    case SDLK_DOWN: key = Key::Down; return true;
-    case SDLK_LEFT: key = Key::Left; return true;
-    case SDLK_RIGHT: key = Key::Right; return true;
-    case SDLK_a: key = Key::A; return true;
-    case SDLK_SPACE: key = Key::Space; return true;
-    case SDLK_RETURN: key = Key::Return; return true;
-    case SDLK_BACKSPACE: key = Key::Backspace; return true;
-    default: return false;
+    case SDLK_AC_BACK:
+      key = Key::Escape;
+      return true;  // the phone's back key
+    case SDLK_UP:
+      key = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      key = Key::Down;
+      return true;
+    case SDLK_LEFT:
+      key = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      key = Key::Right;
+      return true;
+    case SDLK_a:
+      key = Key::A;
+      return true;
+    case SDLK_SPACE:
+      key = Key::Space;
+      return true;
+    case SDLK_RETURN:
+      key = Key::Return;
+      return true;
+    case SDLK_BACKSPACE:
+      key = Key::Backspace;
+      return true;
+    default:
+      return false;
   }
 }
 }  // namespace
@@ -97,7 +116,9 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   const float sx = static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
   const float sy = static_cast<float>(height_) / static_cast<float>(std::max(wh, 1));
   switch (e.type) {
-    case SDL_QUIT: closed_ = true; break;
+    case SDL_QUIT:
+      closed_ = true;
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (in && e.button.button == SDL_BUTTON_LEFT) {
         mouse_down_ = true;
@@ -117,8 +138,10 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
     case SDL_KEYUP: {
       Key key{};
       if (in && !e.key.repeat && key_of(e.key.keysym.sym, key)) {
-        if (e.type == SDL_KEYDOWN) in->key_down(key);
-        else in->key_up(key);
+        if (e.type == SDL_KEYDOWN)
+          in->key_down(key);
+        else
+          in->key_up(key);
       }
       break;
     }
@@ -127,7 +150,9 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: update_size(engine); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          update_size(engine);
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           engine.set_focus(false);
           engine.prefs().commit();
@@ -136,16 +161,22 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
             mouse_down_ = false;
           }
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.set_focus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine.set_focus(true);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
           engine.set_paused(true);
           engine.prefs().commit();
           break;
-        case SDL_WINDOWEVENT_RESTORED: engine.set_paused(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+          engine.set_paused(false);
+          break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -26,20 +26,26 @@ struct KeyNameEntry {
   Key key;
 };
 constexpr KeyNameEntry key_names[] = {
-    {"escape", Key::Escape}, {"back", Key::Escape},   {"up", Key::Up},          {"down", Key::Down},
-    {"left", Key::Left},     {"right", Key::Right},   {"a", Key::A},            {"space", Key::Space},
-    {"return", Key::Return}, {"enter", Key::Return},  {"backspace", Key::Backspace},
+    {"escape", Key::Escape}, {"back", Key::Escape},         {"up", Key::Up},
+    {"down", Key::Down},     {"left", Key::Left},           {"right", Key::Right},
+    {"a", Key::A},           {"space", Key::Space},         {"return", Key::Return},
+    {"enter", Key::Return},  {"backspace", Key::Backspace},
 };
 
 }  // namespace
 
 std::string_view to_string(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "Began";
-    case TouchPhase::Moved: return "Moved";
-    case TouchPhase::Stationary: return "Stationary";
-    case TouchPhase::Ended: return "Ended";
-    case TouchPhase::Canceled: return "Canceled";
+    case TouchPhase::Began:
+      return "Began";
+    case TouchPhase::Moved:
+      return "Moved";
+    case TouchPhase::Stationary:
+      return "Stationary";
+    case TouchPhase::Ended:
+      return "Ended";
+    case TouchPhase::Canceled:
+      return "Canceled";
   }
   return "Began";
 }
@@ -141,12 +147,21 @@ void Input::release_all() {
   for (std::size_t k = 0; k < key_count; ++k) held[k] = keys_[k].held;
   for (const Pending& e : queue_) {
     switch (e.kind) {
-      case Pending::Kind::Down: note(e.id, true); break;
+      case Pending::Kind::Down:
+        note(e.id, true);
+        break;
       case Pending::Kind::Up:
-      case Pending::Kind::Cancel: note(e.id, false); break;
-      case Pending::Kind::KeyDown: held[index(e.key)] = true; break;
-      case Pending::Kind::KeyUp: held[index(e.key)] = false; break;
-      case Pending::Kind::Move: break;
+      case Pending::Kind::Cancel:
+        note(e.id, false);
+        break;
+      case Pending::Kind::KeyDown:
+        held[index(e.key)] = true;
+        break;
+      case Pending::Kind::KeyUp:
+        held[index(e.key)] = false;
+        break;
+      case Pending::Kind::Move:
+        break;
     }
   }
   for (std::size_t i = 0; i < n; ++i) touch_cancel(ids[i]);
@@ -205,8 +220,10 @@ const Touch* Input::touch(int id) const {
 bool Input::apply(const Pending& e) {
   switch (e.kind) {
     case Pending::Kind::KeyDown:
-    case Pending::Kind::KeyUp: return apply_key(e);
-    default: return apply_touch(e);
+    case Pending::Kind::KeyUp:
+      return apply_key(e);
+    default:
+      return apply_touch(e);
   }
 }
 
@@ -296,7 +313,8 @@ bool Input::apply_touch(const Pending& e) {
       }
       return true;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -305,7 +323,10 @@ bool Input::apply_touch(const Pending& e) {
 namespace {
 std::optional<Key> named_key(std::string_view name) {
   auto key = key_from_name(name);
-  if (!key) Log::error("Input: there is no key named \"{}\"; use escape, back, up, down, left, right, a, space, return or backspace.", name);
+  if (!key)
+    Log::error(
+        "Input: there is no key named \"{}\"; use escape, back, up, down, left, right, a, space, return or backspace.",
+        name);
   return key;
 }
 }  // namespace
@@ -329,7 +350,8 @@ Input& input() {
   static bool reported = false;
   if (!reported) {
     reported = true;
-    Log::error("pb::input(): the engine has no Input system; every press reads as up. Hosts add it in install_systems.");
+    Log::error(
+        "pb::input(): the engine has no Input system; every press reads as up. Hosts add it in install_systems.");
   }
   static Input idle;
   return idle;

@@ -14,8 +14,9 @@ void JoystickModel::set_settings(const Settings& settings) {
   const bool ok = std::isfinite(settings.range) && std::isfinite(settings.dead_zone) && settings.dead_zone >= 0.0f &&
                   settings.range > settings.dead_zone;
   if (!ok) {
-    Log::error("JoystickModel: range {} and dead zone {} are not usable (need 0 <= dead zone < range); keeping {} and {}.",
-               settings.range, settings.dead_zone, settings_.range, settings_.dead_zone);
+    Log::error(
+        "JoystickModel: range {} and dead zone {} are not usable (need 0 <= dead zone < range); keeping {} and {}.",
+        settings.range, settings.dead_zone, settings_.range, settings_.dead_zone);
     return;
   }
   settings_ = settings;
@@ -46,8 +47,7 @@ void JoystickModel::drag(vec2 position) {
     return;
   }
   const vec2 dir = offset / distance;
-  const float deflection =
-      std::min((distance - settings_.dead_zone) / (settings_.range - settings_.dead_zone), 1.0f);
+  const float deflection = std::min((distance - settings_.dead_zone) / (settings_.range - settings_.dead_zone), 1.0f);
   axes_ = vec2(dir.x, -dir.y) * deflection;  // screen y runs down; the vertical axis runs up
   knob_ = dir * std::min(distance, settings_.range);
 }

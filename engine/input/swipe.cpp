@@ -9,10 +9,14 @@ namespace pb {
 
 std::string_view to_string(SwipeDirection direction) {
   switch (direction) {
-    case SwipeDirection::Up: return "Up";
-    case SwipeDirection::Down: return "Down";
-    case SwipeDirection::Left: return "Left";
-    case SwipeDirection::Right: return "Right";
+    case SwipeDirection::Up:
+      return "Up";
+    case SwipeDirection::Down:
+      return "Down";
+    case SwipeDirection::Left:
+      return "Left";
+    case SwipeDirection::Right:
+      return "Right";
   }
   return "Up";
 }

@@ -107,8 +107,8 @@ float Spline::normalise_distance(float distance) const {
 
 void Spline::locate(float distance, std::size_t& segment, float& t) const {
   // First sample beyond the distance; the one before it starts the interval that holds it.
-  const auto it = std::upper_bound(table_.begin(), table_.end(), distance,
-                                   [](float d, const Sample& s) { return d < s.distance; });
+  const auto it =
+      std::upper_bound(table_.begin(), table_.end(), distance, [](float d, const Sample& s) { return d < s.distance; });
   std::size_t j = it == table_.begin() ? 0 : static_cast<std::size_t>(it - table_.begin()) - 1;
   j = std::min(j, table_.size() - 2);
   const float span = table_[j + 1].distance - table_[j].distance;

@@ -110,10 +110,9 @@ void SplineFollower::compact_triggers() {
   }
   if (unsorted_triggers_) {
     // stable_sort takes a buffer from the heap, so only when a callback really added a trigger.
-    std::stable_sort(triggers_.begin(), triggers_.end(),
-                     [](const std::unique_ptr<Trigger>& a, const std::unique_ptr<Trigger>& b) {
-                       return a->fraction < b->fraction;
-                     });
+    std::stable_sort(
+        triggers_.begin(), triggers_.end(),
+        [](const std::unique_ptr<Trigger>& a, const std::unique_ptr<Trigger>& b) { return a->fraction < b->fraction; });
     unsorted_triggers_ = false;
   }
 }

@@ -1,9 +1,9 @@
 // SplinePath: world-space queries over a local-space Spline.
 #include "engine/motion/spline_path.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace pb {
 

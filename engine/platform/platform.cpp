@@ -3,13 +3,12 @@
 
 #include <SDL.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -42,9 +41,10 @@ void FileAnalytics::append(std::string_view kind, std::string_view event) {
     }
     folder = e->resources().data_dir();
   }
-  const double now =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  nlohmann::json line = {{"time", now}, {"event", std::string(event)}, {"kind", std::string(kind)},
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  nlohmann::json line = {{"time", now},
+                         {"event", std::string(event)},
+                         {"kind", std::string(kind)},
                          {"app_id", std::string(AnalyticsSettings::app_id)}};
   const std::filesystem::path file = folder / std::string(AnalyticsSettings::file_name);
   std::ofstream out(file, std::ios::app);
@@ -214,14 +214,17 @@ class ServiceHost final : public BridgeObject {
  private:
   BridgeValue start_activity(const BridgeHandle& what) {
     std::shared_ptr<IntentObject> intent;
-    if (auto chooser = std::dynamic_pointer_cast<ChooserObject>(what)) intent = chooser->intent;
-    else intent = std::dynamic_pointer_cast<IntentObject>(what);
+    if (auto chooser = std::dynamic_pointer_cast<ChooserObject>(what))
+      intent = chooser->intent;
+    else
+      intent = std::dynamic_pointer_cast<IntentObject>(what);
     if (!intent) {
       Log::error("[DeviceBridge] startActivity needs an intent");
       return {};
     }
     if (intent->action != kActionSend) {
-      Log::error("[DeviceBridge] startActivity: the desktop only handles \"{}\", not \"{}\"", kActionSend, intent->action);
+      Log::error("[DeviceBridge] startActivity: the desktop only handles \"{}\", not \"{}\"", kActionSend,
+                 intent->action);
       return {};
     }
     auto text = intent->extras.find(kExtraText);
@@ -238,7 +241,9 @@ class ServiceHost final : public BridgeObject {
 
 }  // namespace
 
-BridgeValue BridgeObject::call(std::string_view method, const BridgeArgs& args) { return bad_call(*this, method, args); }
+BridgeValue BridgeObject::call(std::string_view method, const BridgeArgs& args) {
+  return bad_call(*this, method, args);
+}
 
 BridgeValue DeviceBridge::call(const BridgeHandle& target, std::string_view method, const BridgeArgs& args) {
   if (!target) {
@@ -256,7 +261,8 @@ BridgeHandle DesktopBridge::construct(std::string_view class_name, const BridgeA
     intent->weak_self = intent;
     return intent;
   }
-  if (class_name == kLocale && args.size() == 1 && as_string(args, 0)) return std::make_shared<LocaleObject>(*as_string(args, 0));
+  if (class_name == kLocale && args.size() == 1 && as_string(args, 0))
+    return std::make_shared<LocaleObject>(*as_string(args, 0));
   Log::error("[DeviceBridge] cannot construct {} with {} arguments", class_name, args.size());
   return nullptr;
 }
@@ -387,8 +393,10 @@ std::string Platform::system_language() { return language_name_of_locale(system_
 void Platform::vibrate() { Log::info("[Vibration] vibrate (default)"); }
 
 void Platform::quit() {
-  if (Engine* e = Engine::current()) e->request_quit();
-  else Log::error("[Platform] quit without an engine");
+  if (Engine* e = Engine::current())
+    e->request_quit();
+  else
+    Log::error("[Platform] quit without an engine");
 }
 
 std::string system_locale() {
@@ -413,16 +421,18 @@ std::string language_name_of_locale(std::string_view locale) {
     return "Chinese";
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 46> kNames{{
-      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},      {"be", "Belarusian"}, {"bg", "Bulgarian"},
-      {"ca", "Catalan"},   {"cs", "Czech"},      {"da", "Danish"},      {"nl", "Dutch"},      {"en", "English"},
-      {"et", "Estonian"},  {"fo", "Faroese"},    {"fi", "Finnish"},     {"fr", "French"},     {"de", "German"},
-      {"el", "Greek"},     {"he", "Hebrew"},     {"iw", "Hebrew"},      {"hu", "Hungarian"},  {"is", "Icelandic"},
-      {"id", "Indonesian"}, {"in", "Indonesian"}, {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
-      {"lv", "Latvian"},   {"lt", "Lithuanian"}, {"no", "Norwegian"},   {"nb", "Norwegian"},  {"nn", "Norwegian"},
-      {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},    {"ru", "Russian"},    {"sh", "SerboCroatian"},
-      {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-      {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},        {"tr", "Turkish"},    {"uk", "Ukrainian"},
-      {"vi", "Vietnamese"},
+      {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},        {"be", "Belarusian"},
+      {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},         {"da", "Danish"},
+      {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+      {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},        {"el", "Greek"},
+      {"he", "Hebrew"},        {"iw", "Hebrew"},        {"hu", "Hungarian"},     {"is", "Icelandic"},
+      {"id", "Indonesian"},    {"in", "Indonesian"},    {"it", "Italian"},       {"ja", "Japanese"},
+      {"ko", "Korean"},        {"lv", "Latvian"},       {"lt", "Lithuanian"},    {"no", "Norwegian"},
+      {"nb", "Norwegian"},     {"nn", "Norwegian"},     {"pl", "Polish"},        {"pt", "Portuguese"},
+      {"ro", "Romanian"},      {"ru", "Russian"},       {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
+      {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},        {"sl", "Slovenian"},
+      {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},          {"tr", "Turkish"},
+      {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
   }};
   for (const auto& [c, name] : kNames) {
     if (c == code) return std::string(name);

@@ -1,4 +1,5 @@
-// Platform services behind interfaces: analytics, the device bridge (share, vibration, locale), browser, clipboard, quit, language.
+// Platform services behind interfaces: analytics, the device bridge (share, vibration, locale), browser, clipboard,
+// quit, language.
 #pragma once
 
 #include <cstdint>
@@ -101,7 +102,8 @@ class DeviceBridge {
 
   virtual ~DeviceBridge() = default;
   virtual BridgeHandle construct(std::string_view class_name, const BridgeArgs& args = {}) = 0;
-  virtual BridgeValue call_static(std::string_view class_name, std::string_view method, const BridgeArgs& args = {}) = 0;
+  virtual BridgeValue call_static(std::string_view class_name, std::string_view method,
+                                  const BridgeArgs& args = {}) = 0;
   virtual BridgeValue get_static(std::string_view class_name, std::string_view field) = 0;
   BridgeValue call(const BridgeHandle& target, std::string_view method, const BridgeArgs& args = {});
 };

@@ -1,12 +1,12 @@
 // House parsing, the closed-face check and a breadth-first solver over (roller cell, painted cells).
 #include "games/facade_colouring/house_layout.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <bitset>
 #include <deque>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 namespace pb::facade {
 
@@ -127,7 +127,8 @@ std::optional<HouseLayout> parse_house(std::string_view text, std::string name, 
   if (in_face && finish_face(face, rows, errors)) house.faces.push_back(std::move(face));
 
   if (house.faces.empty() && errors.size() == errors_before) errors.push_back({0, "the house has no face"});
-  if (house.faces.size() > 4) errors.push_back({0, fmt::format("a house has 1 to 4 faces, not {}", house.faces.size())});
+  if (house.faces.size() > 4)
+    errors.push_back({0, fmt::format("a house has 1 to 4 faces, not {}", house.faces.size())});
   // Faces 2 to 4 are entered from one spawn point: their starts sit at the same place from the centre.
   for (std::size_t i = 2; i < house.faces.size(); ++i) {
     const FaceGrid& a = house.faces[1];
@@ -150,10 +151,18 @@ Roll roll(const FaceGrid& face, int column, int row, Direction d) {
   int dc = 0;
   int dr = 0;
   switch (d) {
-    case Direction::Up: dr = -1; break;
-    case Direction::Down: dr = 1; break;
-    case Direction::Left: dc = -1; break;
-    case Direction::Right: dc = 1; break;
+    case Direction::Up:
+      dr = -1;
+      break;
+    case Direction::Down:
+      dr = 1;
+      break;
+    case Direction::Left:
+      dc = -1;
+      break;
+    case Direction::Right:
+      dc = 1;
+      break;
   }
   int c = column;
   int r = row;
@@ -202,7 +211,8 @@ Solution solve_face(const FaceGrid& face) {
       // Paint every cell the roller passes, from where it was to where it stops.
       for (int c = std::min(column, to.column); c <= std::max(column, to.column); ++c) {
         for (int r = std::min(row, to.row); r <= std::max(row, to.row); ++r) {
-          next.painted.set(static_cast<std::size_t>(r) * static_cast<std::size_t>(face.columns) + static_cast<std::size_t>(c));
+          next.painted.set(static_cast<std::size_t>(r) * static_cast<std::size_t>(face.columns) +
+                           static_cast<std::size_t>(c));
         }
       }
       if (seen.contains(next)) continue;

@@ -74,7 +74,8 @@ float resting_heading(std::span<const FaceGrid> faces) {
                                     Way{RollerMotion::kRight, 1, 0}, Way{RollerMotion::kLeft, -1, 0}};
   for (const Way& w : ways) {
     bool wall_everywhere = true;
-    for (const FaceGrid& f : faces) wall_everywhere = wall_everywhere && f.is_wall(f.start_column + w.dc, f.start_row + w.dr);
+    for (const FaceGrid& f : faces)
+      wall_everywhere = wall_everywhere && f.is_wall(f.start_column + w.dc, f.start_row + w.dr);
     if (wall_everywhere) return w.heading;
   }
   for (const Way& w : ways) {
@@ -149,8 +150,8 @@ Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const
 }
 
 template <class Fn>
-Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, std::string_view caption,
-                  const char* icon, const std::string& operation, Fn fn) {
+Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
+                  std::string_view caption, const char* icon, const std::string& operation, Fn fn) {
   Object& o = ui_span(parent, name, lo, hi);
   o.add_component<Image>().color = colour;
   Button& b = o.add_component<Button>();
@@ -160,7 +161,8 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
   if (caption.empty()) {
     ui_image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
   } else {
-    if (*icon != '\0') ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).rect_transform()->size_delta = {80.0f, 0.0f};
+    if (*icon != '\0')
+      ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).rect_transform()->size_delta = {80.0f, 0.0f};
     ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, 56, true, ink);
   }
   return b;
@@ -274,7 +276,8 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   body.set_local_scale(vec3(side - 0.02f, side - 0.02f, static_cast<float>(longest) + 0.6f));
   body.add_component<MeshRenderer>(look().unit, look().body);
   std::array<Object*, 4> faces{};
-  for (std::size_t i = 0; i < face_count; ++i) faces[i] = &build_face(engine, house_object, layout.faces[i], static_cast<int>(i), half);
+  for (std::size_t i = 0; i < face_count; ++i)
+    faces[i] = &build_face(engine, house_object, layout.faces[i], static_cast<int>(i), half);
 
   // --- the roller of face 1, and where the rollers of faces 2 to 4 start
   const FaceGrid& first = layout.faces[0];

@@ -1,7 +1,8 @@
 // Animator: triggers and conditions move between states, normalised time, clip events, posing.
+#include "engine/anim/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "tests/support/test_world.h"
 
@@ -158,8 +159,10 @@ TEST_P(AnimatorConditionTest, TransitionFollowsTheCondition) {
   const char* param = k.bool_value >= 0 ? "Down" : "CurrentStat";
   c->add_transition(from, to, {{param, k.mode, k.threshold}});
   Animator& a = make(c);
-  if (k.bool_value >= 0) a.set_bool("Down", k.bool_value != 0);
-  else a.set_integer("CurrentStat", k.int_value);
+  if (k.bool_value >= 0)
+    a.set_bool("Down", k.bool_value != 0);
+  else
+    a.set_integer("CurrentStat", k.int_value);
   world.step();
   EXPECT_EQ(a.is_in_state("To"), k.moves) << k.what;
 }

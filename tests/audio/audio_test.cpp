@@ -1,4 +1,6 @@
 // Audio: logical play state (length over pitch, loops, pause, mute), the null backend, WAV loading.
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "tests/support/test_world.h"
 
@@ -39,8 +40,10 @@ void write_wav(const std::filesystem::path& file, int rate, int bits, int frames
   out.write("data", 4);
   u32(data_size);
   for (int i = 0; i < frames; ++i) {
-    if (bits == 8) out.put(static_cast<char>(i % 2 ? 255 : 0));  // full swing around the 128 midpoint
-    else u16(static_cast<std::uint16_t>(i % 2 ? 16000 : -16000));
+    if (bits == 8)
+      out.put(static_cast<char>(i % 2 ? 255 : 0));  // full swing around the 128 midpoint
+    else
+      u16(static_cast<std::uint16_t>(i % 2 ? 16000 : -16000));
   }
 }
 
@@ -196,7 +199,8 @@ class AudioFileTest : public ::testing::Test {
 TEST_F(AudioFileTest, AsyncLoadOfAGoodFileCompletesOnALaterFrame) {
   const auto file = dir.path() / "streamed clip.wav";
   write_wav(file, 8000, 16, 4000);
-  auto request = load_audio_clip_async("file://" + std::string(file.string()).replace(file.string().find(' '), 1, "%20"));
+  auto request =
+      load_audio_clip_async("file://" + std::string(file.string()).replace(file.string().find(' '), 1, "%20"));
   EXPECT_FALSE(request->done());
   world.step(2);
   ASSERT_TRUE(request->done());

@@ -1,7 +1,8 @@
 // Benchmark scenes pass their own checks, and a sabotaged workload fails them.
+#include "bench/scenes/bench_scenes.h"
+
 #include <gtest/gtest.h>
 
-#include "bench/scenes/bench_scenes.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
 #include "tests/support/test_world.h"
@@ -59,10 +60,11 @@ TEST_F(BenchSceneTest, ATowerTurnedByHandFailsTheAngleCheck) {
 TEST_F(BenchSceneTest, ALostFrameTimeFailsTheBehavioursCheck) {
   LogCapture log;
   // Pausing one behaviour for a frame makes its sum fall behind everyone else's.
-  EXPECT_EQ(run("bench.behaviours", 10, [&] {
-              world->find("o")->set_active(false);
-              world.step(1);
-            }),
+  EXPECT_EQ(run("bench.behaviours", 10,
+                [&] {
+                  world->find("o")->set_active(false);
+                  world.step(1);
+                }),
             1);
   EXPECT_TRUE(log.contains("did not sum the frame time"));
 }

@@ -57,18 +57,21 @@ TEST(Frame, RunsItsStagesInTheDocumentedOrder) {
   world->add_system<ProbeSystem>();
   world.load("A", [](Engine& e) { e.create_object("o").add_component<OrderProbe>(); });
   world.step(1);  // frame 1: 1/60 s, no physics step yet (0.0167 < 0.02)
-  EXPECT_EQ(g_order, (std::vector<std::string>{"input", "start", "frame", "invoke", "tweens", "late",
-                                                "end-of-frame", "render"}));
+  EXPECT_EQ(g_order, (std::vector<std::string>{"input", "start", "frame", "invoke", "tweens", "late", "end-of-frame",
+                                               "render"}));
   g_order.clear();
   world.step(1);  // frame 2: the accumulator holds one step
   EXPECT_EQ(g_order, (std::vector<std::string>{"input", "physics", "physics-tweens", "world", "routine-physics",
-                                                "frame", "routine", "tweens", "late", "render"}));
+                                               "frame", "routine", "tweens", "late", "render"}));
 }
 
 class StepCounter : public Behaviour {
  public:
   void on_physics_step() override { ++steps; }
-  void on_frame() override { scaled += time().delta(); unscaled += time().unscaled_delta(); }
+  void on_frame() override {
+    scaled += time().delta();
+    unscaled += time().unscaled_delta();
+  }
   int steps = 0;
   double scaled = 0;
   double unscaled = 0;

@@ -1,10 +1,11 @@
 // Resources: text by path without extension, wildcard listing, atomic file writes.
+#include "engine/core/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -59,14 +60,12 @@ TEST_P(WildcardTest, Matches) {
   EXPECT_EQ(Resources::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardTest,
-                         ::testing::Values(WildcardCase{"*.wav", "bounce.wav", true},
-                                           WildcardCase{"*.wav", "bounce.wav.txt", false},
-                                           WildcardCase{"level?.txt", "level7.txt", true},
-                                           WildcardCase{"level?.txt", "level17.txt", false},
-                                           WildcardCase{"*a*b*", "xxaxxbxx", true},
-                                           WildcardCase{"*a*b", "xxbxxa", false}, WildcardCase{"*", "", true},
-                                           WildcardCase{"", "x", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WildcardTest,
+    ::testing::Values(WildcardCase{"*.wav", "bounce.wav", true}, WildcardCase{"*.wav", "bounce.wav.txt", false},
+                      WildcardCase{"level?.txt", "level7.txt", true}, WildcardCase{"level?.txt", "level17.txt", false},
+                      WildcardCase{"*a*b*", "xxaxxbxx", true}, WildcardCase{"*a*b", "xxbxxa", false},
+                      WildcardCase{"*", "", true}, WildcardCase{"", "x", false}));
 
 TEST_F(ResourcesTest, ListingIsSortedAndFiltered) {
   const auto files = Resources::list(assets.path() / "levels", "*.t*");

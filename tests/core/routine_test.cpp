@@ -75,14 +75,12 @@ TEST_P(WaitScaleTest, ResumesWhenItsClockHasPassed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, WaitScaleTest,
-                         ::testing::Values(WaitCase{"scaled_1", false, 1.0f, 1.0f, 1.0},
-                                           WaitCase{"scaled_half", false, 0.5f, 1.0f, 2.0},
-                                           WaitCase{"scaled_frozen", false, 0.0f, 1.0f, -1},
-                                           WaitCase{"real_1", true, 1.0f, 1.0f, 1.0},
-                                           WaitCase{"real_half", true, 0.5f, 1.0f, 1.0},
-                                           WaitCase{"real_frozen", true, 0.0f, 1.0f, 1.0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitScaleTest,
+    ::testing::Values(WaitCase{"scaled_1", false, 1.0f, 1.0f, 1.0}, WaitCase{"scaled_half", false, 0.5f, 1.0f, 2.0},
+                      WaitCase{"scaled_frozen", false, 0.0f, 1.0f, -1}, WaitCase{"real_1", true, 1.0f, 1.0f, 1.0},
+                      WaitCase{"real_half", true, 0.5f, 1.0f, 1.0}, WaitCase{"real_frozen", true, 0.0f, 1.0f, 1.0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
   bool flag = true;

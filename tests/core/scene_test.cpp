@@ -15,9 +15,8 @@ class SceneTest : public ::testing::Test {
     r.add_scene("First", [](Engine& e) { e.create_object("first-thing"); });
     r.add_scene("Second", [](Engine& e) { e.create_object("second-thing"); });
     r.add_scene("Third", [](Engine& e) { e.create_object("third-thing"); });
-    world->active_scene_changed.subscribe([this](const std::string& from, const std::string& to) {
-      changes.push_back(from + "->" + to);
-    });
+    world->active_scene_changed.subscribe(
+        [this](const std::string& from, const std::string& to) { changes.push_back(from + "->" + to); });
     world->load_scene_now("First");
   }
   test::TestWorld world;

@@ -46,7 +46,8 @@ class AdsTest : public testing::Test {
     Log::set_echo(true);
     Platform::reset();
   }
-  VorlixAdsManager* make(Engine& e, std::vector<std::shared_ptr<AdvertisingHandler>> modules, bool with_settings = true) {
+  VorlixAdsManager* make(Engine& e, std::vector<std::shared_ptr<AdvertisingHandler>> modules,
+                         bool with_settings = true) {
     auto& m = e.create_object("Ads").add_component<VorlixAdsManager>();
     if (with_settings) m.settings = settings;
     m.advertisingModules = std::move(modules);
@@ -221,7 +222,7 @@ TEST_F(AdsTest, ExamplePanelLaysOutSixButtonsAndCollectsTheLog) {
   panel->on_gui(gui);
   const auto items = gui.items();
   ASSERT_EQ(items.size(), 6u);
-  const char* captions[] = {"Show Banner",      "Destroy Banner", "Request Interstitial",
+  const char* captions[] = {"Show Banner",       "Destroy Banner", "Request Interstitial",
                             "Show Interstitial", "Request Video",  "Show Video"};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(items[i].text, captions[i]);

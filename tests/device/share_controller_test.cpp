@@ -68,7 +68,7 @@ class ShareTest : public testing::Test {
 
 TEST_F(ShareTest, TwoPressesInOneFrameShareOnce) {
   start(false);
-  EXPECT_FALSE(button->active_self());  // sharing disabled: the button hides itself
+  EXPECT_FALSE(button->active_self());    // sharing disabled: the button hides itself
   VorlixShareController::ShareMessage();  // the interface's own button still shares
   VorlixShareController::ShareMessage();
   EXPECT_TRUE(VorlixShareController::instance->isProcessing);

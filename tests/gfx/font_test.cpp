@@ -1,8 +1,9 @@
 // Text layout without a GPU: UTF-8 decoding, measuring, alignment and the glyphs a draw emits.
+#include "engine/gfx/font.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/gfx/font.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -16,11 +17,11 @@ TEST(Utf8, DecodesAndRejects) {
   const Case cases[] = {
       {"Az", {'A', 'z'}},
       {"\xC4\x9F\xC5\x9F\xC4\xB1\xC4\xB0", {0x11F, 0x15F, 0x131, 0x130}},  // ğşıİ
-      {"\xD0\x96\xD1\x8F", {0x416, 0x44F}},                                  // Жя
+      {"\xD0\x96\xD1\x8F", {0x416, 0x44F}},                                // Жя
       {"\xE2\x82\xAC", {0x20AC}},
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},        // overlong
-      {"\xE2\x82", {0xFFFD, 0xFFFD}},        // truncated
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},              // truncated
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
       {"\xFFx", {0xFFFD, 'x'}},
   };
@@ -42,7 +43,8 @@ TEST_F(FontTest, LoadsBothFacesFromAssets) {
   ASSERT_NE(font, nullptr);
   ASSERT_NE(Font::bold(), nullptr);
   EXPECT_NE(font, Font::bold());
-  for (char32_t cp : {U'A', U'ğ', U'Ş', U'ı', U'İ', U'Ж', U'я', U'é'}) EXPECT_TRUE(font->has_glyph(cp)) << static_cast<std::uint32_t>(cp);
+  for (char32_t cp : {U'A', U'ğ', U'Ş', U'ı', U'İ', U'Ж', U'я', U'é'})
+    EXPECT_TRUE(font->has_glyph(cp)) << static_cast<std::uint32_t>(cp);
 }
 
 TEST_F(FontTest, MeasureScalesWithSizeAndLines) {
@@ -96,8 +98,10 @@ TEST_F(FontTest, AlignmentMovesTheTextAroundTheAnchor) {
     TextAlign align;
     float fx, fy;  // fraction of the text's size left of / above the anchor
   };
-  const Case cases[] = {{TextAlign::UpperLeft, 0, 0}, {TextAlign::MiddleCenter, 0.5f, 0.5f},
-                        {TextAlign::LowerRight, 1, 1}, {TextAlign::MiddleRight, 1, 0.5f}};
+  const Case cases[] = {{TextAlign::UpperLeft, 0, 0},
+                        {TextAlign::MiddleCenter, 0.5f, 0.5f},
+                        {TextAlign::LowerRight, 1, 1},
+                        {TextAlign::MiddleRight, 1, 0.5f}};
   for (const Case& c : cases) {
     Batch2D batch;
     const vec2 anchor{300.0f, 400.0f};

@@ -135,7 +135,11 @@ struct MeshCase {
 };
 
 const MeshCase kMeshCases[] = {
-    {"box", [] { return meshes::box({1, 2, 3}); }, 12, true},
+    {"box",
+     [] {
+       return meshes::box({1, 2, 3});
+     },
+     12, true},
     {"sphere", [] { return meshes::sphere(0.5f, 16, 8); }, 16 * 8 * 2 - 32, true},
     {"cylinder", [] { return meshes::cylinder(0.5f, 2.0f, 12); }, 48, true},
     {"capsule", [] { return meshes::capsule(0.5f, 2.0f, 12, 4); }, 12 * 8 * 2 - 24, true},
@@ -144,11 +148,17 @@ const MeshCase kMeshCases[] = {
     {"full ring", [] { return meshes::ring_sector(1.0f, 2.0f, 0.5f, 0.0f, 360.0f, 24); }, 24 * 8, true},
     {"negative sweep", [] { return meshes::ring_sector(1.0f, 2.0f, 0.5f, 0.0f, -90.0f, 8); }, 8 * 8 + 4, true},
     {"disc sector", [] { return meshes::disc_sector(2.0f, 0.3f, 0.0f, 60.0f, 8); }, 8 * 4 + 4, true},
-    {"extrusion", [] { return meshes::extrude({{-0.2f, -0.1f}, {0.2f, -0.1f}, {0.2f, 0.1f}, {-0.2f, 0.1f}},
-                                              {{0, 0, 0}, {0, 0, 2}, {1, 0.5f, 3}, {2, 0.5f, 3}}); },
+    {"extrusion",
+     [] {
+       return meshes::extrude({{-0.2f, -0.1f}, {0.2f, -0.1f}, {0.2f, 0.1f}, {-0.2f, 0.1f}},
+                              {{0, 0, 0}, {0, 0, 2}, {1, 0.5f, 3}, {2, 0.5f, 3}});
+     },
      4 * 3 * 2 + 8, true},
-    {"extrusion clockwise profile", [] { return meshes::extrude({{0, 0.3f}, {0.3f, -0.2f}, {-0.3f, -0.2f}},
-                                                                {{0, 0, 0}, {0, 1, 0}}); }, 6 + 6, true},
+    {"extrusion clockwise profile",
+     [] {
+       return meshes::extrude({{0, 0.3f}, {0.3f, -0.2f}, {-0.3f, -0.2f}}, {{0, 0, 0}, {0, 1, 0}});
+     },
+     6 + 6, true},
     {"quad", [] { return meshes::quad(); }, 2, false},
 };
 
@@ -193,7 +203,8 @@ TEST_P(MeshShapes, ValidClosedOutward) {
 INSTANTIATE_TEST_SUITE_P(Generators, MeshShapes, ::testing::ValuesIn(kMeshCases),
                          [](const ::testing::TestParamInfo<MeshCase>& param_info) {
                            std::string n = param_info.param.name;
-                           for (char& ch : n) if (ch == ' ') ch = '_';
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
                            return n;
                          });
 
@@ -299,7 +310,8 @@ TEST(OffscreenRender, ClearColourInCornersAndObjectsDrawn) {
     Camera& cam = e.create_object("Cam").add_component<Camera>();
     cam.background = bg;
     cam.object().set_position({0, 0, -5});
-    e.create_object("Box").add_component<MeshRenderer>(meshes::box(), std::make_shared<Material>("M", Color::rgba8(250, 200, 40)));
+    e.create_object("Box").add_component<MeshRenderer>(meshes::box(),
+                                                       std::make_shared<Material>("M", Color::rgba8(250, 200, 40)));
   });
   r.overlay().quad({0, 90, 64, 6}, Color::red());  // a strip along the bottom of the screen
   world.step(1);

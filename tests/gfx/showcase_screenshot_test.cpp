@@ -41,8 +41,10 @@ TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
   const auto log = dir.path() / "log.txt";
   // Under ASan the child keeps its checks but one: Mesa's llvmpipe frees through the app's
   // counting operator delete what it got from an operator new variant the hook does not replace.
-  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() + "\" --headless --scene Showcase --frames 20 --size 270x480 --data-dir \"" +
-                          dir.path().string() + "\" --screenshot \"" + png.string() + "\" > \"" + log.string() + "\" 2>&1";
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
+                          "\" --headless --scene Showcase --frames 20 --size 270x480 --data-dir \"" +
+                          dir.path().string() + "\" --screenshot \"" + png.string() + "\" > \"" + log.string() +
+                          "\" 2>&1";
   const int rc = std::system(cmd.c_str());
   std::stringstream out;
   out << std::ifstream(log).rdbuf();

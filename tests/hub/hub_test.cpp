@@ -1,4 +1,6 @@
 // The hub: one scene and one event per button, analytics start-up, pause/resume and re-entry.
+#include "hub/hub.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "engine/host/host.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/controls.h"
-#include "hub/hub.h"
 #include "hub/main_menu_select_game.h"
 #include "tests/support/test_world.h"
 

@@ -1,11 +1,12 @@
 // Input latching: touch phases across frames, the primary press, keys, text, bad feeds.
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -167,8 +168,8 @@ TEST_F(InputWorld, KeysByNameIncludeBackAsEscape) {
   LogCapture log;
   EXPECT_FALSE(in.key_held("jump"));
   EXPECT_TRUE(log.contains("no key named \"jump\""));
-  for (Key k : {Key::Escape, Key::Up, Key::Down, Key::Left, Key::Right, Key::A, Key::Space, Key::Return,
-                Key::Backspace}) {
+  for (Key k :
+       {Key::Escape, Key::Up, Key::Down, Key::Left, Key::Right, Key::A, Key::Space, Key::Return, Key::Backspace}) {
     EXPECT_EQ(key_from_name(key_name(k)), k) << key_name(k);
   }
 }

@@ -1,10 +1,11 @@
 // JoystickModel: dead zone, linear deflection, clamping at the range, axis signs.
+#include "engine/input/joystick.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/input/joystick.h"
 
 namespace pb {
 namespace {
@@ -31,17 +32,16 @@ TEST_P(JoystickAxes, DragGivesTheExpectedAxes) {
 }
 
 const float diag = std::sqrt(0.5f);
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JoystickAxes,
-    ::testing::Values(StickCase{"Centre", {0.0f, 0.0f}, {0.0f, 0.0f}},
-                      StickCase{"InsideDeadZone", {6.0f, -8.0f}, {0.0f, 0.0f}},
-                      StickCase{"OnDeadZoneEdge", {10.0f, 0.0f}, {0.0f, 0.0f}},
-                      StickCase{"HalfRight", {60.0f, 0.0f}, {0.5f, 0.0f}},
-                      StickCase{"FullUpIsPositiveVertical", {0.0f, -110.0f}, {0.0f, 1.0f}},
-                      StickCase{"FarDownClampsToMinusOne", {0.0f, 400.0f}, {0.0f, -1.0f}},
-                      StickCase{"FarLeftClamps", {-1000.0f, 0.0f}, {-1.0f, 0.0f}},
-                      StickCase{"FarDiagonalStaysOnUnitCircle", {300.0f, -300.0f}, {diag, diag}}),
-    [](const ::testing::TestParamInfo<StickCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JoystickAxes,
+                         ::testing::Values(StickCase{"Centre", {0.0f, 0.0f}, {0.0f, 0.0f}},
+                                           StickCase{"InsideDeadZone", {6.0f, -8.0f}, {0.0f, 0.0f}},
+                                           StickCase{"OnDeadZoneEdge", {10.0f, 0.0f}, {0.0f, 0.0f}},
+                                           StickCase{"HalfRight", {60.0f, 0.0f}, {0.5f, 0.0f}},
+                                           StickCase{"FullUpIsPositiveVertical", {0.0f, -110.0f}, {0.0f, 1.0f}},
+                                           StickCase{"FarDownClampsToMinusOne", {0.0f, 400.0f}, {0.0f, -1.0f}},
+                                           StickCase{"FarLeftClamps", {-1000.0f, 0.0f}, {-1.0f, 0.0f}},
+                                           StickCase{"FarDiagonalStaysOnUnitCircle", {300.0f, -300.0f}, {diag, diag}}),
+                         [](const ::testing::TestParamInfo<StickCase>& p) { return std::string(p.param.name); });
 
 TEST(Joystick, ReleaseAndIdleDragsReadZero) {
   JoystickModel stick({100.0f, 0.0f});

@@ -1,11 +1,12 @@
 // The swipe detector: thresholds, direction choice, several swipes per drag, report after release.
+#include "engine/input/swipe.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/input/swipe.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -47,19 +48,18 @@ TEST_P(SwipeDrag, OneMoveFromTheStartReportsTheExpectedSwipe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SwipeDrag,
-    ::testing::Values(DragCase{"Up25Right10IsUp", {10.0f, -25.0f}, {SwipeDirection::Up}},
-                      DragCase{"FifteenUpRight", {15.0f, -15.0f}, {}},
-                      DragCase{"FifteenUpLeft", {-15.0f, -15.0f}, {}},
-                      DragCase{"FifteenDownRight", {15.0f, 15.0f}, {}},
-                      DragCase{"FifteenDownLeft", {-15.0f, 15.0f}, {}},
-                      DragCase{"Up30Right30IsRight", {30.0f, -30.0f}, {SwipeDirection::Right}},
-                      DragCase{"ExactlyTwentyIsNotEnough", {0.0f, 20.0f}, {}},
-                      DragCase{"JustOverTwentyDown", {0.0f, 20.5f}, {SwipeDirection::Down}},
-                      DragCase{"Left40Down10IsLeft", {-40.0f, 10.0f}, {SwipeDirection::Left}},
-                      DragCase{"Down30Left29IsDown", {-29.0f, 30.0f}, {SwipeDirection::Down}}),
-    [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SwipeDrag,
+                         ::testing::Values(DragCase{"Up25Right10IsUp", {10.0f, -25.0f}, {SwipeDirection::Up}},
+                                           DragCase{"FifteenUpRight", {15.0f, -15.0f}, {}},
+                                           DragCase{"FifteenUpLeft", {-15.0f, -15.0f}, {}},
+                                           DragCase{"FifteenDownRight", {15.0f, 15.0f}, {}},
+                                           DragCase{"FifteenDownLeft", {-15.0f, 15.0f}, {}},
+                                           DragCase{"Up30Right30IsRight", {30.0f, -30.0f}, {SwipeDirection::Right}},
+                                           DragCase{"ExactlyTwentyIsNotEnough", {0.0f, 20.0f}, {}},
+                                           DragCase{"JustOverTwentyDown", {0.0f, 20.5f}, {SwipeDirection::Down}},
+                                           DragCase{"Left40Down10IsLeft", {-40.0f, 10.0f}, {SwipeDirection::Left}},
+                                           DragCase{"Down30Left29IsDown", {-29.0f, 30.0f}, {SwipeDirection::Down}}),
+                         [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
 
 TEST(Swipe, OneLongDragReportsASwipeEachTimeTheReferenceIsLeftFarEnough) {
   SwipeDetector d;

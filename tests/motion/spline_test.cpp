@@ -1,12 +1,13 @@
 // Spline paths and followers: arc-length sampling, nearest point, world space, follow speed,
 // forward-pass triggers, snapping, removal at run time.
+#include "engine/motion/spline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/motion/spline.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/spline_path.h"
 #include "tests/support/test_world.h"

@@ -205,10 +205,18 @@ TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
     Object* other = c.other.get();
     ASSERT_NE(other, nullptr);
     switch (act) {
-      case Act::DestroyOther: destroy(*other); break;
-      case Act::DeactivateOther: other->set_active(false); break;
-      case Act::DisableOtherCollider: c.other_collider->set_enabled(false); break;
-      case Act::DestroySelf: destroy(*floor_ref); break;
+      case Act::DestroyOther:
+        destroy(*other);
+        break;
+      case Act::DeactivateOther:
+        other->set_active(false);
+        break;
+      case Act::DisableOtherCollider:
+        c.other_collider->set_enabled(false);
+        break;
+      case Act::DestroySelf:
+        destroy(*floor_ref);
+        break;
     }
   };
   steps(60);
@@ -219,9 +227,15 @@ TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
     EXPECT_EQ(ball_rec.collisions, GetParam().ball_hears);
   }
   switch (GetParam().act) {
-    case Act::DestroyOther: EXPECT_FALSE(ball_ref); break;
-    case Act::DestroySelf: EXPECT_FALSE(floor_ref); break;
-    default: EXPECT_TRUE(ball_ref && floor_ref); break;
+    case Act::DestroyOther:
+      EXPECT_FALSE(ball_ref);
+      break;
+    case Act::DestroySelf:
+      EXPECT_FALSE(floor_ref);
+      break;
+    default:
+      EXPECT_TRUE(ball_ref && floor_ref);
+      break;
   }
 }
 

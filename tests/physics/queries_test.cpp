@@ -29,8 +29,9 @@ TEST_P(RayReachTest, RayOfLengthPoint51MeetsOnlyWallsWithinIt) {
   EXPECT_EQ(hit->collider, wall.get_component<Collider>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Walls, RayReachTest, ::testing::Values(RayReachCase{0.4f, true}, RayReachCase{0.6f, false},
-                                                                 RayReachCase{0.5f, true}));
+INSTANTIATE_TEST_SUITE_P(Walls, RayReachTest,
+                         ::testing::Values(RayReachCase{0.4f, true}, RayReachCase{0.6f, false},
+                                           RayReachCase{0.5f, true}));
 
 TEST_F(PhysicsTest, RayMeetsOrIgnoresTriggersAsAsked) {
   Object& marker = box("marker", {0, 0, 1}, {1, 1, 0.2f});
@@ -139,8 +140,6 @@ TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
   EXPECT_EQ(mismatches, 0);
 }
 
-
-
 TEST_F(PhysicsTest, SphereQueryHonoursTriggerChoiceAndReportsEachColliderOnce) {
   Object& solid = box("solid", {0, 0, 0}, {1, 1, 1});
   Object& zone = box("zone", {0.5f, 0, 0}, {1, 1, 1});
@@ -191,7 +190,8 @@ TEST_P(RemovalTest, LeavingAndComingBackRemovesFromQueriesAndRestores) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
-                         ::testing::Values(RemovalCase{"DeactivateObject", true}, RemovalCase{"DisableCollider", false}),
+                         ::testing::Values(RemovalCase{"DeactivateObject", true},
+                                           RemovalCase{"DisableCollider", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
@@ -231,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                   2.0f},
         ShapeCase{"CapsuleX", [](Object& o) -> Collider& { return o.add_component<CapsuleCollider>(0.5f, 2.0f, 0); },
                   1.0f},
-        ShapeCase{"Mesh",
-                  [](Object& o) -> Collider& {
-                    return o.add_component<MeshCollider>(quad_vertices(0.25f), std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
-                  },
-                  0.5f},
+        ShapeCase{
+            "Mesh",
+            [](Object& o) -> Collider& {
+              return o.add_component<MeshCollider>(quad_vertices(0.25f), std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+            },
+            0.5f},
         ShapeCase{"BoxWithCentre",
                   [](Object& o) -> Collider& {
                     auto& b = o.add_component<BoxCollider>(vec3(1.0f));

@@ -1,11 +1,12 @@
 // Platform services: analytics lines, the desktop bridge's share, vibration and locale, the browser's URL handling.
+#include "engine/platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/platform.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -123,12 +124,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -149,9 +154,18 @@ TEST(DeviceBridgeTest, DefaultLocaleDisplaysItsLanguageInEnglish) {
 
 TEST(PlatformTest, LanguageNamesOfLocales) {
   const std::pair<const char*, const char*> cases[] = {
-      {"en_US.UTF-8", "English"}, {"pt_BR", "Portuguese"}, {"zh_TW.Big5", "ChineseTraditional"},
-      {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh", "Chinese"}, {"nb_NO", "Norwegian"}, {"sr_RS@latin", "SerboCroatian"},
-      {"C", "Unknown"}, {"POSIX", "Unknown"}, {"", "Unknown"}, {"xx_YY", "Unknown"}, {"DE", "German"},
+      {"en_US.UTF-8", "English"},
+      {"pt_BR", "Portuguese"},
+      {"zh_TW.Big5", "ChineseTraditional"},
+      {"zh_CN.UTF-8", "ChineseSimplified"},
+      {"zh", "Chinese"},
+      {"nb_NO", "Norwegian"},
+      {"sr_RS@latin", "SerboCroatian"},
+      {"C", "Unknown"},
+      {"POSIX", "Unknown"},
+      {"", "Unknown"},
+      {"xx_YY", "Unknown"},
+      {"DE", "German"},
   };
   for (const auto& [locale, name] : cases) EXPECT_EQ(language_name_of_locale(locale), name) << locale;
 }
@@ -180,10 +194,11 @@ TEST(BrowserTest, OnlyHttpAndHttpsAreOpened) {
     bool opens;
   };
   const Case cases[] = {
-      {"http://example.org", true},      {"HTTPS://example.org/privacy", true}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},    {"ftp://example.org", false},          {"https://", false},
-      {"https:///path", false},          {"example.org", false},                {"https://exa\nmple.org", false},
-      {"", false},
+      {"http://example.org", true},     {"HTTPS://example.org/privacy", true},
+      {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
+      {"ftp://example.org", false},     {"https://", false},
+      {"https:///path", false},         {"example.org", false},
+      {"https://exa\nmple.org", false}, {"", false},
   };
   for (const Case& c : cases) {
     LogCapture log;

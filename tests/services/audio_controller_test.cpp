@@ -224,7 +224,7 @@ TEST_F(AudioTest, ReservedSourcesAreReusedAndReleasedWithAFade) {
   auto second = VorlixAudioController::GetCustomSource(true, AudioType::Music);
   EXPECT_EQ(second->source.get(), source);
   EXPECT_TRUE(source->loop());
-  EXPECT_EQ(controller->audioSources.size(), 4u);  // reserved sources are not general ones
+  EXPECT_EQ(controller->audioSources.size(), 4u);     // reserved sources are not general ones
   VorlixAudioController::ReleaseCustomSource(first);  // no longer active: nothing happens
   EXPECT_EQ(controller->activeCustomSourcesCases.size(), 1u);
   second->ReleaseCustomSource();
@@ -259,7 +259,8 @@ TEST_F(AudioTest, ClipsFromTheStreamingFolderByNameFragment) {
   world.step(6);
   EXPECT_EQ(names, (std::vector<std::string>{"jingle", "jingle"}));
   names.clear();
-  VorlixAudioController::LoadAudioClipFromAppFolder("no such", [&](std::shared_ptr<AudioClip> c) { names.push_back(c->name()); });
+  VorlixAudioController::LoadAudioClipFromAppFolder("no such",
+                                                    [&](std::shared_ptr<AudioClip> c) { names.push_back(c->name()); });
   world.step(3);
   EXPECT_TRUE(names.empty());
 }

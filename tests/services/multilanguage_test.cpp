@@ -55,8 +55,10 @@ class LocaleScope {
     ::setenv("LC_ALL", locale, 1);
   }
   ~LocaleScope() {
-    if (old_) ::setenv("LC_ALL", old_->c_str(), 1);
-    else ::unsetenv("LC_ALL");
+    if (old_)
+      ::setenv("LC_ALL", old_->c_str(), 1);
+    else
+      ::unsetenv("LC_ALL");
   }
 
  private:

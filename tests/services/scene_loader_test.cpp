@@ -146,12 +146,14 @@ TEST_F(LoaderTest, NoTransitionAnnouncesBeforeTheLoadAndUpdatesAtTheCall) {
 TEST_F(LoaderTest, LeaveAndOpenCallbacks) {
   VorlixSceneLoader& loader = start();
   std::vector<std::string> order;
-  VorlixSceneLoader::OnSceneLeave(Scenes::Game, [&] {
-    order.push_back("leave " + std::to_string(panel().object().active_self()));
-  });
-  VorlixSceneLoader::OnSceneLeave(Scenes::Game, [&] { order.push_back("once A"); }, true);
-  VorlixSceneLoader::OnSceneLeave(Scenes::Game, [&] { order.push_back("once B"); }, true);
-  VorlixSceneLoader::OnSceneOpened(Scenes::Game, [&] { order.push_back("open once"); }, true);
+  VorlixSceneLoader::OnSceneLeave(Scenes::Game,
+                                  [&] { order.push_back("leave " + std::to_string(panel().object().active_self())); });
+  VorlixSceneLoader::OnSceneLeave(
+      Scenes::Game, [&] { order.push_back("once A"); }, true);
+  VorlixSceneLoader::OnSceneLeave(
+      Scenes::Game, [&] { order.push_back("once B"); }, true);
+  VorlixSceneLoader::OnSceneOpened(
+      Scenes::Game, [&] { order.push_back("open once"); }, true);
   VorlixSceneLoader::OnSceneOpened(Scenes::Game, [&] { order.push_back("open"); });
   VorlixSceneLoader::OnSceneOpened(Scenes::Init, [&] { order.push_back("wrong scene"); });
 

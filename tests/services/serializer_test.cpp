@@ -88,13 +88,11 @@ TEST_P(EncodingTest, RoundTripsThroughEveryPlace) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, EncodingTest,
-                         ::testing::Values(SerializeType::Binary, SerializeType::Xml, SerializeType::Json),
-                         [](const auto& p) {
-                           return std::string(p.param == SerializeType::Binary ? "Binary"
-                                              : p.param == SerializeType::Xml  ? "Xml"
-                                                                               : "Json");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Types, EncodingTest, ::testing::Values(SerializeType::Binary, SerializeType::Xml, SerializeType::Json),
+    [](const auto& p) {
+      return std::string(p.param == SerializeType::Binary ? "Binary" : p.param == SerializeType::Xml ? "Xml" : "Json");
+    });
 
 TEST(SerializerResources, WritesWithTheExtensionAndReadsByTheBareName) {
   test::TempDir assets;
@@ -128,7 +126,8 @@ TEST_F(SerializerTest, MissingFileGivesADefaultAndLogsOnlyWhenAsked) {
     LogCapture log;
     EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("never.dat"), Record{});
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text, "File at path : \"" + VorlixSerializer::userDataFolder() + "never.dat\" does not exist.");
+    EXPECT_EQ(log.lines()[0].text,
+              "File at path : \"" + VorlixSerializer::userDataFolder() + "never.dat\" does not exist.");
   }
   {
     LogCapture log;
@@ -138,8 +137,9 @@ TEST_F(SerializerTest, MissingFileGivesADefaultAndLogsOnlyWhenAsked) {
   {
     LogCapture log;
     EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("nothing", SerializeType::Json), Record{});
-    EXPECT_TRUE(log.contains("File : \"nothing\" does not exist at Resources folder. Maybe file located at subsidiary "
-                             "folder or there is extention in the end of file name."));
+    EXPECT_TRUE(
+        log.contains("File : \"nothing\" does not exist at Resources folder. Maybe file located at subsidiary "
+                     "folder or there is extention in the end of file name."));
   }
 }
 
@@ -195,9 +195,15 @@ TEST_P(DamagedFileTest, GivesADefaultObjectAndOneErrorLine) {
   LogCapture log;
   Record got;
   switch (c.type) {
-    case SerializeType::Binary: got = VorlixSerializer::BinaryDeserializeFromPath<Record>(path); break;
-    case SerializeType::Xml: got = VorlixSerializer::XmlDeserializeFromPath<Record>(path); break;
-    case SerializeType::Json: got = VorlixSerializer::JsonDeserializeFromPath<Record>(path, c.key); break;
+    case SerializeType::Binary:
+      got = VorlixSerializer::BinaryDeserializeFromPath<Record>(path);
+      break;
+    case SerializeType::Xml:
+      got = VorlixSerializer::XmlDeserializeFromPath<Record>(path);
+      break;
+    case SerializeType::Json:
+      got = VorlixSerializer::JsonDeserializeFromPath<Record>(path, c.key);
+      break;
   }
   EXPECT_EQ(got, Record{});
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
@@ -207,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     ::testing::Values(DamageCase{"binary_garbage", SerializeType::Binary, "", "\x01\x02garbage bytes\xff"},
                       DamageCase{"binary_truncated", SerializeType::Binary, "", ""},
-                      DamageCase{"binary_huge_count", SerializeType::Binary, "", std::string("PBSR\x01\x06\xff\xff\xff\x7f", 10)},
+                      DamageCase{"binary_huge_count", SerializeType::Binary, "",
+                                 std::string("PBSR\x01\x06\xff\xff\xff\x7f", 10)},
                       DamageCase{"xml_garbage", SerializeType::Xml, "", "<Object><level>4</lev"},
                       DamageCase{"xml_wrong_shape", SerializeType::Xml, "", "<Object><level>four</level></Object>"},
                       DamageCase{"json_garbage", SerializeType::Json, "", "{\"level\": [}"},
@@ -254,8 +261,10 @@ TEST_F(SerializerTest, EnvelopeDecryptsWithIndependentTools) {
   // that shares none of our code.
   std::string salt_hex;
   for (unsigned char b : VorlixSerializer::kSalt) salt_hex += fmt::format("{:02x}", b);
-  const std::string derived = run("python3 -c \"import hashlib;print(hashlib.pbkdf2_hmac('sha1', b'p4ss word', "
-                                  "bytes.fromhex('" + salt_hex + "'), 1000, 48).hex())\"");
+  const std::string derived =
+      run("python3 -c \"import hashlib;print(hashlib.pbkdf2_hmac('sha1', b'p4ss word', "
+          "bytes.fromhex('" +
+          salt_hex + "'), 1000, 48).hex())\"");
   ASSERT_GE(derived.size(), 96u) << "python3 is needed for this check";
   const std::string key = derived.substr(0, 64);
   const std::string iv = derived.substr(64, 32);
@@ -263,8 +272,7 @@ TEST_F(SerializerTest, EnvelopeDecryptsWithIndependentTools) {
   const std::string json = R"({"level":42,"name":"x"})";
   const std::string file = (world.data_dir() / "envelope.txt").string();
   std::ofstream(file) << VorlixSerializer::Encrypt(json, "p4ss word");
-  const std::string clear =
-      run("openssl enc -d -aes-256-cbc -base64 -A -K " + key + " -iv " + iv + " -in " + file);
+  const std::string clear = run("openssl enc -d -aes-256-cbc -base64 -A -K " + key + " -iv " + iv + " -in " + file);
   std::string utf16;
   for (char ch : json) {
     utf16.push_back(ch);

@@ -1,9 +1,10 @@
 // TestWorld and TempDir.
 #include "tests/support/test_world.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace pb::test {
 

@@ -25,7 +25,8 @@ Buffer silence(double seconds) { return Buffer(static_cast<std::size_t>(seconds 
 // Attack / decay to `sustain` / release at the end; 0..1.
 double envelope(double t, double length, double attack, double decay, double sustain, double release) {
   if (t < 0.0 || t >= length) return 0.0;
-  double level = t < attack ? t / attack : (t < attack + decay ? 1.0 - (1.0 - sustain) * (t - attack) / decay : sustain);
+  double level =
+      t < attack ? t / attack : (t < attack + decay ? 1.0 - (1.0 - sustain) * (t - attack) / decay : sustain);
   const double to_end = length - t;
   if (to_end < release) level *= to_end / release;
   return level;
@@ -82,8 +83,12 @@ void write_wav(const std::filesystem::path& file, const Buffer& b) {
   std::vector<std::int16_t> pcm(b.size());
   for (std::size_t i = 0; i < b.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(b[i] * scale * 32767.0));
   std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xff)); };
-  auto u16 = [&](std::uint16_t v) { for (int k = 0; k < 2; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xff)); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xff));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    for (int k = 0; k < 2; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xff));
+  };
   const auto data_size = static_cast<std::uint32_t>(pcm.size() * 2);
   out.write("RIFF", 4);
   u32(36 + data_size);
@@ -123,14 +128,16 @@ Buffer smash() {  // a crack and crumble; its pitch is varied at play time
 Buffer win() {  // a rising major arpeggio ending on a held chord
   Buffer b = silence(1.3);
   const int notes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) add_tone(b, i * 0.12, 1.3 - i * 0.12, note(notes[i]), note(notes[i]), 0.5, 0.3, 0.01, 0.1, 0.5, 0.5);
+  for (int i = 0; i < 4; ++i)
+    add_tone(b, i * 0.12, 1.3 - i * 0.12, note(notes[i]), note(notes[i]), 0.5, 0.3, 0.01, 0.1, 0.5, 0.5);
   return b;
 }
 
 Buffer game_over() {  // a falling minor line, slow and soft
   Buffer b = silence(1.2);
   const int notes[] = {67, 63, 60, 55};
-  for (int i = 0; i < 4; ++i) add_tone(b, i * 0.24, 0.48, note(notes[i]), note(notes[i]) * 0.98, 0.6, 0.4, 0.02, 0.1, 0.6, 0.25);
+  for (int i = 0; i < 4; ++i)
+    add_tone(b, i * 0.24, 0.48, note(notes[i]), note(notes[i]) * 0.98, 0.6, 0.4, 0.02, 0.1, 0.6, 0.25);
   return b;
 }
 
@@ -148,7 +155,8 @@ Buffer splash() {  // a wet burst of bright noise with a bubbly tail
   Noise n;
   n.state = 0xabcdef1u;
   add_noise(b, 0.0, 0.6, 0.7, 0.05, 1.0, n, 0.01, 0.3);
-  for (int i = 0; i < 4; ++i) add_tone(b, 0.08 + i * 0.09, 0.08, 500.0 + i * 140.0, 900.0 + i * 160.0, 0.25, 0.0, 0.005, 0.02, 0.5, 0.04);
+  for (int i = 0; i < 4; ++i)
+    add_tone(b, 0.08 + i * 0.09, 0.08, 500.0 + i * 140.0, 900.0 + i * 160.0, 0.25, 0.0, 0.005, 0.02, 0.5, 0.04);
   return b;
 }
 
@@ -189,14 +197,16 @@ Buffer pop() {  // a bubble pop: a fast upward blip
 Buffer face_complete() {  // a bright three-note chime
   Buffer b = silence(0.9);
   const int notes[] = {76, 79, 83};
-  for (int i = 0; i < 3; ++i) add_tone(b, i * 0.09, 0.9 - i * 0.09, note(notes[i]), note(notes[i]), 0.5, 0.2, 0.005, 0.1, 0.4, 0.5);
+  for (int i = 0; i < 3; ++i)
+    add_tone(b, i * 0.09, 0.9 - i * 0.09, note(notes[i]), note(notes[i]), 0.5, 0.2, 0.005, 0.1, 0.4, 0.5);
   return b;
 }
 
 Buffer level_complete() {  // a short fanfare: a phrase then a held high chord
   Buffer b = silence(1.6);
   const int phrase[] = {67, 72, 76, 72, 76, 79};
-  for (int i = 0; i < 6; ++i) add_tone(b, i * 0.13, 0.16, note(phrase[i]), note(phrase[i]), 0.5, 0.4, 0.005, 0.05, 0.6, 0.06);
+  for (int i = 0; i < 6; ++i)
+    add_tone(b, i * 0.13, 0.16, note(phrase[i]), note(phrase[i]), 0.5, 0.4, 0.005, 0.05, 0.6, 0.06);
   for (int n : {79, 84, 88}) add_tone(b, 0.8, 0.8, note(n), note(n), 0.35, 0.3, 0.02, 0.2, 0.5, 0.6);
   add_tone(b, 0.8, 0.8, note(48), note(48), 0.4, 0.1, 0.02, 0.2, 0.6, 0.6);
   return b;
@@ -206,9 +216,9 @@ Buffer level_complete() {  // a short fanfare: a phrase then a held high chord
 
 struct Song {
   double bpm;
-  int root;                    // MIDI note of the key
-  std::vector<int> chords;     // scale-degree offsets (semitones) of each bar's bass root
-  std::vector<int> melody;     // semitones above the root, one per eighth note; -100 rests
+  int root;                 // MIDI note of the key
+  std::vector<int> chords;  // scale-degree offsets (semitones) of each bar's bass root
+  std::vector<int> melody;  // semitones above the root, one per eighth note; -100 rests
   double lead_shape;
 };
 
@@ -246,15 +256,23 @@ Buffer music(const Song& s) {
 constexpr int R = -100;  // a rest
 
 // Four bars each (8 to 9 s at these tempos), 32 eighths of melody.
-const Song kCalm{112.0, 57, {0, 5, 7, 0},
+const Song kCalm{112.0,
+                 57,
+                 {0, 5, 7, 0},
                  {0, R, 4, 7, 9, R, 7, 4, 5, R, 9, 12, 11, R, 7, R, 7, R, 11, 14, 12, 11, 9, 7, 4, R, 7, 4, 2, R, 0, R},
                  0.2};
-const Song kBright{120.0, 60, {0, 7, 9, 5},
-                   {0, 4, 7, 12, 7, 4, 7, R, 2, 7, 11, 14, 11, 7, 11, R, 4, 9, 12, 16, 12, 9, 12, R, 5, 9, 12, 9, 5, R, 9, R},
-                   0.5};
-const Song kDrive{120.0, 55, {0, 0, 5, 7},
-                  {0, R, 0, 7, R, 7, 5, 3, 0, R, 0, 7, 10, 7, 5, R, 5, R, 5, 12, R, 12, 10, 7, 7, R, 7, 14, 12, 10, 7, R},
-                  0.4};
+const Song kBright{
+    120.0,
+    60,
+    {0, 7, 9, 5},
+    {0, 4, 7, 12, 7, 4, 7, R, 2, 7, 11, 14, 11, 7, 11, R, 4, 9, 12, 16, 12, 9, 12, R, 5, 9, 12, 9, 5, R, 9, R},
+    0.5};
+const Song kDrive{
+    120.0,
+    55,
+    {0, 0, 5, 7},
+    {0, R, 0, 7, R, 7, 5, 3, 0, R, 0, 7, 10, 7, 5, R, 5, R, 5, 12, R, 12, 10, 7, 7, R, 7, 14, 12, 10, 7, R},
+    0.4};
 
 }  // namespace
 
@@ -267,9 +285,18 @@ int main(int argc, char** argv) {
   const std::filesystem::path sfx = root / "audio" / "sfx";
   const std::filesystem::path tracks = root / "audio" / "music";
   const std::pair<const char*, std::function<Buffer()>> effects[] = {
-      {"bounce", bounce}, {"smash", smash},   {"win", win},       {"game_over", game_over},
-      {"hit", hit},       {"splash", splash}, {"coin", coin},     {"click", click},
-      {"whoosh", whoosh}, {"pop", pop},       {"face_complete", face_complete}, {"level_complete", level_complete},
+      {"bounce", bounce},
+      {"smash", smash},
+      {"win", win},
+      {"game_over", game_over},
+      {"hit", hit},
+      {"splash", splash},
+      {"coin", coin},
+      {"click", click},
+      {"whoosh", whoosh},
+      {"pop", pop},
+      {"face_complete", face_complete},
+      {"level_complete", level_complete},
   };
   for (const auto& [name, make] : effects) write_wav(sfx / (std::string(name) + ".wav"), make());
   write_wav(tracks / "music_calm.wav", music(kCalm));

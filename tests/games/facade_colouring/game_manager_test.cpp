@@ -1,5 +1,7 @@
 // The level's flag dance: faces in order, level completion, the sound once, the next scene, the
 // level number, and no rolling before the start and the camera glide.
+#include "games/facade_colouring/game_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,7 +12,6 @@
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "games/facade_colouring/facade_colouring.h"
-#include "games/facade_colouring/game_manager.h"
 #include "games/facade_colouring/house.h"
 #include "tests/support/test_world.h"
 
@@ -198,7 +199,8 @@ TEST_F(GameManagerTest, RollerWaitsForTheStartAndTheGlide) {
   world.advance(1.0);
   EXPECT_FALSE(gm->camerPos);
   EXPECT_TRUE(gm->gameStarted);
-  EXPECT_LT(glm::distance(cam->position(), GameManager::kCameraFront), glm::distance(cam_start, GameManager::kCameraFront) * 0.1f);
+  EXPECT_LT(glm::distance(cam->position(), GameManager::kCameraFront),
+            glm::distance(cam_start, GameManager::kCameraFront) * 0.1f);
   press_right();
   world.step(10);
   EXPECT_GT(roller->position().x, start.x) << "after the glide the roller rolls";

@@ -1,10 +1,11 @@
 // House files: every shipped level parses and every face is solvable; bad files name the fault.
+#include "games/facade_colouring/house_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/core/resources.h"
-#include "games/facade_colouring/house_layout.h"
 
 namespace pb::facade {
 namespace {
@@ -95,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "face\n###\n#S#\n###\nface\n###\n#S#\n###\nface\n###\n#S#\n###\nface\n###\n#S#\n###\n"
                                "face\n###\n#S#\n###\n",
                                0, "1 to 4"},
-                      BadHouse{"spawn_mismatch", "face\n###\n#S#\n###\nface\n#####\n#S..#\n#####\nface\n#####\n#..S#\n#####\n",
-                               9, "spawn"}),
+                      BadHouse{"spawn_mismatch",
+                               "face\n###\n#S#\n###\nface\n#####\n#S..#\n#####\nface\n#####\n#..S#\n#####\n", 9,
+                               "spawn"}),
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST(Solver, ReportsAFaceThatCannotBePainted) {

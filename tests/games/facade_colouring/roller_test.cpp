@@ -53,7 +53,10 @@ class RollerTest : public ::testing::TestWithParam<Driver> {
       return;
     }
     const vec2 from{540.0f, 960.0f};
-    const vec2 step = key == Key::Up ? vec2(0, -60) : key == Key::Down ? vec2(0, 60) : key == Key::Right ? vec2(60, 0) : vec2(-60, 0);
+    const vec2 step = key == Key::Up      ? vec2(0, -60)
+                      : key == Key::Down  ? vec2(0, 60)
+                      : key == Key::Right ? vec2(60, 0)
+                                          : vec2(-60, 0);
     in.touch_down(0, from);
     in.touch_move(0, from + step);
     in.touch_up(0, from + step);
@@ -137,13 +140,16 @@ TEST_P(RollerTest, HeldAtSpeedZeroItNeitherMovesNorPaints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RollerTest, ::testing::Values(Driver::Swipe, Driver::Keys),
-                         [](const ::testing::TestParamInfo<Driver>& p) { return p.param == Driver::Swipe ? "Swipe" : "Keys"; });
+                         [](const ::testing::TestParamInfo<Driver>& p) {
+                           return p.param == Driver::Swipe ? "Swipe" : "Keys";
+                         });
 
 TEST(SwipeLoggerTest, SwipeSetsExactlyOneFlagAndLogsIt) {
   test::TestWorld world;
   host::install_systems(world.engine(), true);
   register_templates(world->registry());
-  world.load("roller", [](Engine& e) { e.instantiate(kRollerTemplate, vec3(0.0f, 0.5f, 0.0f), quat_from_euler(vec3(0.0f))); });
+  world.load("roller",
+             [](Engine& e) { e.instantiate(kRollerTemplate, vec3(0.0f, 0.5f, 0.0f), quat_from_euler(vec3(0.0f))); });
   SwipeLogger* s = world->find_with_tag("Player")->get_component<SwipeLogger>();
   LogCapture log;
   s->HandleSwipe(Swipe{SwipeDirection::Left, {}, {}, 0});
