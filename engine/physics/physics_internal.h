@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,7 +21,16 @@ struct Pose {
   vec3 s{1.0f};
   bool operator==(const Pose& o) const { return p == o.p && r == o.r && s == o.s; }
 };
-[[nodiscard]] Pose world_pose(const Object& object);
+[[nodiscard]] inline Pose world_pose(const Object& object) {
+  return {object.position(), object.rotation(), object.lossy_scale()};
+}
+// The newest transform version down `object`'s ancestor chain (itself included): unchanged means
+// no local transform or parent on the way has been set since, so neither has its world pose.
+[[nodiscard]] inline std::uint64_t chain_version(const Object& object) {
+  std::uint64_t v = 0;
+  for (const Object* at = &object; at != nullptr; at = at->parent()) v = std::max(v, at->transform_version());
+  return v;
+}
 
 inline btVector3 to_bt(const vec3& v) { return {v.x, v.y, v.z}; }
 inline vec3 to_pb(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -44,6 +54,7 @@ struct Body {
   Collider* collider = nullptr;
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
   Pose last;                              // the object's pose when last synchronised
+  std::uint64_t version = 0;              // chain_version of the object when `last` was taken
   btVector3 pre_velocity{0, 0, 0};
 };
 
@@ -115,6 +126,8 @@ struct WorldImpl {
   [[nodiscard]] Collider* collider_of(const Body& b, int child) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> sphere_box;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> box_sphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
 
@@ -72,13 +74,6 @@ void for_each_behaviour(const Ref<Object>& self, Fn&& fn) {
 
 }  // namespace
 
-Pose world_pose(const Object& object) {
-  if (object.parent() == nullptr) return {object.local_position(), object.local_rotation(), object.local_scale()};
-  const Pose parent = world_pose(*object.parent());
-  return {parent.p + parent.r * (parent.s * object.local_position()), parent.r * object.local_rotation(),
-          parent.s * object.local_scale()};
-}
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   const Body* a = body_of(static_cast<btCollisionObject*>(p0->m_clientObject));
   const Body* b = body_of(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -92,8 +87,20 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 WorldImpl::WorldImpl() {
   install_counting_allocator();
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  btDefaultCollisionConstructionInfo pools;
+  // Every pair and manifold comes from these pools; a crowded scene that outgrows them would fall
+  // back to the heap each step.
+  pools.m_defaultMaxPersistentManifoldPoolSize = 4096;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  // Spheres against boxes in closed form: the general convex algorithm iterates to the same answer
+  // at several times the cost, and balls on box floors are the common case.
+  sphere_box = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  box_sphere->m_swapped = true;
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphere_box.get());
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, box_sphere.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -225,6 +232,7 @@ void WorldImpl::collider_enabled(Collider& c) {
   b.body_root = nearest_body_root(c.object());
   b.motion = b.body_root != nullptr ? Motion::Moved : Motion::Static;
   b.last = world_pose(c.object());
+  b.version = chain_version(c.object());
   apply_scale(c, st, b.last.s);
   if (!b.co) {
     b.co = std::make_unique<btCollisionObject>();
@@ -275,6 +283,7 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
   b.trigger = false;
   b.motion = r.kinematic_ ? Motion::Kinematic : Motion::Dynamic;
   b.last = world_pose(r.object());
+  b.version = chain_version(r.object());
   const btTransform t = transform_of(b.last, vec3(0.0f));
   rb->setWorldTransform(t);
   rb->setInterpolationWorldTransform(t);
@@ -344,7 +353,7 @@ void WorldImpl::rebuild(BodyState& s) {
   btRigidBody* rb = s.rb();
   const bool in_world = b.world != nullptr;
   if (in_world) world->removeRigidBody(rb);
-  const vec3 scale = world_pose(r.object()).s;
+  const vec3 scale = r.object().lossy_scale();
   b.last.s = scale;
   for (Collider* c : s.members) apply_scale(*c, *c->state_, scale);
   btCollisionShape* shape = s.compound.get();
@@ -416,6 +425,9 @@ void WorldImpl::sync() {
   dirty.clear();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body& b = *bodies[i];
+    const std::uint64_t version = chain_version(*b.object);
+    if (version == b.version) continue;
+    b.version = version;
     const Pose pose = world_pose(*b.object);
     if (pose == b.last) continue;
     const bool scaled = pose.s != b.last.s;
@@ -483,6 +495,7 @@ void WorldImpl::write_back() {
     const btTransform& t = b->co->getWorldTransform();
     b->object->set_position_and_rotation(to_pb(t.getOrigin()), glm::normalize(to_pb(t.getRotation())));
     b->last = world_pose(*b->object);
+    b->version = chain_version(*b->object);
   }
 }
 
