@@ -1,0 +1,263 @@
+// Objects: hierarchy, activity and transform maths; component attachment hands over to the engine.
+#include "engine/core/object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace pb {
+
+namespace detail {
+Object& detached_object() {
+  static Object* object = new Object("Detached");  // never freed: null sinks may point at it at exit
+  return *object;
+}
+
+void report_null_ref(const char* type_name) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
+                                                        std::free);
+  Log::error("A destroyed or unset reference to {} was used; check the Ref before using it.",
+             status == 0 && readable ? readable.get() : type_name);
+}
+}  // namespace detail
+
+Component::Component() : object_(&detail::detached_object()) {}
+Component::~Component() = default;
+
+void Component::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  Engine* e = object_->engine_;
+  if (!e || !created_ || destroying_ || !object_->active_in_hierarchy_) return;
+  if (on) {
+    e->enable_component(*this);
+  } else {
+    e->disable_component(*this);
+  }
+}
+
+bool Component::active_and_enabled() const { return enabled_ && !destroying_ && object_->active_in_hierarchy_; }
+
+Object::Object(std::string name) : name_(std::move(name)) {}
+Object::~Object() = default;
+
+void Object::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  const bool parent_active = parent_ == nullptr || parent_->active_in_hierarchy_;
+  update_active_in_hierarchy(parent_active);
+}
+
+void Object::update_active_in_hierarchy(bool parent_active) {
+  const bool now = parent_active && active_self_;
+  if (now == active_in_hierarchy_) return;
+  active_in_hierarchy_ = now;
+  // Parents are told before children on the way up and after them on the way down, so a child's
+  // on_disable still sees its parent's components in their enabled state.
+  if (now && engine_) engine_->on_activation_changed(*this, true);
+  for (Object* child : std::vector<Object*>(children_)) child->update_active_in_hierarchy(now);
+  if (!now && engine_) engine_->on_activation_changed(*this, false);
+}
+
+void Object::set_parent(Object* parent, bool keep_world) {
+  if (parent == parent_) return;
+  if (parent == this || (parent != nullptr && parent->is_descendant_of(*this))) {
+    Log::error("Object '{}' cannot be parented under itself or one of its descendants.", name_);
+    return;
+  }
+  const vec3 world_position = position();
+  const quat world_rotation = rotation();
+  const vec3 world_scale = lossy_scale();
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->children_.push_back(this);
+    keep_alive_ = false;
+  }
+  world_stale_ = false;  // re-mark the whole subtree: it now hangs under another parent
+  local_changed();
+  if (keep_world) {
+    set_position(world_position);
+    set_rotation(world_rotation);
+    const vec3 parent_scale = parent_ ? parent_->lossy_scale() : vec3(1.0f);
+    set_local_scale(world_scale / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale));
+  }
+  update_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
+}
+
+Object* Object::child(std::size_t index) const {
+  if (index >= children_.size()) {
+    Log::error("Object '{}' has {} children; there is no child {}.", name_, children_.size(), index);
+    return nullptr;
+  }
+  return children_[index];
+}
+
+Object* Object::find_child(std::string_view path) const {
+  const Object* at = this;
+  while (!path.empty() && at != nullptr) {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (const Object* c : at->children_) {
+      if (!c->destroyed_ && c->name_ == head) {
+        next = c;
+        break;
+      }
+    }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(at == this ? nullptr : at);
+}
+
+std::size_t Object::sibling_index() const {
+  if (parent_ == nullptr) return 0;
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+    if (parent_->children_[i] == this) return i;
+  }
+  return 0;
+}
+
+Object& Object::root() {
+  Object* o = this;
+  while (o->parent_ != nullptr) o = o->parent_;
+  return *o;
+}
+
+std::string Object::path() const {
+  if (parent_ == nullptr) return name_;
+  return parent_->path() + "/" + name_;
+}
+
+bool Object::is_descendant_of(const Object& other) const {
+  for (const Object* o = parent_; o != nullptr; o = o->parent_) {
+    if (o == &other) return true;
+  }
+  return false;
+}
+
+vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
+void Object::set_local_euler_angles(const vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
+
+mat4 Object::local_matrix() const {
+  mat4 m = glm::translate(mat4(1.0f), local_position_);
+  m *= glm::mat4_cast(local_rotation_);
+  return glm::scale(m, local_scale_);
+}
+
+void Object::refresh_world() const {
+  if (!world_stale_) return;
+  if (parent_ != nullptr) {
+    parent_->refresh_world();
+    world_matrix_ = parent_->world_matrix_ * local_matrix();
+    world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
+    world_scale_ = parent_->world_scale_ * local_scale_;
+  } else {
+    world_matrix_ = local_matrix();
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_stale_ = false;
+}
+
+mat4 Object::world_matrix() const {
+  refresh_world();
+  return world_matrix_;
+}
+
+vec3 Object::position() const {
+  refresh_world();
+  return vec3(world_matrix_[3]);
+}
+
+void Object::set_position(const vec3& world) {
+  set_local_position(parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(world, 1.0f)) : world);
+}
+
+quat Object::rotation() const {
+  refresh_world();
+  return world_rotation_;
+}
+
+void Object::set_rotation(const quat& world) {
+  set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void Object::set_position_and_rotation(const vec3& world_position, const quat& world_rotation) {
+  set_position(world_position);
+  set_rotation(world_rotation);
+}
+
+vec3 Object::euler_angles() const { return euler_from_quat(rotation()); }
+void Object::set_euler_angles(const vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+
+vec3 Object::lossy_scale() const {
+  refresh_world();
+  return world_scale_;
+}
+
+vec3 Object::forward() const { return rotation() * vec3_forward; }
+vec3 Object::right() const { return rotation() * vec3_right; }
+vec3 Object::up() const { return rotation() * vec3_up; }
+
+vec3 Object::transform_point(const vec3& local) const { return vec3(world_matrix() * vec4(local, 1.0f)); }
+vec3 Object::inverse_transform_point(const vec3& world) const {
+  return vec3(glm::inverse(world_matrix()) * vec4(world, 1.0f));
+}
+vec3 Object::transform_direction(const vec3& local) const { return rotation() * local; }
+
+void Object::translate(const vec3& delta, Space space) {
+  if (space == Space::Self) {
+    set_position(position() + rotation() * delta);
+  } else {
+    set_position(position() + delta);
+  }
+}
+
+void Object::rotate(const vec3& euler_degrees, Space space) {
+  const quat q = quat_from_euler(euler_degrees);
+  if (space == Space::Self) {
+    set_local_rotation(local_rotation_ * q);
+  } else {
+    set_rotation(q * rotation());
+  }
+}
+
+void Object::rotate_around(const vec3& point, const vec3& axis, float degrees) {
+  const quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  set_position(point + q * (position() - point));
+  set_rotation(q * rotation());
+}
+
+void Object::look_at(const vec3& target, const vec3& world_up) {
+  const vec3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  // quatLookAt looks down -z; the engine's forward is +z.
+  set_rotation(glm::quatLookAtLH(glm::normalize(dir), world_up));
+}
+
+void Object::set_keep_alive(bool keep) {
+  if (keep && parent_ != nullptr) {
+    Log::warning("Only a root object survives scene loads; '{}' is detached from its parent to keep it.", name_);
+    set_parent(nullptr);
+  }
+  keep_alive_ = keep;
+}
+
+Component& Object::attach(std::unique_ptr<Component> component, unsigned hooks) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  if (engine_ != nullptr) engine_->on_component_attached(c, hooks);
+  return c;
+}
+
+}  // namespace pb
