@@ -24,12 +24,18 @@ struct SerialValue {
   std::int64_t integer = 0;
   double number = 0.0;
   std::string text;
-  std::vector<SerialValue> items;                           // List
-  std::vector<std::pair<std::string, SerialValue>> fields;  // Object, in declaration order
+  // A List's values, or an Object's field values with their names in `names` (declaration order).
+  // Two parallel vectors rather than pairs: a vector may hold this still-incomplete type, a pair may not.
+  std::vector<SerialValue> items;
+  std::vector<std::string> names;
 
+  void add_field(std::string name, SerialValue value) {
+    names.push_back(std::move(name));
+    items.push_back(std::move(value));
+  }
   [[nodiscard]] const SerialValue* field(std::string_view name) const {
-    for (const auto& [n, v] : fields) {
-      if (n == name) return &v;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return &items[i];
     }
     return nullptr;
   }
@@ -62,7 +68,7 @@ class TreeWriter {
   SerialValue root{SerialValue::Kind::Object};
   template <class X>
   void field(std::string_view name, const X& value) {
-    root.fields.emplace_back(std::string(name), to_value(value));
+    root.add_field(std::string(name), to_value(value));
   }
 };
 
@@ -95,10 +101,7 @@ SerialValue to_value(const X& v) {
   if constexpr (std::is_same_v<X, bool>) {
     out.kind = SerialValue::Kind::Bool;
     out.boolean = v;
-  } else if constexpr (std::is_enum_v<X>) {
-    out.kind = SerialValue::Kind::Int;
-    out.integer = static_cast<std::int64_t>(v);
-  } else if constexpr (std::is_integral_v<X>) {
+  } else if constexpr (std::is_enum_v<X> || std::is_integral_v<X>) {
     out.kind = SerialValue::Kind::Int;
     out.integer = static_cast<std::int64_t>(v);
   } else if constexpr (std::is_same_v<X, float>) {
@@ -165,10 +168,8 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
   } else if constexpr (std::is_same_v<X, std::string>) {
     if (v.kind == K::String) {
       out = v.text;
-    } else if (v.kind == K::Null) {
-      out.clear();
-    } else if (lenient && v.kind == K::Object && v.fields.empty()) {
-      out.clear();
+    } else if (v.kind == K::Null || (lenient && v.kind == K::Object && v.items.empty())) {
+      out.clear();  // null, or an empty XML element
     } else {
       throw_shape(name, "a string");
     }
@@ -177,7 +178,7 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
     if (v.kind == K::List) {
       for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
     } else if (lenient && v.kind == K::Object) {
-      for (const auto& [item_name, item] : v.fields) from_value(item, out.emplace_back(), lenient, name);
+      for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
     } else if (lenient && v.kind == K::String && v.text.empty()) {
       // An empty XML element is an empty list.
     } else if (v.kind != K::Null) {

@@ -71,7 +71,7 @@ nlohmann::json to_json(const SerialValue& v) {
     }
     case Kind::Object: {
       nlohmann::json o = nlohmann::json::object();
-      for (const auto& [name, item] : v.fields) o[name] = to_json(item);
+      for (std::size_t i = 0; i < v.items.size(); ++i) o[v.names[i]] = to_json(v.items[i]);
       return o;
     }
   }
@@ -97,7 +97,7 @@ SerialValue from_json(const nlohmann::json& j) {
     for (const auto& item : j) v.items.push_back(from_json(item));
   } else if (j.is_object()) {
     v.kind = Kind::Object;
-    for (const auto& [name, item] : j.items()) v.fields.emplace_back(name, from_json(item));
+    for (const auto& [name, item] : j.items()) v.add_field(name, from_json(item));
   }
   return v;
 }
@@ -121,7 +121,7 @@ std::string scalar_text(const SerialValue& v) {
 
 void to_xml(const SerialValue& v, pugi::xml_node node) {
   if (v.kind == Kind::Object) {
-    for (const auto& [name, item] : v.fields) to_xml(item, node.append_child(name.c_str()));
+    for (std::size_t i = 0; i < v.items.size(); ++i) to_xml(v.items[i], node.append_child(v.names[i].c_str()));
   } else if (v.kind == Kind::List) {
     for (const auto& item : v.items) to_xml(item, node.append_child("item"));
   } else if (v.kind != Kind::Null) {
@@ -141,7 +141,7 @@ SerialValue from_xml(const pugi::xml_node& node) {
   if (has_elements) {
     v.kind = Kind::Object;
     for (const pugi::xml_node& child : node.children()) {
-      if (child.type() == pugi::node_element) v.fields.emplace_back(child.name(), from_xml(child));
+      if (child.type() == pugi::node_element) v.add_field(child.name(), from_xml(child));
     }
   } else {
     v.kind = Kind::String;
@@ -188,11 +188,11 @@ void to_binary(const SerialValue& v, std::string& out) {
       for (const auto& item : v.items) to_binary(item, out);
       break;
     case Kind::Object:
-      put(out, static_cast<std::uint32_t>(v.fields.size()));
-      for (const auto& [name, item] : v.fields) {
-        put(out, static_cast<std::uint16_t>(name.size()));
-        out += name;
-        to_binary(item, out);
+      put(out, static_cast<std::uint32_t>(v.items.size()));
+      for (std::size_t i = 0; i < v.items.size(); ++i) {
+        put(out, static_cast<std::uint16_t>(v.names[i].size()));
+        out += v.names[i];
+        to_binary(v.items[i], out);
       }
       break;
   }
@@ -236,7 +236,8 @@ class BinaryReader {
         if (n > remaining()) fail("an object larger than the file");
         for (std::uint32_t i = 0; i < n; ++i) {
           std::string name(take(number<std::uint16_t>()));
-          v.fields.emplace_back(std::move(name), value(depth + 1));
+          SerialValue item = value(depth + 1);
+          v.add_field(std::move(name), std::move(item));
         }
         break;
       }

@@ -232,7 +232,7 @@ struct Renderer::Gl {
       for (std::uint32_t q = 0; q < quad_capacity; ++q) {
         const std::uint32_t b = q * 4;
         const std::uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-        std::copy_n(six, 6, &idx[q * 6]);
+        std::copy_n(six, 6, &idx[static_cast<std::size_t>(q) * 6]);
       }
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
@@ -323,12 +323,12 @@ bool Renderer::attach_context() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, rgba)));
   glBindVertexArray(0);
-  gl->world_vertices.reserve(4096 * 4);
+  gl->world_vertices.reserve(std::size_t{4096} * 4);
   gl->world_runs.reserve(256);
   gl->cameras.reserve(8);
   gl->blended.reserve(256);
   gl->sprites.reserve(256);
-  gl->overlay_vertices.reserve(4096 * 4);
+  gl->overlay_vertices.reserve(std::size_t{4096} * 4);
   gl_ = std::move(gl);
   return true;
 }

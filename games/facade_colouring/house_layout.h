@@ -18,7 +18,9 @@ struct FaceGrid {
   int start_row = -1;
   int first_line = 0;  // where the face begins in its file, for messages
 
-  [[nodiscard]] Cell at(int column, int row) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+  [[nodiscard]] Cell at(int column, int row) const {
+    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+  }
   [[nodiscard]] bool is_wall(int column, int row) const {
     return column < 0 || row < 0 || column >= columns || row >= rows || at(column, row) == Cell::Wall;
   }
