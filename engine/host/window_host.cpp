@@ -17,6 +17,7 @@
 namespace pb::host {
 
 namespace {
+constexpr int kDefaultFrameRate = 60;
 SDL_Window* as_window(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool key_of(SDL_Keycode code, Key& key) {
@@ -194,7 +195,10 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
   for (int frame = 1; (frame_limit < 0 || frame <= frame_limit) && !closed_ && !engine.quit_requested(); ++frame) {
     // A frame-rate target below the display's is kept by sleeping in the event wait, so menus
     // that ask for a low rate leave the core idle.
-    const int target = engine.time().target_frame_rate();
+    // Without a target the loop still keeps to 60 a second: vsync may be off or not honoured (a
+    // virtual display, some drivers), and a menu must not spin a core drawing frames nobody sees.
+    const int asked = engine.time().target_frame_rate();
+    const int target = asked > 0 ? asked : kDefaultFrameRate;
     SDL_Event e;
     if (target > 0) {
       const double budget = 1.0 / target;
