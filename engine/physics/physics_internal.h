@@ -41,7 +41,9 @@ inline quat to_pb(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; 
 // the world, Moved ones have (or follow a body) and are simulated as kinematic objects.
 enum class Motion : std::uint8_t { Dynamic, Kinematic, Static, Moved };
 
-// One Bullet collision object: a rigid body, or a collider standing on its own.
+struct Group;
+
+// One Bullet collision object: a rigid body, a collider standing on its own, or a group.
 struct Body {
   WorldImpl* world = nullptr;  // set while in the Bullet world
   std::uint32_t id = 0;        // new on every entry into the world; pairs are keyed by it
@@ -52,6 +54,7 @@ struct Body {
   Object* body_root = nullptr;  // object of the nearest rigid body at or above `object`
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;
+  Group* group = nullptr;  // set on a group's own body
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
   Pose last;                              // the object's pose when last synchronised
   std::uint64_t version = 0;              // chain_version of the object when `last` was taken
@@ -65,7 +68,20 @@ struct ColliderState {
   vec3 applied_scale{1.0f};
   WorldImpl* world = nullptr;  // set while part of a world (as member or on its own)
   Rigidbody* owner = nullptr;  // the body it is part of
-  Body standalone;
+  Body standalone;  // keeps its id while the collider is in a group: pairs with it are keyed by it
+  Group* group = nullptr;
+  int child = -1;            // index in the group's compound
+  std::uint64_t chain = 0;   // newest transform version below the group's root when last placed
+};
+
+// Solid static colliders without a body that have moved, gathered under their hierarchy's root:
+// one compound object follows the root, so turning a root moves one Bullet object, and a child is
+// placed again only when something between it and the root changes.
+struct Group {
+  Body body;
+  Object* root = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> members;  // compound children in this order
 };
 
 struct BodyState {
@@ -116,7 +132,15 @@ struct WorldImpl {
   void step(float dt);
   void write_back();
   void collect_contacts();
+  struct Side;
+  struct Touch;
+  [[nodiscard]] Side side_of(const Body& b, int child) const;
+  void add_event(const Touch& t);
   void deliver();
+
+  void join_group(Collider& c);
+  void leave_group(Collider& c);
+  void sync_group(Group& g);
 
   void add_body(Body& b, bool fresh_id);
   void remove_body(Body& b);
@@ -137,12 +161,16 @@ struct WorldImpl {
 
   std::vector<Body*> bodies;
   std::vector<BodyState*> dirty;
+  std::vector<std::unique_ptr<Group>> groups;  // empty ones wait, out of the world, for reuse
+  std::vector<Collider*> regroup;              // scratch: group members that left their root
   std::uint32_t next_id = 1;
 
   struct Touch {
     std::uint64_t key;
     btPersistentManifold* manifold;
     float min_distance;
+    int child;       // with a group on one side, the member this touch is about
+    int group_side;  // which manifold body is the group, -1 for none
   };
   std::vector<Touch> touches;
   std::vector<std::uint64_t> touching;       // pairs touching after the last step, sorted

@@ -56,6 +56,23 @@ Object* nearest_body_root(Object& o) {
   return nullptr;
 }
 
+// The newest transform version from `o` up to its root, the root left out; `top` gets the root.
+std::uint64_t chain_below_root(const Object& o, const Object*& top) {
+  std::uint64_t v = 0;
+  const Object* at = &o;
+  for (; at->parent() != nullptr; at = at->parent()) v = std::max(v, at->transform_version());
+  top = at;
+  return v;
+}
+
+// A member's place in its group's compound: its shape's centre and rotation in the root's frame.
+btTransform child_transform(const Object& root, const Collider& c) {
+  const quat inv = glm::inverse(root.rotation());
+  const Pose p = world_pose(c.object());
+  const vec3 centre = p.p + p.r * (p.s * c.center());
+  return btTransform(to_bt(glm::normalize(inv * p.r)), to_bt(inv * (centre - root.position())));
+}
+
 bool behaviour_can_hear(const Object* self) {
   return self != nullptr && self->active_in_hierarchy() && !self->destroy_pending();
 }
@@ -79,7 +96,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const Body* b = body_of(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (a == nullptr || b == nullptr) return true;
   if (a->trigger && b->trigger) return false;
-  if (a->object == b->object) return false;
+  if (a->group == nullptr && b->group == nullptr && a->object == b->object) return false;
   if (a->body_root != nullptr && a->body_root == b->body_root) return false;
   if (!a->trigger && !b->trigger) return a->motion == Motion::Dynamic || b->motion == Motion::Dynamic;
   return !(a->motion == Motion::Static && b->motion == Motion::Static);
@@ -102,6 +119,7 @@ WorldImpl::WorldImpl() {
   dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphere_box.get());
   dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, box_sphere.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase->m_deferedcollide = true;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(to_bt(gravity));
@@ -122,7 +140,13 @@ WorldImpl::WorldImpl() {
 WorldImpl::~WorldImpl() {
   // Components that outlive the world (an engine torn down in an unusual order) must not reach back.
   for (Body* b : std::vector<Body*>(bodies)) {
-    if (b->rigidbody != nullptr) {
+    if (b->group != nullptr) {
+      for (Collider* c : b->group->members) {
+        c->state_->world = nullptr;
+        c->state_->group = nullptr;
+      }
+      b->group->members.clear();
+    } else if (b->rigidbody != nullptr) {
       for (Collider* c : b->rigidbody->state_->members) {
         c->state_->world = nullptr;
         c->state_->owner = nullptr;
@@ -248,7 +272,9 @@ void WorldImpl::collider_enabled(Collider& c) {
 void WorldImpl::collider_disabled(Collider& c) {
   ColliderState& st = *c.state_;
   if (st.world != this) return;
-  if (st.owner != nullptr) {
+  if (st.group != nullptr) {
+    leave_group(c);
+  } else if (st.owner != nullptr) {
     BodyState& owner = *st.owner->state_;
     std::erase(owner.members, &c);
     mark_dirty(owner);
@@ -311,7 +337,11 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
       reinsert(cb);
       continue;
     }
-    remove_body(cb);
+    if (c->state_->group != nullptr) {
+      leave_group(*c);
+    } else {
+      remove_body(cb);
+    }
     c->state_->owner = &r;
     s.members.push_back(c);
   }
@@ -425,6 +455,10 @@ void WorldImpl::sync() {
   dirty.clear();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body& b = *bodies[i];
+    if (b.group != nullptr) {
+      sync_group(*b.group);
+      continue;
+    }
     const std::uint64_t version = chain_version(*b.object);
     if (version == b.version) continue;
     b.version = version;
@@ -446,6 +480,12 @@ void WorldImpl::sync() {
       continue;
     }
     Collider& c = *b.collider;
+    if (b.motion == Motion::Static && !b.trigger && b.body_root == nullptr && b.object->parent() != nullptr) {
+      remove_body(b);  // moves another body into slot i: look again
+      join_group(c);
+      --i;
+      continue;
+    }
     if (scaled) apply_scale(c, *c.state_, pose.s);
     b.co->setWorldTransform(transform_of(pose, c.center()));
     world->updateSingleAabb(b.co.get());
@@ -456,12 +496,121 @@ void WorldImpl::sync() {
       --i;
     }
   }
+  // Members whose object now hangs under another root start again on their own.
+  for (Collider* c : regroup) {
+    collider_disabled(*c);
+    if (c->active_and_enabled()) collider_enabled(*c);
+  }
+  regroup.clear();
   // Rebuilds asked for by scale changes above.
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     dirty[i]->dirty = false;
     rebuild(*dirty[i]);
   }
   dirty.clear();
+}
+
+void WorldImpl::join_group(Collider& c) {
+  Object& root = c.object().root();
+  Group* g = nullptr;
+  for (const auto& candidate : groups) {
+    if (candidate->root == &root && !candidate->members.empty()) g = candidate.get();
+  }
+  for (std::size_t i = 0; g == nullptr && i < groups.size(); ++i) {
+    if (groups[i]->members.empty()) g = groups[i].get();
+  }
+  if (g == nullptr) {
+    g = groups.emplace_back(std::make_unique<Group>()).get();
+    g->compound = std::make_unique<btCompoundShape>(true, 0);
+    g->body.group = g;
+    g->body.motion = Motion::Moved;
+    g->body.co = std::make_unique<btCollisionObject>();
+    g->body.co->setUserPointer(&g->body);
+    g->body.co->setFriction(kFriction);
+    g->body.co->setCollisionShape(g->compound.get());
+  }
+  Body& b = g->body;
+  if (g->members.empty()) {
+    g->root = &root;
+    b.object = &root;
+    b.last = world_pose(root);
+    b.version = root.transform_version();
+    b.co->setWorldTransform(transform_of(b.last, vec3(0.0f)));
+  }
+  ColliderState& st = *c.state_;
+  st.group = g;
+  st.child = static_cast<int>(g->members.size());
+  g->members.push_back(&c);
+  const Object* top = nullptr;
+  st.chain = chain_below_root(c.object(), top);
+  apply_scale(c, st, c.object().lossy_scale());
+  g->compound->addChildShape(child_transform(root, c), st.shape.get());
+  if (b.world == nullptr) {
+    apply_flags(b, true);
+    add_body(b, true);
+  } else {
+    world->updateSingleAabb(b.co.get());
+  }
+}
+
+void WorldImpl::leave_group(Collider& c) {
+  ColliderState& st = *c.state_;
+  Group& g = *st.group;
+  const auto i = static_cast<std::size_t>(st.child);
+  // Bullet swaps the last child into the freed place; the members follow it.
+  g.compound->removeChildShapeByIndex(st.child);
+  g.members[i] = g.members.back();
+  g.members[i]->state_->child = st.child;
+  g.members.pop_back();
+  st.group = nullptr;
+  st.child = -1;
+  if (g.members.empty()) {
+    remove_body(g.body);
+    return;
+  }
+  g.compound->recalculateLocalAabb();
+  // Cached contacts name children by index, and indices just changed.
+  if (btBroadphaseProxy* proxy = g.body.co->getBroadphaseHandle()) {
+    world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+  }
+  world->updateSingleAabb(g.body.co.get());
+}
+
+// The root's move is one transform; members are placed again only when something between them and
+// the root changed (or the root's scale, which scales every member).
+void WorldImpl::sync_group(Group& g) {
+  Body& b = g.body;
+  const Object& root = *g.root;
+  bool moved = false;
+  bool rescaled = false;
+  if (root.transform_version() != b.version) {
+    b.version = root.transform_version();
+    const Pose pose = world_pose(root);
+    if (!(pose == b.last)) {
+      rescaled = pose.s != b.last.s;
+      b.last = pose;
+      moved = true;
+    }
+  }
+  bool placed = false;
+  for (std::size_t i = 0; i < g.members.size(); ++i) {
+    Collider& c = *g.members[i];
+    ColliderState& st = *c.state_;
+    const Object* top = nullptr;
+    const std::uint64_t v = chain_below_root(c.object(), top);
+    if (top != &root) {
+      regroup.push_back(&c);
+      continue;
+    }
+    if (v == st.chain && !rescaled) continue;
+    st.chain = v;
+    apply_scale(c, st, c.object().lossy_scale());
+    g.compound->updateChildTransform(static_cast<int>(i), child_transform(root, c), false);
+    placed = true;
+  }
+  if (placed) g.compound->recalculateLocalAabb();
+  if (moved) b.co->setWorldTransform(transform_of(b.last, vec3(0.0f)));
+  if (moved || placed) world->updateSingleAabb(b.co.get());
 }
 
 void WorldImpl::step(float dt) {
@@ -501,6 +650,10 @@ void WorldImpl::write_back() {
 
 Collider* WorldImpl::collider_of(const Body& b, int child) const {
   if (b.collider != nullptr) return b.collider;
+  if (b.group != nullptr) {
+    const auto& m = b.group->members;
+    return child >= 0 && static_cast<std::size_t>(child) < m.size() ? m[static_cast<std::size_t>(child)] : nullptr;
+  }
   if (b.rigidbody == nullptr) return nullptr;
   const BodyState& s = *b.rigidbody->state_;
   if (s.members.empty()) return nullptr;
@@ -522,9 +675,30 @@ void WorldImpl::collect_contacts() {
     const Body* a = body_of(m->getBody0());
     const Body* b = body_of(m->getBody1());
     if (a == nullptr || b == nullptr) continue;
-    float min_distance = m->getContactPoint(0).getDistance();
-    for (int k = 1; k < points; ++k) min_distance = std::min(min_distance, m->getContactPoint(k).getDistance());
-    touches.push_back({pair_key(a->id, b->id), m, min_distance});
+    const int group_side = a->group != nullptr ? 0 : b->group != nullptr ? 1 : -1;
+    if (group_side < 0) {
+      float min_distance = m->getContactPoint(0).getDistance();
+      for (int k = 1; k < points; ++k) min_distance = std::min(min_distance, m->getContactPoint(k).getDistance());
+      touches.push_back({pair_key(a->id, b->id), m, min_distance, -1, -1});
+      continue;
+    }
+    // A group's manifold holds points of several members: each member is its own pair.
+    const Body& other = group_side == 0 ? *b : *a;
+    const Body& group = group_side == 0 ? *a : *b;
+    const std::size_t first = touches.size();
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      const int child = group_side == 0 ? p.m_index0 : p.m_index1;
+      const Collider* member = collider_of(group, child);
+      if (member == nullptr) continue;
+      auto it = std::find_if(touches.begin() + static_cast<std::ptrdiff_t>(first), touches.end(),
+                             [&](const Touch& t) { return t.child == child; });
+      if (it == touches.end()) {
+        touches.push_back({pair_key(other.id, member->state_->standalone.id), m, p.getDistance(), child, group_side});
+      } else {
+        it->min_distance = std::min(it->min_distance, p.getDistance());
+      }
+    }
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
     return x.key != y.key ? x.key < y.key : x.min_distance < y.min_distance;
@@ -538,41 +712,59 @@ void WorldImpl::collect_contacts() {
     const bool was = std::binary_search(touching.begin(), touching.end(), first.key);
     if (was || first.min_distance <= kTouchDistance) {
       next_touching.push_back(first.key);
-      if (!was) {
-        btPersistentManifold* m = first.manifold;
-        const Body* a = body_of(m->getBody0());
-        const Body* b = body_of(m->getBody1());
-        const btManifoldPoint& p0 = m->getContactPoint(0);
-        Collider* ca = collider_of(*a, p0.m_index0);
-        Collider* cb = collider_of(*b, p0.m_index1);
-        // Side 0 is the body that joined the world first, so the order handlers run in does not
-        // depend on how Bullet happened to order the pair.
-        const bool swap = a->id > b->id;
-        const float flip = swap ? -1.0f : 1.0f;
-        if (swap) {
-          std::swap(a, b);
-          std::swap(ca, cb);
-        }
-        if (ca != nullptr && cb != nullptr) {
-          PendingEvent& e = events.emplace_back();
-          e.object[0] = Ref<Object>(a->object);
-          e.object[1] = Ref<Object>(b->object);
-          e.collider[0] = Ref<Collider>(ca);
-          e.collider[1] = Ref<Collider>(cb);
-          e.trigger = a->trigger || b->trigger;
-          e.point_count = std::min(m->getNumContacts(), Contact::kMaxPoints);
-          for (int k = 0; k < e.point_count; ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            e.points[static_cast<std::size_t>(k)] = {to_pb((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f),
-                                                     to_pb(p.m_normalWorldOnB) * flip, p.getDistance()};
-          }
-          e.relative_velocity = to_pb(a->pre_velocity - b->pre_velocity);
-        }
-      }
+      if (!was) add_event(first);
     }
     i = j;
   }
   touching.swap(next_touching);
+}
+
+// One side of a pair as its handlers see it; a group's member stands for itself.
+struct WorldImpl::Side {
+  std::uint32_t id = 0;
+  Object* object = nullptr;
+  Collider* collider = nullptr;
+  bool trigger = false;
+  btVector3 velocity{0, 0, 0};
+};
+
+WorldImpl::Side WorldImpl::side_of(const Body& b, int child) const {
+  Collider* c = collider_of(b, child);
+  if (b.group != nullptr) return {c != nullptr ? c->state_->standalone.id : 0, c != nullptr ? &c->object() : nullptr, c};
+  return {b.id, b.object, c, b.trigger, b.pre_velocity};
+}
+
+void WorldImpl::add_event(const Touch& t) {
+  btPersistentManifold* m = t.manifold;
+  // Points of this touch only: with a group, those of its member.
+  auto belongs = [&](const btManifoldPoint& p) {
+    return t.group_side < 0 || (t.group_side == 0 ? p.m_index0 : p.m_index1) == t.child;
+  };
+  int first_point = 0;
+  while (first_point < m->getNumContacts() && !belongs(m->getContactPoint(first_point))) ++first_point;
+  if (first_point == m->getNumContacts()) return;
+  const btManifoldPoint& p0 = m->getContactPoint(first_point);
+  Side a = side_of(*body_of(m->getBody0()), p0.m_index0);
+  Side b = side_of(*body_of(m->getBody1()), p0.m_index1);
+  // Side 0 is the one that joined the world first, so the order handlers run in does not depend on
+  // how Bullet happened to order the pair.
+  const bool swap = a.id > b.id;
+  const float flip = swap ? -1.0f : 1.0f;
+  if (swap) std::swap(a, b);
+  if (a.collider == nullptr || b.collider == nullptr) return;
+  PendingEvent& e = events.emplace_back();
+  e.object[0] = Ref<Object>(a.object);
+  e.object[1] = Ref<Object>(b.object);
+  e.collider[0] = Ref<Collider>(a.collider);
+  e.collider[1] = Ref<Collider>(b.collider);
+  e.trigger = a.trigger || b.trigger;
+  for (int k = first_point; k < m->getNumContacts() && e.point_count < Contact::kMaxPoints; ++k) {
+    const btManifoldPoint& p = m->getContactPoint(k);
+    if (!belongs(p)) continue;
+    e.points[static_cast<std::size_t>(e.point_count++)] = {to_pb((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f),
+                                                           to_pb(p.m_normalWorldOnB) * flip, p.getDistance()};
+  }
+  e.relative_velocity = to_pb(a.velocity - b.velocity);
 }
 
 void WorldImpl::deliver() {
@@ -645,16 +837,23 @@ struct QueryFilter {
   bool accepts(const Body* b) const {
     if (b == nullptr) return false;
     if (b->trigger && triggers == QueryTriggers::Ignore) return false;
-    return tag.empty() || b->object->compare_tag(tag);
+    return b->group != nullptr || tag.empty() || b->object->compare_tag(tag);
   }
+  // A group stands for many objects: its members are judged one by one.
+  bool accepts_member(const Collider* c) const { return c != nullptr && (tag.empty() || c->object().compare_tag(tag)); }
 };
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
-  explicit ClosestRay(QueryFilter f) : filter(f) {}
+  ClosestRay(QueryFilter f, const physics_detail::WorldImpl& w) : filter(f), world(w) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter.accepts(physics_detail::body_of(static_cast<btCollisionObject*>(proxy->m_clientObject)));
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const int hit_child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const Body* b = physics_detail::body_of(r.m_collisionObject);
+    if (b != nullptr && b->group != nullptr && !filter.accepts_member(world.collider_of(*b, hit_child))) {
+      return m_closestHitFraction;
+    }
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -662,6 +861,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     return r.m_hitFraction;
   }
   QueryFilter filter;
+  const physics_detail::WorldImpl& world;
   int child = -1;
   btVector3 normal{0, 0, 0};
 };
@@ -676,8 +876,8 @@ struct CandidateCollector : btDbvt::ICollide {
 };
 
 struct SphereContacts : btCollisionWorld::ContactResultCallback {
-  SphereContacts(physics_detail::WorldImpl& w, const btCollisionObject* q, std::vector<Collider*>& o)
-      : world(w), query(q), out(o) {}
+  SphereContacts(physics_detail::WorldImpl& w, const btCollisionObject* q, std::vector<Collider*>& o, QueryFilter f)
+      : world(w), query(q), out(o), filter(f) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*part0*/, int index0,
                            const btCollisionObjectWrapper* w1, int /*part1*/, int index1) override {
     if (cp.getDistance() > 0.0f) return 0;
@@ -687,12 +887,14 @@ struct SphereContacts : btCollisionWorld::ContactResultCallback {
     const Body* b = physics_detail::body_of(hit);
     if (b == nullptr) return 0;
     Collider* c = world.collider_of(*b, child);
+    if (b->group != nullptr && !filter.accepts_member(c)) return 0;
     if (c != nullptr && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return 0;
   }
   physics_detail::WorldImpl& world;
   const btCollisionObject* query;
   std::vector<Collider*>& out;
+  QueryFilter filter;
 };
 
 }  // namespace
@@ -710,7 +912,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const vec3& origin, const vec3& 
   const vec3 dir = direction / len;
   const btVector3 from = to_bt(origin);
   const btVector3 to = to_bt(origin + dir * max_distance);
-  ClosestRay cb(QueryFilter{resolve(triggers), tag});
+  ClosestRay cb(QueryFilter{resolve(triggers), tag}, *impl_);
   impl_->world->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Body* b = physics_detail::body_of(cb.m_collisionObject);
@@ -721,7 +923,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const vec3& origin, const vec3& 
   const btScalar nlen = cb.normal.length();
   hit.normal = nlen > 0 ? to_pb(cb.normal / nlen) : -dir;
   hit.collider = impl_->collider_of(*b, cb.child);
-  hit.object = b->object;
+  hit.object = b->group == nullptr ? b->object : hit.collider != nullptr ? &hit.collider->object() : nullptr;
   return hit;
 }
 
@@ -743,7 +945,7 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
   CandidateCollector collect(w.candidates);
   for (btDbvt& set : w.broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, w.query_stack, collect);
   const QueryFilter filter{resolve(triggers), tag};
-  SphereContacts result(w, w.query_object.get(), out);
+  SphereContacts result(w, w.query_object.get(), out, filter);
   for (btCollisionObject* co : w.candidates) {
     if (!filter.accepts(physics_detail::body_of(co))) continue;
     w.world->contactPairTest(w.query_object.get(), co, result);
