@@ -264,3 +264,56 @@ TEST_F(PhysicsTest, DestroyedObjectStopsBeingHitAfterTheFrame) {
 
 }  // namespace
 }  // namespace pb::test
+
+namespace pb::test {
+
+// Static children of a sliding deck move together; each child still meets balls, answers queries
+// and leaves on its own.
+TEST_F(PhysicsTest, ChildrenOfAMovingParentKeepTheirOwnContactsAndQueries) {
+  Object& deck = world->create_object("deck");
+  deck.add_component<StepHook>([](Object& o) { o.translate({0.0005f, 0, 0}, Space::World); });
+  Object* sides[2] = {};
+  Recorder* side_rec[2] = {};
+  Recorder* ball_rec[2] = {};
+  Object* balls[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    Object& side = world->create_object(k == 0 ? "left" : "right", &deck);
+    side.set_local_position({k == 0 ? -2.0f : 2.0f, 0, 0});
+    side.set_tag(k == 0 ? "A" : "B");
+    side.add_component<BoxCollider>(vec3(2, 1, 2));
+    side_rec[k] = &side.add_component<Recorder>();
+    sides[k] = &side;
+    balls[k] = &ball(k == 0 ? "ball_left" : "ball_right", {k == 0 ? -2.0f : 2.0f, 2, 0});
+    ball_rec[k] = &balls[k]->add_component<Recorder>();
+  }
+  steps(120);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(ball_rec[k]->collisions, 1);
+    EXPECT_EQ(ball_rec[k]->last.other.get(), sides[k]);
+    EXPECT_EQ(side_rec[k]->collisions, 1);
+    EXPECT_EQ(side_rec[k]->last.other.get(), balls[k]);
+    EXPECT_NEAR(balls[k]->position().y, 1.0f, 0.05f);
+  }
+  auto ray_down = [&](float x, std::string_view tag) { return physics.raycast({x, 0.9f, 0.5f}, {0, -1, 0}, 5, {}, tag); };
+  EXPECT_FALSE(ray_down(2.0f, "A").has_value()) << "the tag is the child's, not the deck's";
+  auto hit = ray_down(2.0f, "B");
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, sides[1]);
+  std::vector<Collider*> found;
+  EXPECT_EQ(physics.overlap_sphere(sides[0]->position() + vec3(0, 0.5f, 0), 0.1f, found, {}, "A"), 1u);
+  EXPECT_EQ(found.empty() ? nullptr : &found[0]->object(), sides[0]);
+
+  sides[0]->get_component<BoxCollider>()->set_enabled(false);
+  steps(60);
+  EXPECT_LT(balls[0]->position().y, 0.0f) << "the left ball falls once its box has gone";
+  EXPECT_NEAR(balls[1]->position().y, 1.0f, 0.05f);
+  EXPECT_EQ(ball_rec[1]->collisions, 1) << "the right box's contact carries on";
+  hit = ray_down(sides[1]->position().x, {});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, sides[1]);
+  const auto left_ray = ray_down(sides[0]->position().x, {});
+  EXPECT_TRUE(!left_ray || left_ray->object != sides[0]) << "a box that left is no longer hit";
+}
+
+}  // namespace pb::test
