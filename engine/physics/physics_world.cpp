@@ -102,6 +102,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return !(a->motion == Motion::Static && b->motion == Motion::Static);
 }
 
+constexpr int kSolverIterations = 6;
+
 WorldImpl::WorldImpl() {
   install_counting_allocator();
   btDefaultCollisionConstructionInfo pools;
@@ -126,6 +128,9 @@ WorldImpl::WorldImpl() {
   world->getPairCache()->setOverlapFilterCallback(&filter);
   // Only active objects get their bounds refreshed by the step; moved static ones are refreshed here.
   world->setForceUpdateAllAabbs(false);
+  // Six solver passes, as mobile game physics commonly runs: stacks of a few bodies stay put and a
+  // step of hundreds of contacts costs two thirds of Bullet's default ten.
+  world->getSolverInfo().m_numIterations = kSolverIterations;
   query_sphere = std::make_unique<btSphereShape>(1.0f);
   query_object = std::make_unique<btCollisionObject>();
   query_object->setCollisionShape(query_sphere.get());
