@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the warnings-as-errors build, then the sanitizer build.
+# Builds and runs every test: the warnings-as-errors build and its tests, formatting and static
+# checks, then the sanitizer build and its tests.
 # PLAYBOX_SKIP_ASAN=1 leaves the sanitizer pass out for a quicker local loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,7 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 echo "== tests"
 ctest --preset ci -j "$jobs" --timeout 120
+bash scripts/lint.sh build/ci
 
 if [ "${PLAYBOX_SKIP_ASAN:-0}" != "1" ]; then
   echo "== build (address + undefined behaviour sanitizers)"

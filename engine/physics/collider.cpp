@@ -1,10 +1,10 @@
 // Colliders: shape parameters, their Bullet shapes, and joining or leaving the physics world.
 #include "engine/physics/collider.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -19,8 +19,8 @@ struct WorldImpl;
 }  // namespace physics_detail
 
 struct ContactPoint {
-  vec3 point{0.0f};   // world position, midway between the two surfaces
-  vec3 normal{0.0f};  // unit, pointing from the other collider towards this one
+  vec3 point{0.0f};         // world position, midway between the two surfaces
+  vec3 normal{0.0f};        // unit, pointing from the other collider towards this one
   float separation = 0.0f;  // negative while the shapes overlap
 };
 

@@ -1,9 +1,9 @@
 // Bullet-side state behind the physics components and world; included by physics sources only.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,7 +54,7 @@ struct Body {
   Object* body_root = nullptr;  // object of the nearest rigid body at or above `object`
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;
-  Group* group = nullptr;  // set on a group's own body
+  Group* group = nullptr;                 // set on a group's own body
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
   Pose last;                              // the object's pose when last synchronised
   std::uint64_t version = 0;              // chain_version of the object when `last` was taken
@@ -68,10 +68,10 @@ struct ColliderState {
   vec3 applied_scale{1.0f};
   WorldImpl* world = nullptr;  // set while part of a world (as member or on its own)
   Rigidbody* owner = nullptr;  // the body it is part of
-  Body standalone;  // keeps its id while the collider is in a group: pairs with it are keyed by it
+  Body standalone;             // keeps its id while the collider is in a group: pairs with it are keyed by it
   Group* group = nullptr;
-  int child = -1;            // index in the group's compound
-  std::uint64_t chain = 0;   // newest transform version below the group's root when last placed
+  int child = -1;           // index in the group's compound
+  std::uint64_t chain = 0;  // newest transform version below the group's root when last placed
 };
 
 // Solid static colliders without a body that have moved, gathered under their hierarchy's root:

@@ -1,12 +1,12 @@
 // PhysicsWorld: Bullet world ownership, per-step synchronisation, contact tracking and queries.
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
@@ -174,7 +174,7 @@ btTransform WorldImpl::transform_of(const Pose& pose, const vec3& centre) {
 void WorldImpl::apply_flags(Body& b, bool sleeping_allowed) {
   btCollisionObject& co = *b.co;
   int flags = co.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (b.motion == Motion::Kinematic || b.motion == Motion::Moved) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.motion == Motion::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
   if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -185,9 +185,13 @@ void WorldImpl::apply_flags(Body& b, bool sleeping_allowed) {
       co.activate(true);
       break;
     case Motion::Kinematic:
-    case Motion::Moved: co.forceActivationState(DISABLE_DEACTIVATION); break;
+    case Motion::Moved:
+      co.forceActivationState(DISABLE_DEACTIVATION);
+      break;
     // Unmoved static objects sleep, so resting bodies on them cost nothing.
-    case Motion::Static: co.forceActivationState(ISLAND_SLEEPING); break;
+    case Motion::Static:
+      co.forceActivationState(ISLAND_SLEEPING);
+      break;
   }
 }
 
@@ -397,7 +401,8 @@ void WorldImpl::rebuild(BodyState& s) {
     shape = s.members[0]->state_->shape.get();
     s.uses_compound = false;
   } else {
-    while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
+    while (s.compound->getNumChildShapes() > 0)
+      s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
     for (Collider* c : s.members) {
       btTransform local(btQuaternion::getIdentity(), to_bt(scale * c->center()));
       s.compound->addChildShape(local, c->state_->shape.get());
@@ -628,7 +633,8 @@ void WorldImpl::step(float dt) {
     if (b->motion != Motion::Dynamic) continue;
     const Rigidbody& r = *b->rigidbody;
     if (s.pending_angular_acceleration != vec3(0.0f)) {
-      rb->setAngularVelocity(rb->getAngularVelocity() + to_bt(s.pending_angular_acceleration * dt) * rb->getAngularFactor());
+      rb->setAngularVelocity(rb->getAngularVelocity() +
+                             to_bt(s.pending_angular_acceleration * dt) * rb->getAngularFactor());
       s.pending_angular_acceleration = vec3(0.0f);
     }
     if (!rb->isActive()) continue;
@@ -735,7 +741,8 @@ struct WorldImpl::Side {
 
 WorldImpl::Side WorldImpl::side_of(const Body& b, int child) const {
   Collider* c = collider_of(b, child);
-  if (b.group != nullptr) return {c != nullptr ? c->state_->standalone.id : 0, c != nullptr ? &c->object() : nullptr, c};
+  if (b.group != nullptr)
+    return {c != nullptr ? c->state_->standalone.id : 0, c != nullptr ? &c->object() : nullptr, c};
   return {b.id, b.object, c, b.trigger, b.pre_velocity};
 }
 
@@ -862,7 +869,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
-    normal = normal_in_world ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal =
+        normal_in_world ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
   QueryFilter filter;

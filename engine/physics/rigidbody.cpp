@@ -1,9 +1,9 @@
 // Rigidbody: settings kept on the component, forwarded to its Bullet body while it is in the world.
 #include "engine/physics/rigidbody.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -143,10 +143,18 @@ void Rigidbody::add_force(const vec3& force, ForceMode mode) {
   if (kinematic_) return;
   const btVector3 f = to_bt(force);
   switch (mode) {
-    case ForceMode::Force: rb->applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb->applyCentralForce(f * mass_); break;
-    case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor()); break;
+    case ForceMode::Force:
+      rb->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      rb->applyCentralForce(f * mass_);
+      break;
+    case ForceMode::Impulse:
+      rb->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor());
+      break;
   }
   rb->activate(true);
 }
@@ -160,11 +168,19 @@ void Rigidbody::add_torque(const vec3& torque, ForceMode mode) {
   if (rb == nullptr || kinematic_) return;
   const btVector3 t = to_bt(torque);
   switch (mode) {
-    case ForceMode::Force: rb->applyTorque(t); break;
+    case ForceMode::Force:
+      rb->applyTorque(t);
+      break;
     // Integrated by the world over the next step, like a force (the step length is not known here).
-    case ForceMode::Acceleration: state_->pending_angular_acceleration += torque; break;
-    case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor()); break;
+    case ForceMode::Acceleration:
+      state_->pending_angular_acceleration += torque;
+      break;
+    case ForceMode::Impulse:
+      rb->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
+      break;
   }
   rb->activate(true);
 }

@@ -295,7 +295,9 @@ TEST_F(PhysicsTest, ChildrenOfAMovingParentKeepTheirOwnContactsAndQueries) {
     EXPECT_EQ(side_rec[k]->last.other.get(), balls[k]);
     EXPECT_NEAR(balls[k]->position().y, 1.0f, 0.05f);
   }
-  auto ray_down = [&](float x, std::string_view tag) { return physics.raycast({x, 0.9f, 0.5f}, {0, -1, 0}, 5, {}, tag); };
+  auto ray_down = [&](float x, std::string_view tag) {
+    return physics.raycast({x, 0.9f, 0.5f}, {0, -1, 0}, 5, {}, tag);
+  };
   EXPECT_FALSE(ray_down(2.0f, "A").has_value()) << "the tag is the child's, not the deck's";
   auto hit = ray_down(2.0f, "B");
   ASSERT_TRUE(hit.has_value());
