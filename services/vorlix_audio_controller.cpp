@@ -232,7 +232,7 @@ void VorlixAudioController::stop_listed(std::vector<Ref<AudioSource>>& list, Aud
   if (source == nullptr || !contains(list, source)) return;
   if (fadeTime != 0.0f) {
     std::vector<Ref<AudioSource>>* target = &list;
-    volume_tween(*source, 0.0f, fadeTime).on_complete([this, target, source] {
+    volume_tween(*source, 0.0f, fadeTime).on_complete([target, source] {
       erase_source(*target, source);
       source->stop();
     });
