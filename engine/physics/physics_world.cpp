@@ -2,6 +2,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,14 +20,44 @@ namespace {
 
 std::atomic<std::uint64_t> g_bullet_allocations{0};
 
+// Bullet's broadphase frees and allocates a tree node whenever a proxy moves between its fixed and
+// moving sets, a few times a second in a busy scene. Small blocks freed by Bullet are kept on free
+// lists by size and handed out again, so a running world never goes back to the heap for them.
+// The block's class comes from malloc_usable_size, so blocks allocated before this allocator was
+// installed are filed correctly too. Bullet runs on the main thread only.
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 64;  // blocks up to 1 KiB are recycled
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free_lists[kClasses + 1] = {};
+
 void* counting_alloc(std::size_t size) {
+  const std::size_t cls = (std::max<std::size_t>(size, sizeof(FreeBlock)) + kGranule - 1) / kGranule;
+  if (cls <= kClasses) {
+    if (FreeBlock* b = g_free_lists[cls]) {
+      g_free_lists[cls] = b->next;
+      return b;
+    }
+    g_bullet_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(cls * kGranule);
+  }
   g_bullet_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
 }
-void counting_free(void* p) { std::free(p); }
 
-// Bullet allocates through malloc by default; routing it through a counter (still malloc/free, so
-// blocks allocated before the switch free correctly) lets the benchmark see Bullet's own heap use.
+void counting_free(void* p) {
+  if (p == nullptr) return;
+  const std::size_t cls = malloc_usable_size(p) / kGranule;  // every request of this class fits
+  if (cls >= 1 && cls <= kClasses) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = g_free_lists[cls];
+    g_free_lists[cls] = b;
+    return;
+  }
+  std::free(p);
+}
+
 void install_counting_allocator() {
   static const bool installed = [] {
     btAlignedAllocSetCustom(counting_alloc, counting_free);
