@@ -16,9 +16,9 @@ function(playbox_module name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# playbox_test(NAME DIR DEPS ... [ENV VAR=VALUE ...]): one test executable from every .cpp under DIR.
+# playbox_test(NAME DIR DEPS ...): one test executable from every .cpp under DIR.
 function(playbox_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -27,6 +27,7 @@ function(playbox_test name dir)
   target_compile_options(${name} PRIVATE ${PLAYBOX_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PLAYBOX_ASSETS_DIR=${PLAYBOX_ASSETS_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+  # One variable only: the discovered tests' properties lose the separators of a longer list.
+  # The test support library sets the rest (SDL drivers) before any test runs.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "PLAYBOX_ASSETS_DIR=${PLAYBOX_ASSETS_DIR}")
 endfunction()
