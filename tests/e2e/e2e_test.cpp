@@ -91,5 +91,19 @@ TEST(FacadeE2E, BackToTheHubLogsBackToHome) {
   EXPECT_EQ(run.prefs.value("Level", 0), 0);
 }
 
+TEST(FacadeE2E, ProgressAndSoundSurviveARestart) {
+  test::TempDir dir;
+  const PlayRun first = run_script("facade_level1_play.txt", dir);
+  ASSERT_EQ(first.status, 0) << first.log;
+  const PlayRun second = run_script("facade_sound_off.txt", dir);
+  ASSERT_EQ(second.status, 0) << second.log;
+  EXPECT_EQ(second.prefs.value("Sound", -1), 0);
+  const PlayRun third = run_script("hub_idle.txt", dir);
+  ASSERT_EQ(third.status, 0) << third.log;
+  EXPECT_EQ(third.prefs.value("Level", -1), 1) << "the finished level is still counted after two restarts";
+  EXPECT_EQ(third.prefs.value("Sound", -1), 0) << "sound stays off";
+  EXPECT_EQ(third.scene.value("scene", ""), "MainGameMenu");
+}
+
 }  // namespace
 }  // namespace pb
