@@ -190,11 +190,12 @@ void build_rigid(Engine& e) {
   if (rim != 86) Log::error("bench.rigid: the rim has {} boxes, not 86.", rim);
   auto spheres = std::make_shared<std::vector<Ref<Object>>>();
   spheres->reserve(kSpheres);
-  // 20 x 10 drop points a unit apart over the floor's middle, each nudged and lifted at random.
+  // 20 x 10 drop points over the middle of the floor, one above each tile centre, each nudged and
+  // lifted at random.
   for (int i = 0; i < kSpheres; ++i) {
-    const float x = 2.5f + static_cast<float>(i % 20) + Random::range(-0.1f, 0.1f);
+    const float x = 2.0f + static_cast<float>(i % 20) + Random::range(-0.1f, 0.1f);
     const int row = i / 20;
-    const float z = 4.5f + static_cast<float>(row) + Random::range(-0.1f, 0.1f);
+    const float z = 5.0f + static_cast<float>(row) + Random::range(-0.1f, 0.1f);
     Object& s = e.create_object("Sphere");
     s.set_position({x, Random::range(3.0f, 4.2f), z});
     auto& body = s.add_component<Rigidbody>();
