@@ -63,6 +63,9 @@ class Behaviour : public Component {
   friend class Engine;
   using Operation = void (Behaviour::*)();
   void schedule_invoke(Operation op, float delay, float period);
+  // Started, and enabled on an active object: on_enable has run and on_disable has not answered it
+  // yet. Read from the behaviour alone, so the per-frame walks never touch the object.
+  [[nodiscard]] bool runs() const { return started_ && enabled_on_active_object(); }
   void cancel_invokes(Operation op);
   [[nodiscard]] bool has_invoke(Operation op) const;
 

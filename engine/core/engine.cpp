@@ -181,7 +181,7 @@ void Engine::for_each_gui(const std::function<void(Behaviour&)>& fn) {
   const std::size_t n = gui_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = gui_list_[i];
-    if (b != nullptr && b->started_ && b->active_and_enabled()) fn(*b);
+    if (b != nullptr && b->runs()) fn(*b);
   }
 }
 
@@ -456,7 +456,7 @@ void Engine::physics_step() {
   const std::size_t n = physics_list_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = physics_list_[i];
-    if (b->started_ && b->active_and_enabled()) b->on_physics_step();
+    if (b->runs()) b->on_physics_step();
   }
   for (auto& s : systems_) s->before_world_step(dt);
   for (auto& s : systems_) s->world_step(dt);
@@ -498,7 +498,7 @@ void Engine::frame(float real_dt) {
     const std::size_t n = frame_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Behaviour* b = frame_list_[i];
-      if (b->started_ && b->active_and_enabled()) b->on_frame();
+      if (b->runs()) b->on_frame();
     }
   }
   // 5. routines and delayed calls
@@ -511,7 +511,7 @@ void Engine::frame(float real_dt) {
     const std::size_t n = late_list_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Behaviour* b = late_list_[i];
-      if (b->started_ && b->active_and_enabled()) b->on_late_frame();
+      if (b->runs()) b->on_late_frame();
     }
   }
   // 8. end of frame: waits, destroys, scene loads

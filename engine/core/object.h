@@ -44,6 +44,9 @@ class Component : public Lifetime {
   [[nodiscard]] bool active_and_enabled() const;
 
   [[nodiscard]] bool is_behaviour() const { return is_behaviour_; }
+  // on_enable has run and on_disable has not yet answered it: enabled, created, not being
+  // destroyed, and the object active in the hierarchy.
+  [[nodiscard]] bool enabled_on_active_object() const { return enable_called_; }
   [[nodiscard]] bool created() const { return created_; }
 
   virtual void on_create() {}
