@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git python3 time
+  build-essential cmake ninja-build ccache pkg-config git python3 time clang-format clang-tidy
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libglm-dev libbullet-dev librecast-dev libopenal-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libssl-dev openssl
