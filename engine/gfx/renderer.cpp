@@ -91,7 +91,11 @@ GLuint compile(GLenum kind, const char* source) {
 GLuint link(const char* vs, const char* fs) {
   GLuint v = compile(GL_VERTEX_SHADER, vs);
   GLuint f = compile(GL_FRAGMENT_SHADER, fs);
-  if (!v || !f) return 0;
+  if (!v || !f) {
+    glDeleteShader(v);  // deleting shader 0 is ignored
+    glDeleteShader(f);
+    return 0;
+  }
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
