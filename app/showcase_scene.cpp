@@ -16,7 +16,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace pb::app {
 
@@ -66,7 +66,7 @@ class Burst : public Behaviour {
 
 Object& ui_object(Engine& e, const char* name, Object& parent, vec2 anchor, vec2 position, vec2 size) {
   Object& o = e.create_object(name, &parent);
-  o.add_component<RectTransform>().place(anchor, anchor, {0.5f, 0.5f}, position, size);
+  o.add_component<UiRect>().place(anchor, anchor, {0.5f, 0.5f}, position, size);
   return o;
 }
 
@@ -122,9 +122,9 @@ void register_showcase(Registry& registry) {
         seg.set_local_position({0.0f, level * 0.75f, 0.0f});
         auto& r =
             seg.add_component<MeshRenderer>(meshes::ring_sector(0.55f, 1.5f, 0.3f, s * 45.0f, 43.0f, 8), ring_material);
-        MaterialPropertyBlock block;
+        MaterialOverrides block;
         block.set_color("_Color", ring_colours[level]);
-        r.set_property_block(block);
+        r.set_material_overrides(block);
       }
     }
     Object& pole = e.create_object("Pole", &tower);
@@ -172,7 +172,7 @@ void register_showcase(Registry& registry) {
 
     // The interface: a title, a button that bursts the fountain with a sound, a frame-rate readout.
     Object& canvas = e.create_object("Canvas");
-    canvas.add_component<RectTransform>().stretch();
+    canvas.add_component<UiRect>().stretch();
     canvas.add_component<Canvas>();
     ui_text(ui_object(e, "Title", canvas, {0.5f, 1.0f}, {0, -120}, {900, 140}), "playbox", 110,
             Color::rgba8(52, 58, 94), true);

@@ -53,7 +53,7 @@ struct Arena {
     nav = &engine.add_system<pb::Navigation>();
     engine.registry().add_scene("arena", [agents](pb::Engine& e) { build_arena(e, agents); });
     engine.load_scene_now("arena");
-    agents_list = engine.find_objects_of_type<pb::NavAgent>();
+    agents_list = engine.find_all<pb::NavAgent>();
     engine.step(120);  // paths found, crowd spread out
   }
   static pb::EngineConfig config() {

@@ -17,25 +17,25 @@ void build_menu(pb::Engine& e, int& clicks) {
   pb::Object& canvas = e.create_object("Canvas");
   canvas.add_component<pb::Canvas>();
   pb::Object& panel = e.create_object("Panel", &canvas);
-  panel.add_component<pb::RectTransform>().stretch();
-  panel.add_component<pb::CanvasGroup>().set_alpha(0.9f);
+  panel.add_component<pb::UiRect>().stretch();
+  panel.add_component<pb::UiGroup>().set_alpha(0.9f);
   panel.add_component<pb::Image>().color = pb::Color{0.1f, 0.1f, 0.2f, 1.0f};
   for (int i = 0; i < 60; ++i) {
     const float x = 135.0f + 270.0f * static_cast<float>(i % 4);
     const float y = 1800.0f - 120.0f * static_cast<float>(i / 4);
     pb::Object& b = e.create_object("Button" + std::to_string(i), &panel);
-    b.add_component<pb::RectTransform>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, {x, y}, {250, 100});
+    b.add_component<pb::UiRect>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, {x, y}, {250, 100});
     b.add_component<pb::Image>();
     b.add_component<pb::Button>().bind("Op" + std::to_string(i), [&clicks] { ++clicks; });
     pb::Object& icon = e.create_object("Icon", &b);
-    icon.add_component<pb::RectTransform>().place({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {60, 60});
+    icon.add_component<pb::UiRect>().place({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {60, 60});
     icon.add_component<pb::Image>().sprite = i % 2 ? "icon/heart" : "icon/gem";
     pb::Object& label = e.create_object("Label", &b);
-    label.add_component<pb::RectTransform>().stretch();
+    label.add_component<pb::UiRect>().stretch();
     label.add_component<pb::Text>().set_text("Level " + std::to_string(i + 1));
   }
   pb::Object& bar = e.create_object("Bar", &panel);
-  bar.add_component<pb::RectTransform>().place({0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 30});
+  bar.add_component<pb::UiRect>().place({0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 30});
   auto& img = bar.add_component<pb::Image>();
   img.type = pb::Image::Type::Filled;
   img.set_fill_amount(0.4f);

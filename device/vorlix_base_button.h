@@ -12,16 +12,16 @@
 
 namespace pb::device {
 
-// A Selectable, so the scene dump and input scripts find it by its bound operation; the
+// A Control, so the scene dump and input scripts find it by its bound operation; the
 // inherited `interactable` is the button's own flag (Interactable() also tints).
-class VorlixBaseButton : public Selectable {
+class VorlixBaseButton : public Control {
  public:
   enum class AnimationType { Tween = 0, Animator = 1 };
 
   Color normalColor = Color::white();
   Color disabledColor = Color::white();
   Ref<Graphic> graphic;
-  Ref<CanvasGroup> canvasGroup;
+  Ref<UiGroup> canvasGroup;
   AnimationType animationType = AnimationType::Tween;
   Ref<Animator> animator;
   std::string pointerDownTrigger = "PointerDown";

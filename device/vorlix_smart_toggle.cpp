@@ -11,7 +11,7 @@ void VorlixSmartToggle::on_create() {
 
 void VorlixSmartToggle::Init(bool initState) {
   if (movableElement) movableElementGraphic = movableElement->object().get_component<Graphic>();
-  rectTransform = object().get_component<RectTransform>();
+  rectTransform = object().get_component<UiRect>();
   const float own = rectTransform ? rectTransform->size().x : 0.0f;
   const float knob = movableElement ? movableElement->size().x : 0.0f;
   offsetValue = (own - knob) * 0.5f;
@@ -36,7 +36,7 @@ void VorlixSmartToggle::SetState(bool newState) {
   isBusy = true;
   state = newState;
   OnStateChanged.raise(state);
-  RectTransform* knob = movableElement.get();
+  UiRect* knob = movableElement.get();
   if (knob == nullptr) {
     paint();
     isBusy = false;

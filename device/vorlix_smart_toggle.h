@@ -12,7 +12,7 @@ namespace pb::device {
 class VorlixSmartToggle : public Behaviour, public PointerHandler {
  public:
   bool defaultState = false;
-  Ref<RectTransform> movableElement;
+  Ref<UiRect> movableElement;
   Ref<Graphic> movableElementGraphic;
   Ref<Text> enableText;
   Ref<Text> disableText;
@@ -22,7 +22,7 @@ class VorlixSmartToggle : public Behaviour, public PointerHandler {
   Ref<Graphic> icon;
   Event<bool> OnStateChanged;
   bool state = false;
-  Ref<RectTransform> rectTransform;
+  Ref<UiRect> rectTransform;
   float offsetValue = 0.0f;
   bool isBusy = false;
   Tween animationTweenCase;

@@ -8,7 +8,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "hub/back_to_home_button.h"
 #include "hub/hub.h"
 #include "hub/main_menu_select_game.h"
@@ -28,7 +28,7 @@ Color rgb(int r, int g, int b) {
 // An element spanning the fractions lo..hi of its parent (y up), with no extra size.
 Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
   Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<RectTransform>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   return o;
 }
 
@@ -130,7 +130,7 @@ Object& camera_and_canvas(Engine& engine) {
   cam.set_tag("MainCamera");
   cam.add_component<Camera>().background = kBackground;
   Object& canvas = engine.create_object("Canvas");
-  canvas.add_component<RectTransform>();
+  canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
   Image& bg = span(canvas, "Background", {0.0f, 0.0f}, {1.0f, 1.0f}).add_component<Image>();
   bg.color = kBackground;
@@ -167,8 +167,7 @@ void build_main_menu(Engine& engine) {
     });
     // A square picture at the card's left, as tall as the card allows.
     Object& picture = pb::engine().create_object("Picture", &card);
-    picture.add_component<RectTransform>().place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {24.0f, 0.0f},
-                                                 {240.0f, 240.0f});
+    picture.add_component<UiRect>().place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {24.0f, 0.0f}, {240.0f, 240.0f});
     kPictures[i](picture);
     label(card, "Caption", {0.34f, 0.50f}, {0.97f, 0.90f}, games[i].title, 64, kInk, true, TextAlign::MiddleLeft);
     label(card, "Tagline", {0.34f, 0.14f}, {0.97f, 0.48f}, games[i].tagline, 36, kSoftInk, false,
@@ -180,7 +179,7 @@ void build_card(Engine& engine, std::size_t game) {
   Object& canvas = camera_and_canvas(engine);
   const auto& entry = MainMenuSelectGame::catalogue()[game];
   Object& picture = span(canvas, "Picture", {0.25f, 0.52f}, {0.75f, 0.52f});
-  picture.get_component<RectTransform>()->size_delta = {0.0f, 540.0f};
+  picture.get_component<UiRect>()->size_offset = {0.0f, 540.0f};
   kPictures[game](picture);
   label(canvas, "Title", {0.05f, 0.70f}, {0.95f, 0.80f}, entry.title, 96, kInk, true);
   label(canvas, "Tagline", {0.05f, 0.40f}, {0.95f, 0.45f}, entry.tagline, 44, kSoftInk, false);

@@ -20,7 +20,7 @@ Object* VorlixPool::take(std::vector<Ref<Object>>& list, int templateIndex, bool
   for (const Ref<Object>& r : list) {
     Object* o = r.get();
     if (o == nullptr) continue;
-    if (!(checkTypeActiveSelf ? o->active_self() : o->active_in_hierarchy())) {
+    if (!(checkTypeActiveSelf ? o->own_active() : o->effective_active())) {
       found = o;
       break;
     }

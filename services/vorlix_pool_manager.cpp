@@ -112,7 +112,7 @@ Object* VorlixPoolManager::AddObjectToPoolMultiType(VorlixPool& pool, int object
 void VorlixPoolManager::InitSingletone() {
   Engine* e = Engine::current();
   if (e == nullptr) return;
-  if (VorlixPoolManager* found = e->find_object_of_type<VorlixPoolManager>(true)) {
+  if (VorlixPoolManager* found = e->find_first<VorlixPoolManager>(true)) {
     // Registered before Init, so Init builds the registry instead of doing nothing.
     instance = found;
     found->Init();

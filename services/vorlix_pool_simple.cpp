@@ -43,7 +43,7 @@ int VorlixPoolSimple::GetPooledObjectIndex(bool checkTypeActiveSelf) {
   for (std::size_t i = 0; i < pooledObjects.size(); ++i) {
     const Object* o = pooledObjects[i].get();
     if (o == nullptr) continue;  // destroyed with its scene; never handed out again
-    const bool on = checkTypeActiveSelf ? o->active_self() : o->active_in_hierarchy();
+    const bool on = checkTypeActiveSelf ? o->own_active() : o->effective_active();
     if (!on) return static_cast<int>(i);
   }
   if (!willGrow) return -1;

@@ -157,12 +157,12 @@ Routine VorlixSceneLoader::AsyncLoading(Scenes scene, Scenes loading, SceneTrans
   Log::info("[SceneLoader] Loading scene: {}", scene_name(scene));
   std::shared_ptr<AsyncLoad> op = engine().load_scene_async(scene_name(scene));
   if (!op) co_return;  // an unregistered scene; the engine has said so
-  op->allow_activation = false;
+  op->switch_when_ready = false;
   while (op->progress < 0.9f) {
     onAsyncLoadProgressChanged.raise(std::clamp(op->progress / 0.9f, 0.0f, 1.0f));
     co_await next_frame();
   }
-  fade_panel([op] { op->allow_activation = true; });
+  fade_panel([op] { op->switch_when_ready = true; });
   prevScene = currentScene;
   currentScene = scene;
 }

@@ -25,7 +25,7 @@ AnimationClip& AnimationClip::event(float time, std::string event_name) {
   return *this;
 }
 
-AnimatorController& AnimatorController::add_parameter(std::string name, AnimatorParameterType type, int value) {
+AnimatorGraph& AnimatorGraph::add_parameter(std::string name, AnimatorParameterType type, int value) {
   const int id = Animator::string_to_hash(name);
   if (parameter_index(id) >= 0) {
     Log::error("[Animator] parameter \"{}\" is already defined", name);
@@ -35,22 +35,22 @@ AnimatorController& AnimatorController::add_parameter(std::string name, Animator
   return *this;
 }
 
-AnimatorController& AnimatorController::add_bool(std::string name, bool default_value) {
+AnimatorGraph& AnimatorGraph::add_bool(std::string name, bool default_value) {
   return add_parameter(std::move(name), AnimatorParameterType::Bool, default_value ? 1 : 0);
 }
-AnimatorController& AnimatorController::add_int(std::string name, int default_value) {
+AnimatorGraph& AnimatorGraph::add_int(std::string name, int default_value) {
   return add_parameter(std::move(name), AnimatorParameterType::Int, default_value);
 }
-AnimatorController& AnimatorController::add_trigger(std::string name) {
+AnimatorGraph& AnimatorGraph::add_trigger(std::string name) {
   return add_parameter(std::move(name), AnimatorParameterType::Trigger, 0);
 }
 
-int AnimatorController::add_state(std::string name, std::shared_ptr<const AnimationClip> clip, float speed) {
+int AnimatorGraph::add_state(std::string name, std::shared_ptr<const AnimationClip> clip, float speed) {
   states_.push_back(AnimatorState{std::move(name), std::move(clip), speed});
   return static_cast<int>(states_.size()) - 1;
 }
 
-AnimatorController& AnimatorController::add_transition(AnimatorTransition transition) {
+AnimatorGraph& AnimatorGraph::add_transition(AnimatorTransition transition) {
   const int n = static_cast<int>(states_.size());
   if (transition.to < 0 || transition.to >= n || transition.from < -1 || transition.from >= n) {
     Log::error("[Animator] transition {} -> {} names a state that does not exist", transition.from, transition.to);
@@ -66,12 +66,12 @@ AnimatorController& AnimatorController::add_transition(AnimatorTransition transi
   return *this;
 }
 
-AnimatorController& AnimatorController::add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
-                                                       std::optional<float> exit_time) {
+AnimatorGraph& AnimatorGraph::add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
+                                             std::optional<float> exit_time) {
   return add_transition(AnimatorTransition{from, to, std::move(conditions), exit_time});
 }
 
-void AnimatorController::set_default_state(int index) {
+void AnimatorGraph::set_default_state(int index) {
   if (index < 0 || index >= static_cast<int>(states_.size())) {
     Log::error("[Animator] default state {} does not exist", index);
     return;
@@ -79,14 +79,14 @@ void AnimatorController::set_default_state(int index) {
   default_state_ = index;
 }
 
-int AnimatorController::parameter_index(int id) const {
+int AnimatorGraph::parameter_index(int id) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i) {
     if (parameters_[i].id == id) return static_cast<int>(i);
   }
   return -1;
 }
 
-int AnimatorController::state_index(std::string_view name) const {
+int AnimatorGraph::state_index(std::string_view name) const {
   for (std::size_t i = 0; i < states_.size(); ++i) {
     if (states_[i].name == name) return static_cast<int>(i);
   }
@@ -95,7 +95,7 @@ int AnimatorController::state_index(std::string_view name) const {
 
 // ---------------------------------------------------------------- animator
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { set_controller(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorGraph> controller) { set_controller(std::move(controller)); }
 
 int Animator::string_to_hash(std::string_view name) {
   std::uint32_t h = 2166136261u;
@@ -106,7 +106,7 @@ int Animator::string_to_hash(std::string_view name) {
   return static_cast<int>(h);
 }
 
-void Animator::set_controller(std::shared_ptr<const AnimatorController> controller) {
+void Animator::set_controller(std::shared_ptr<const AnimatorGraph> controller) {
   controller_ = std::move(controller);
   values_.clear();
   bindings_.clear();

@@ -84,7 +84,7 @@ struct AnimatorState {
 
 // The state machine description, shared by every animator that plays it (a character type, a
 // button style). Immutable once animators use it: they index its states and parameters.
-class AnimatorController {
+class AnimatorGraph {
  public:
   struct Parameter {
     std::string name;
@@ -93,14 +93,14 @@ class AnimatorController {
     int default_value = 0;  // bools and triggers: 0 / 1
   };
 
-  AnimatorController& add_bool(std::string name, bool default_value = false);
-  AnimatorController& add_int(std::string name, int default_value = 0);
-  AnimatorController& add_trigger(std::string name);
+  AnimatorGraph& add_bool(std::string name, bool default_value = false);
+  AnimatorGraph& add_int(std::string name, int default_value = 0);
+  AnimatorGraph& add_trigger(std::string name);
   // The state's index; the first state added is the default one.
   int add_state(std::string name, std::shared_ptr<const AnimationClip> clip = nullptr, float speed = 1.0f);
-  AnimatorController& add_transition(AnimatorTransition transition);
-  AnimatorController& add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
-                                     std::optional<float> exit_time = std::nullopt);
+  AnimatorGraph& add_transition(AnimatorTransition transition);
+  AnimatorGraph& add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
+                                std::optional<float> exit_time = std::nullopt);
   void set_default_state(int index);
 
   [[nodiscard]] const std::vector<Parameter>& parameters() const { return parameters_; }
@@ -112,26 +112,26 @@ class AnimatorController {
   [[nodiscard]] int state_index(std::string_view name) const;
 
  private:
-  AnimatorController& add_parameter(std::string name, AnimatorParameterType type, int value);
+  AnimatorGraph& add_parameter(std::string name, AnimatorParameterType type, int value);
   std::vector<Parameter> parameters_;
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
   int default_state_ = 0;
 };
 
-// Plays an AnimatorController on its object. Updated once a frame by the AnimationSystem in the
+// Plays an AnimatorGraph on its object. Updated once a frame by the AnimationSystem in the
 // frame pass (after delayed calls, before on_late_frame): parameters set in on_frame act in the
 // same frame, and on_late_frame sees the posed transforms.
 class Animator : public Component {
  public:
   Animator() = default;
-  explicit Animator(std::shared_ptr<const AnimatorController> controller);
+  explicit Animator(std::shared_ptr<const AnimatorGraph> controller);
 
   // A stable id of a parameter name (32-bit FNV-1a), computed once and used instead of the name.
   [[nodiscard]] static int string_to_hash(std::string_view name);
 
-  void set_controller(std::shared_ptr<const AnimatorController> controller);
-  [[nodiscard]] const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  void set_controller(std::shared_ptr<const AnimatorGraph> controller);
+  [[nodiscard]] const std::shared_ptr<const AnimatorGraph>& controller() const { return controller_; }
 
   // Unknown names / ids and parameters of another type are a logged error; reads give false / 0.
   void set_bool(std::string_view name, bool value);
@@ -158,7 +158,7 @@ class Animator : public Component {
   // Jumps to a state by name now (time 0); unknown names are a logged error.
   void play(std::string_view state_name);
 
-  // The avatar (model) this animator drives; the arena games identify characters by it.
+  // The avatar (model) this animator drives; games tell characters apart by it.
   [[nodiscard]] const std::string& avatar_name() const { return avatar_name_; }
   void set_avatar_name(std::string name) { avatar_name_ = std::move(name); }
 
@@ -188,7 +188,7 @@ class Animator : public Component {
   void apply_pose();
   void fire_events(double from, double to);
 
-  std::shared_ptr<const AnimatorController> controller_;
+  std::shared_ptr<const AnimatorGraph> controller_;
   std::vector<int> values_;  // one per controller parameter
   int state_ = -1;
   double state_time_ = 0.0;  // seconds in the current state, times its speed

@@ -26,18 +26,19 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
   if (!data || size == 0) return fail("empty WAV data");
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return fail(SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+  if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length))
     return fail(std::string("not a readable WAV: ") + SDL_GetError());
   std::vector<std::int16_t> samples;
-  if (spec.format == AUDIO_S16SYS) {
+  if (wav_format.format == AUDIO_S16SYS) {
     samples.resize(length / 2);
     std::memcpy(samples.data(), buffer, samples.size() * 2);
   } else {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS,
+                          wav_format.channels, wav_format.freq) < 0) {
       SDL_FreeWAV(buffer);
       return fail(std::string("unsupported WAV format: ") + SDL_GetError());
     }
@@ -53,8 +54,8 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
     std::memcpy(samples.data(), work.data(), samples.size() * 2);
   }
   SDL_FreeWAV(buffer);
-  if (spec.channels == 0 || spec.freq <= 0) return fail("WAV without channels or sample rate");
-  return std::make_shared<AudioClip>(std::move(name), std::move(samples), spec.channels, spec.freq);
+  if (wav_format.channels == 0 || wav_format.freq <= 0) return fail("WAV without channels or sample rate");
+  return std::make_shared<AudioClip>(std::move(name), std::move(samples), wav_format.channels, wav_format.freq);
 }
 
 std::shared_ptr<AudioClip> AudioClip::from_wav_file(const std::filesystem::path& file, std::string name,
@@ -191,14 +192,14 @@ void AudioSource::describe(DumpFields& out) const {
   out.add("playing", is_playing() ? "true" : "false");
 }
 
-void AudioListener::on_enable() {
+void AudioEar::on_enable() {
   if (Engine* e = object().engine()) AudioSystem::of(*e).listeners_.emplace_back(this);
 }
 
-void AudioListener::on_disable() {
+void AudioEar::on_disable() {
   if (Engine* e = object().engine()) {
     if (auto* sys = e->system<AudioSystem>()) {
-      std::erase_if(sys->listeners_, [this](const Ref<AudioListener>& l) { return !l || l.get() == this; });
+      std::erase_if(sys->listeners_, [this](const Ref<AudioEar>& l) { return !l || l.get() == this; });
     }
   }
 }
@@ -325,7 +326,7 @@ void AudioSystem::frame_pass(float /*scaled_dt*/, float unscaled_dt) {
   complete_requests(e ? e->time().frame_count() : 0);
 
   vec3 position(0.0f), forward(0.0f, 0.0f, -1.0f), up(0.0f, 1.0f, 0.0f);
-  std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
+  std::erase_if(listeners_, [](const Ref<AudioEar>& l) { return !l; });
   if (!listeners_.empty()) {
     const Object& o = listeners_.back()->object();
     position = o.position();

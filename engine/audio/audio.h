@@ -102,7 +102,7 @@ class AudioSource : public Component {
   [[nodiscard]] bool mute() const { return mute_; }
   // Plays when the source is enabled (at creation with its scene, or later).
   void set_play_on_awake(bool on) { play_on_awake_ = on; }
-  [[nodiscard]] bool play_on_awake() const { return play_on_awake_; }
+  [[nodiscard]] bool autoplay() const { return play_on_awake_; }
   // The mixer group the output goes to; empty is the master output. Kept for the games' data;
   // every group reaches the same device.
   void set_output_group(std::string group) { output_group_ = std::move(group); }
@@ -154,7 +154,7 @@ class AudioSource : public Component {
 
 // Where the ears are: the most recently enabled listener wins; without one the listener sits at
 // the origin looking down -z.
-class AudioListener : public Component {
+class AudioEar : public Component {
  public:
   void on_enable() override;
   void on_disable() override;
@@ -192,14 +192,14 @@ class AudioSystem : public System {
 
  private:
   friend class AudioSource;
-  friend class AudioListener;
+  friend class AudioEar;
   void add(AudioSource& s);
   void remove(AudioSource& s);
   void complete_requests(std::uint64_t frame);
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
-  std::vector<Ref<AudioListener>> listeners_;
+  std::vector<Ref<AudioEar>> listeners_;
   std::vector<std::shared_ptr<AudioClipRequest>> requests_;
   bool walking_ = false;
   bool holes_ = false;

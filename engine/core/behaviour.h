@@ -39,21 +39,21 @@ class Behaviour : public Component {
 
   // --- delayed calls of one of this behaviour's own operations, after scaled seconds
   template <class T>
-  void invoke(void (T::*operation)(), float delay) {
-    schedule_invoke(static_cast<void (Behaviour::*)()>(operation), delay, -1.0f);
+  void call_after(void (T::*operation)(), float delay) {
+    schedule_call(static_cast<void (Behaviour::*)()>(operation), delay, -1.0f);
   }
   template <class T>
-  void invoke_repeating(void (T::*operation)(), float delay, float period) {
-    schedule_invoke(static_cast<void (Behaviour::*)()>(operation), delay, period);
+  void call_every(void (T::*operation)(), float delay, float period) {
+    schedule_call(static_cast<void (Behaviour::*)()>(operation), delay, period);
   }
   template <class T>
-  void cancel_invoke(void (T::*operation)()) {
-    cancel_invokes(static_cast<void (Behaviour::*)()>(operation));
+  void cancel_call(void (T::*operation)()) {
+    cancel_calls(static_cast<void (Behaviour::*)()>(operation));
   }
-  void cancel_invoke() { cancel_invokes(nullptr); }
+  void cancel_call() { cancel_calls(nullptr); }
   template <class T>
-  [[nodiscard]] bool is_invoking(void (T::*operation)()) const {
-    return has_invoke(static_cast<void (Behaviour::*)()>(operation));
+  [[nodiscard]] bool is_call_pending(void (T::*operation)()) const {
+    return has_call(static_cast<void (Behaviour::*)()>(operation));
   }
 
  protected:
@@ -62,12 +62,12 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   using Operation = void (Behaviour::*)();
-  void schedule_invoke(Operation op, float delay, float period);
+  void schedule_call(Operation op, float delay, float period);
   // Started, and enabled on an active object: on_enable has run and on_disable has not answered it
   // yet. Read from the behaviour alone, so the per-frame walks never touch the object.
   [[nodiscard]] bool runs() const { return started_ && enabled_on_active_object(); }
-  void cancel_invokes(Operation op);
-  [[nodiscard]] bool has_invoke(Operation op) const;
+  void cancel_calls(Operation op);
+  [[nodiscard]] bool has_call(Operation op) const;
 
   bool started_ = false;
   bool start_queued_ = false;

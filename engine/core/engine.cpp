@@ -23,7 +23,7 @@ struct Engine::RoutineEntry {
   bool dead = false;
 };
 
-struct Engine::InvokeEntry {
+struct Engine::DelayedCall {
   Behaviour* owner;
   void (Behaviour::*op)();
   double due;
@@ -58,7 +58,7 @@ Engine::Engine(EngineConfig config)
                                                                 : std::filesystem::path{});
   frame_list_.reserve(256);
   routines_.reserve(64);
-  invokes_.reserve(64);
+  delayed_calls_.reserve(64);
 }
 
 Engine::~Engine() {
@@ -137,18 +137,18 @@ Object* Engine::find(std::string_view name_or_path) const {
   const std::size_t slash = name_or_path.find('/');
   const std::string_view head = name_or_path.substr(0, slash);
   for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->active_in_hierarchy_ || o->name_ != head) continue;
+    if (o->destroyed_ || !o->effective_active_ || o->name_ != head) continue;
     if (slash == std::string_view::npos) return o.get();
     if (o->parent_ != nullptr) continue;
     Object* found = o->find_child(name_or_path.substr(slash + 1));
-    if (found != nullptr && found->active_in_hierarchy_) return found;
+    if (found != nullptr && found->effective_active_) return found;
   }
   return nullptr;
 }
 
 Object* Engine::find_with_tag(std::string_view tag) const {
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) return o.get();
+    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) return o.get();
   }
   return nullptr;
 }
@@ -156,7 +156,7 @@ Object* Engine::find_with_tag(std::string_view tag) const {
 std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) out.push_back(o.get());
   }
   return out;
 }
@@ -164,7 +164,7 @@ std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
 std::size_t Engine::find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const {
   out.clear();
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) out.push_back(o.get());
   }
   return out.size();
 }
@@ -285,12 +285,12 @@ void Engine::run_destroy_hooks(Object& o) {
   for (Object* child : std::vector<Object*>(o.children_)) run_destroy_hooks(*child);
   for (auto& c : o.components_) {
     if (c->destroying_) continue;
-    if (o.active_in_hierarchy_) disable_component(*c);
+    if (o.effective_active_) disable_component(*c);
     c->destroying_ = true;
     if (c->is_behaviour_) {
       auto& b = static_cast<Behaviour&>(*c);
       stop_routines_of(b);
-      cancel_invokes(b, nullptr);
+      cancel_calls(b, nullptr);
     }
     if (c->created_) c->on_destroy();
     c->end_lifetime();
@@ -312,7 +312,7 @@ void Engine::destroy_component_now(Component& c) {
   if (c.is_behaviour_) {
     auto& b = static_cast<Behaviour&>(c);
     stop_routines_of(b);
-    cancel_invokes(b, nullptr);
+    cancel_calls(b, nullptr);
   }
   if (c.created_) c.on_destroy();
   c.end_lifetime();
@@ -331,7 +331,7 @@ void Engine::collect_garbage() {
   std::erase_if(pending_start_, dead);
   std::erase_if(pending_create_, [](Component* c) { return c->destroying_; });
   compact_routines();
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+  std::erase_if(delayed_calls_, [](const DelayedCall& e) { return e.dead; });
   for (auto& o : objects_) {
     if (o->destroyed_) continue;
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
@@ -422,7 +422,7 @@ void Engine::process_scene_requests() {
     AsyncLoad& op = *async_loads_.front();
     ++op.frames;
     op.progress = std::min(0.9f, 0.9f * static_cast<float>(op.frames) / kAsyncPrepareFrames);
-    if (op.progress >= 0.9f && op.allow_activation && !requested_scene_) {
+    if (op.progress >= 0.9f && op.switch_when_ready && !requested_scene_) {
       auto keep = async_loads_.front();
       async_loads_.erase(async_loads_.begin());
       perform_load(keep->scene);
@@ -503,7 +503,7 @@ void Engine::frame(float real_dt) {
   }
   // 5. routines and delayed calls
   resume_timed();
-  run_invokes();
+  run_delayed_calls();
   // 6. frame-pass tweens
   for (auto& s : systems_) s->frame_pass(time_.delta_, time_.unscaled_delta_);
   // 7. late
@@ -551,7 +551,7 @@ void Engine::set_focus(bool focused) {
 RoutineHandle Engine::start_routine(Behaviour& owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return {};
-  if (!owner.object_->active_in_hierarchy_ || owner.destroying_) {
+  if (!owner.object_->effective_active_ || owner.destroying_) {
     Log::error("A routine of '{}' was not started: its object is inactive.", owner.object_->name_);
     h.destroy();
     return {};
@@ -667,39 +667,39 @@ void Engine::resume_timed() {
 
 // ---------------------------------------------------------------- delayed calls
 
-void Engine::schedule_invoke(Behaviour& owner, void (Behaviour::*op)(), float delay, float period) {
-  invokes_.push_back({&owner, op, time_.time() + std::max(0.0f, delay), period});
+void Engine::schedule_call(Behaviour& owner, void (Behaviour::*op)(), float delay, float period) {
+  delayed_calls_.push_back({&owner, op, time_.time() + std::max(0.0f, delay), period});
 }
 
-void Engine::cancel_invokes(const Behaviour& owner, void (Behaviour::*op)()) {
-  for (auto& e : invokes_) {
+void Engine::cancel_calls(const Behaviour& owner, void (Behaviour::*op)()) {
+  for (auto& e : delayed_calls_) {
     if (e.owner == &owner && (op == nullptr || e.op == op)) e.dead = true;
   }
 }
 
-bool Engine::has_invoke(const Behaviour& owner, void (Behaviour::*op)()) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
-                     [&](const InvokeEntry& e) { return !e.dead && e.owner == &owner && e.op == op; });
+bool Engine::has_call(const Behaviour& owner, void (Behaviour::*op)()) const {
+  return std::any_of(delayed_calls_.begin(), delayed_calls_.end(),
+                     [&](const DelayedCall& e) { return !e.dead && e.owner == &owner && e.op == op; });
 }
 
-void Engine::run_invokes() {
-  if (invokes_.empty()) return;
+void Engine::run_delayed_calls() {
+  if (delayed_calls_.empty()) return;
   const double now = time_.time_ + kTimeEpsilon;
-  const std::size_t n = invokes_.size();
+  const std::size_t n = delayed_calls_.size();
   bool any_dead = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (invokes_[i].dead || invokes_[i].due > now) continue;
-    Behaviour* owner = invokes_[i].owner;
-    const auto op = invokes_[i].op;
-    if (invokes_[i].period >= 0.0f) {
-      invokes_[i].due += std::max(invokes_[i].period, 1e-4f);
+    if (delayed_calls_[i].dead || delayed_calls_[i].due > now) continue;
+    Behaviour* owner = delayed_calls_[i].owner;
+    const auto op = delayed_calls_[i].op;
+    if (delayed_calls_[i].period >= 0.0f) {
+      delayed_calls_[i].due += std::max(delayed_calls_[i].period, 1e-4f);
     } else {
-      invokes_[i].dead = true;
+      delayed_calls_[i].dead = true;
     }
     if (!owner->destroying_) (owner->*op)();
   }
-  for (const auto& e : invokes_) any_dead = any_dead || e.dead;
-  if (any_dead) std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+  for (const auto& e : delayed_calls_) any_dead = any_dead || e.dead;
+  if (any_dead) std::erase_if(delayed_calls_, [](const DelayedCall& e) { return e.dead; });
 }
 
 // ---------------------------------------------------------------- behaviour forwarding
@@ -728,17 +728,17 @@ bool Behaviour::routine_running(RoutineHandle handle) const {
   return e != nullptr && e->routine_running(handle);
 }
 
-void Behaviour::schedule_invoke(Operation op, float delay, float period) {
-  if (Engine* e = object().engine()) e->schedule_invoke(*this, op, delay, period);
+void Behaviour::schedule_call(Operation op, float delay, float period) {
+  if (Engine* e = object().engine()) e->schedule_call(*this, op, delay, period);
 }
 
-void Behaviour::cancel_invokes(Operation op) {
-  if (Engine* e = object().engine()) e->cancel_invokes(*this, op);
+void Behaviour::cancel_calls(Operation op) {
+  if (Engine* e = object().engine()) e->cancel_calls(*this, op);
 }
 
-bool Behaviour::has_invoke(Operation op) const {
+bool Behaviour::has_call(Operation op) const {
   Engine* e = object().engine();
-  return e != nullptr && e->has_invoke(*this, op);
+  return e != nullptr && e->has_call(*this, op);
 }
 
 // ---------------------------------------------------------------- free functions

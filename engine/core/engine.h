@@ -49,11 +49,11 @@ class System {
 };
 
 // A background scene load. Progress climbs to 0.9 while the scene is prepared and holds there
-// until allow_activation is set; the scene then replaces the current one at the end of that frame.
+// until switch_when_ready is set; the scene then replaces the current one at the end of that frame.
 struct AsyncLoad {
   std::string scene;
   float progress = 0.0f;
-  bool allow_activation = true;
+  bool switch_when_ready = true;
   bool done = false;
   int frames = 0;
 };
@@ -93,9 +93,9 @@ class Engine {
   // The same into `out` (cleared first); a kept vector makes a per-frame search allocation-free.
   std::size_t find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const;
   template <class T>
-  [[nodiscard]] T* find_object_of_type(bool include_inactive = false) const;
+  [[nodiscard]] T* find_first(bool include_inactive = false) const;
   template <class T>
-  [[nodiscard]] std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
+  [[nodiscard]] std::vector<T*> find_all(bool include_inactive = false) const;
   [[nodiscard]] std::vector<Object*> roots() const;
   [[nodiscard]] std::size_t object_count() const { return objects_.size(); }
 
@@ -153,7 +153,7 @@ class Engine {
   friend std::uint64_t detail::end_of_frame_counter();
 
   struct RoutineEntry;
-  struct InvokeEntry;
+  struct DelayedCall;
   struct PendingDestroy;
 
   // lifecycle
@@ -188,10 +188,10 @@ class Engine {
   void resume_waiting(WaitKind kind);
   void resume_timed();
   void compact_routines();
-  void run_invokes();
-  void schedule_invoke(Behaviour& owner, void (Behaviour::*op)(), float delay, float period);
-  void cancel_invokes(const Behaviour& owner, void (Behaviour::*op)());
-  [[nodiscard]] bool has_invoke(const Behaviour& owner, void (Behaviour::*op)()) const;
+  void run_delayed_calls();
+  void schedule_call(Behaviour& owner, void (Behaviour::*op)(), float delay, float period);
+  void cancel_calls(const Behaviour& owner, void (Behaviour::*op)());
+  [[nodiscard]] bool has_call(const Behaviour& owner, void (Behaviour::*op)()) const;
 
   void physics_step();
 
@@ -218,7 +218,7 @@ class Engine {
   std::uint64_t next_routine_id_ = 1;
   std::uint64_t running_routine_ = 0;
   bool routines_dead_ = false;
-  std::vector<InvokeEntry> invokes_;
+  std::vector<DelayedCall> delayed_calls_;
 
   std::string active_scene_;
   std::optional<std::string> requested_scene_;
@@ -275,19 +275,19 @@ S* Engine::system() const {
 }
 
 template <class T>
-T* Engine::find_object_of_type(bool include_inactive) const {
+T* Engine::find_first(bool include_inactive) const {
   for (const auto& o : objects_) {
-    if (o->destroyed_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+    if (o->destroyed_ || (!include_inactive && !o->effective_active())) continue;
     if (T* t = o->get_component<T>()) return t;
   }
   return nullptr;
 }
 
 template <class T>
-std::vector<T*> Engine::find_objects_of_type(bool include_inactive) const {
+std::vector<T*> Engine::find_all(bool include_inactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
-    if (o->destroyed_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+    if (o->destroyed_ || (!include_inactive && !o->effective_active())) continue;
     for (T* t : o->get_components<T>()) out.push_back(t);
   }
   return out;

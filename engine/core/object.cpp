@@ -35,7 +35,7 @@ void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   Engine* e = object_->engine_;
-  if (!e || !created_ || destroying_ || !object_->active_in_hierarchy_) return;
+  if (!e || !created_ || destroying_ || !object_->effective_active_) return;
   if (on) {
     e->enable_component(*this);
   } else {
@@ -43,26 +43,26 @@ void Component::set_enabled(bool on) {
   }
 }
 
-bool Component::active_and_enabled() const { return enabled_ && !destroying_ && object_->active_in_hierarchy_; }
+bool Component::active_and_enabled() const { return enabled_ && !destroying_ && object_->effective_active_; }
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 Object::~Object() = default;
 
 void Object::set_active(bool active) {
-  if (active_self_ == active) return;
-  active_self_ = active;
-  const bool parent_active = parent_ == nullptr || parent_->active_in_hierarchy_;
-  update_active_in_hierarchy(parent_active);
+  if (own_active_ == active) return;
+  own_active_ = active;
+  const bool parent_active = parent_ == nullptr || parent_->effective_active_;
+  update_effective_active(parent_active);
 }
 
-void Object::update_active_in_hierarchy(bool parent_active) {
-  const bool now = parent_active && active_self_;
-  if (now == active_in_hierarchy_) return;
-  active_in_hierarchy_ = now;
+void Object::update_effective_active(bool parent_active) {
+  const bool now = parent_active && own_active_;
+  if (now == effective_active_) return;
+  effective_active_ = now;
   // Parents are told before children on the way up and after them on the way down, so a child's
   // on_disable still sees its parent's components in their enabled state.
   if (now && engine_) engine_->on_activation_changed(*this, true);
-  for (Object* child : std::vector<Object*>(children_)) child->update_active_in_hierarchy(now);
+  for (Object* child : std::vector<Object*>(children_)) child->update_effective_active(now);
   if (!now && engine_) engine_->on_activation_changed(*this, false);
 }
 
@@ -89,7 +89,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     const vec3 parent_scale = parent_ ? parent_->lossy_scale() : vec3(1.0f);
     set_local_scale(world_scale / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale));
   }
-  update_active_in_hierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
+  update_effective_active(parent_ == nullptr || parent_->effective_active_);
 }
 
 Object* Object::child(std::size_t index) const {

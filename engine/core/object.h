@@ -83,11 +83,11 @@ class Object : public Lifetime {
   void set_name(std::string name) { name_ = std::move(name); }
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
-  [[nodiscard]] bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+  [[nodiscard]] bool has_tag(std::string_view tag) const { return tag_ == tag; }
 
   // --- activity: active in the hierarchy means this object's own flag and every ancestor's are on.
-  [[nodiscard]] bool active_self() const { return active_self_; }
-  [[nodiscard]] bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  [[nodiscard]] bool own_active() const { return own_active_; }
+  [[nodiscard]] bool effective_active() const { return effective_active_; }
   void set_active(bool active);
 
   // --- hierarchy
@@ -190,15 +190,15 @@ class Object : public Lifetime {
     invalidate_world();
   }
   void refresh_world() const;
-  void update_active_in_hierarchy(bool parent_active);
+  void update_effective_active(bool parent_active);
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const;
 
   Engine* engine_ = nullptr;
   std::string name_;
   std::string tag_ = "Untagged";
-  bool active_self_ = true;
-  bool active_in_hierarchy_ = true;
+  bool own_active_ = true;
+  bool effective_active_ = true;
   bool keep_alive_ = false;
   bool destroy_pending_ = false;
   bool destroyed_ = false;

@@ -53,7 +53,7 @@ std::vector<T*> Object::get_components() const {
 
 template <class T>
 void Object::collect_in_children(std::vector<T*>& out, bool include_inactive) const {
-  if (!include_inactive && !active_in_hierarchy_) return;
+  if (!include_inactive && !effective_active_) return;
   for (const auto& c : components_) {
     if (c->destroying_) continue;
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -63,7 +63,7 @@ void Object::collect_in_children(std::vector<T*>& out, bool include_inactive) co
 
 template <class T>
 T* Object::get_component_in_children(bool include_inactive) const {
-  if (!include_inactive && !active_in_hierarchy_) return nullptr;
+  if (!include_inactive && !effective_active_) return nullptr;
   if (T* t = get_component<T>()) return t;
   for (const Object* child : children_) {
     if (T* t = child->get_component_in_children<T>(include_inactive)) return t;

@@ -69,7 +69,7 @@ Camera* Camera::main() {
   Camera* best = nullptr;
   for (Camera* c : gfx::ComponentList<Camera>::members()) {
     if (c->object().engine() != engine) continue;
-    const bool tagged = c->object().compare_tag("MainCamera");
+    const bool tagged = c->object().has_tag("MainCamera");
     // Lists are unordered; pick deterministically by depth, then by the object's name.
     auto better = [](Camera* x, Camera* y) {
       if (!y) return true;

@@ -69,7 +69,7 @@ class Material {
 
 // Per-renderer overrides of a material's colour properties; the material itself never changes.
 // A renderer copies the block it is given, so one block can be reused to tint many renderers.
-class MaterialPropertyBlock {
+class MaterialOverrides {
  public:
   void set_color(std::string_view name, const Color& colour) { properties_.set_color(name, colour); }
   [[nodiscard]] Color get_color(std::string_view name) const { return properties_.get_color(name, Color::clear()); }
@@ -77,7 +77,7 @@ class MaterialPropertyBlock {
   [[nodiscard]] bool empty() const { return properties_.empty(); }
   void clear() { properties_.clear(); }
   [[nodiscard]] const ColorProperties& properties() const { return properties_; }
-  friend bool operator==(const MaterialPropertyBlock&, const MaterialPropertyBlock&) = default;
+  friend bool operator==(const MaterialOverrides&, const MaterialOverrides&) = default;
 
  private:
   ColorProperties properties_;

@@ -56,11 +56,11 @@ std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f, int seg
 // Total height includes both hemispheres (height >= 2 * radius).
 std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
 std::shared_ptr<Mesh> torus(float major_radius = 1.0f, float minor_radius = 0.25f, int segments = 32, int sides = 16);
-// A slice of a thick ring (a tower platform segment): between two radii, `height` tall, from
+// A slice of a thick ring: between two radii, `height` tall, from
 // start_degrees sweeping sweep_degrees (360: the full ring, no end caps).
 std::shared_ptr<Mesh> ring_sector(float inner_radius, float outer_radius, float height, float start_degrees,
                                   float sweep_degrees, int segments = 16);
-// A slice of a thick disc (a wheel segment): a ring sector with no hole.
+// A slice of a thick disc: a ring sector with no hole.
 std::shared_ptr<Mesh> disc_sector(float radius, float height, float start_degrees, float sweep_degrees,
                                   int segments = 16);
 // A closed 2D profile (x to the path's side, y to its up) swept along a path of at least two

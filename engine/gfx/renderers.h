@@ -30,10 +30,10 @@ class MeshRenderer : public Component {
 
   // Property block: per-renderer overrides. get copies this renderer's overrides into `out`
   // (an empty block when it has none); set copies `block` in (an empty block clears).
-  [[nodiscard]] bool has_property_block() const { return !block_.empty(); }
-  void get_property_block(MaterialPropertyBlock& out) const { out = block_; }
-  void set_property_block(const MaterialPropertyBlock& block) { block_ = block; }
-  void clear_property_block() { block_.clear(); }
+  [[nodiscard]] bool has_material_overrides() const { return !block_.empty(); }
+  void get_material_overrides(MaterialOverrides& out) const { out = block_; }
+  void set_material_overrides(const MaterialOverrides& block) { block_ = block; }
+  void clear_material_overrides() { block_.clear(); }
 
   // What is drawn: the block's colour when it sets one, else the material's (white without one).
   [[nodiscard]] Color color(std::string_view property = "_Color") const;
@@ -46,7 +46,7 @@ class MeshRenderer : public Component {
   friend class gfx::ComponentList<MeshRenderer>;
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Material> material_;
-  MaterialPropertyBlock block_;
+  MaterialOverrides block_;
   int list_slot_ = -1;
 };
 

@@ -29,8 +29,8 @@ void dump_object(const Object& o, nlohmann::json& list) {
   j["name"] = o.name();
   j["path"] = o.path();
   j["tag"] = o.tag();
-  j["active_self"] = o.active_self();
-  j["active"] = o.active_in_hierarchy();
+  j["own_active"] = o.own_active();
+  j["active"] = o.effective_active();
   const vec3 p = o.position();
   j["position"] = {p.x, p.y, p.z};
   nlohmann::json fields = nlohmann::json::object();

@@ -10,7 +10,7 @@ namespace pb::host {
 // {"key": value, ...} with ints, floats and strings as JSON numbers and strings.
 [[nodiscard]] std::string dump_prefs(const PrefStore& prefs);
 
-// {"scene": name, "build_index": n, "objects": [{name, path, tag, active_self, active, position,
+// {"scene": name, "build_index": n, "objects": [{name, path, tag, own_active, active, position,
 // components: [...], fields: {...}}]} for every object of the scene, in creation order.
 [[nodiscard]] std::string dump_scene(const Engine& engine);
 

@@ -31,7 +31,7 @@ enum class Ease : std::uint8_t {
 // The share covered at fraction t; t is clamped to 0..1 first. Ease::Custom reads as linear here.
 [[nodiscard]] float ease_share(Ease ease, float t);
 
-// The slide curve of finished wheels: (sin(t·π·(0.2 + 2.5·t³))·(1 − t)^2.2 + t)·(1 + 1.2·(1 − t)).
+// An overshooting settle curve: (sin(t·π·(0.2 + 2.5·t³))·(1 − t)^2.2 + t)·(1 + 1.2·(1 − t)).
 // It rises past 1 (about 1.05 at t = 0.5) and settles at exactly 1.
 [[nodiscard]] float spring_share(float t);
 

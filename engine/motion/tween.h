@@ -1,8 +1,8 @@
 // Tweens: values animated towards a target over time, advanced by the engine in its physics step or
 // once per frame, with eases, delays, loops and completion callbacks.
 //
-//   pb::tweens().move(ball, {0, y, 0}, 0.3f).ease(pb::Ease::QuadOut).on_complete([this] { smashed(); });
-//   handle_ = pb::tweens().rotate_by(wheel, {0, 288, 0}, 1.0f).ease(pb::Ease::QuadInOut)
+//   pb::tweens().move(target, {0, y, 0}, 0.3f).ease(pb::Ease::QuadOut).on_complete([this] { arrived(); });
+//   handle_ = pb::tweens().rotate_by(spinner, {0, 288, 0}, 1.0f).ease(pb::Ease::QuadInOut)
 //                 .loops(-1, pb::LoopType::PingPong).loop_delay(0.4f);
 //
 // Contracts

@@ -385,7 +385,7 @@ bool Navigation::rebuild() {
   nav_detail::BuildInput input;
   int surfaces = 0;
   int walkable = 0;
-  for (NavSurface* s : eng->find_objects_of_type<NavSurface>()) {
+  for (NavSurface* s : eng->find_all<NavSurface>()) {
     if (!s->enabled() || s->object().destroy_pending()) continue;
     if (gather(*s, input)) {
       ++surfaces;

@@ -105,7 +105,7 @@ btTransform child_transform(const Object& root, const Collider& c) {
 }
 
 bool behaviour_can_hear(const Object* self) {
-  return self != nullptr && self->active_in_hierarchy() && !self->destroy_pending();
+  return self != nullptr && self->effective_active() && !self->destroy_pending();
 }
 
 // Calls `fn` on every enabled behaviour of `self`, re-checking the object before each call: a
@@ -880,10 +880,10 @@ struct QueryFilter {
   bool accepts(const Body* b) const {
     if (b == nullptr) return false;
     if (b->trigger && triggers == QueryTriggers::Ignore) return false;
-    return b->group != nullptr || tag.empty() || b->object->compare_tag(tag);
+    return b->group != nullptr || tag.empty() || b->object->has_tag(tag);
   }
   // A group stands for many objects: its members are judged one by one.
-  bool accepts_member(const Collider* c) const { return c != nullptr && (tag.empty() || c->object().compare_tag(tag)); }
+  bool accepts_member(const Collider* c) const { return c != nullptr && (tag.empty() || c->object().has_tag(tag)); }
 };
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {

@@ -128,7 +128,7 @@ void Rigidbody::set_angular_velocity(const vec3& w) {
   rb->activate(true);
 }
 
-void Rigidbody::add_force(const vec3& force, ForceMode mode) {
+void Rigidbody::add_force(const vec3& force, ForceKind mode) {
   if (!finite(force)) {
     Log::error("Rigidbody on '{}': a force that is not a number is ignored.", object().name());
     return;
@@ -136,30 +136,30 @@ void Rigidbody::add_force(const vec3& force, ForceMode mode) {
   btRigidBody* rb = state_->body.world ? state_->rb() : nullptr;
   if (rb == nullptr) {
     // Not yet in the world (added in a scene builder, say): kicks wait for it, pushes are lost.
-    if (mode == ForceMode::Impulse) state_->waiting_velocity += force / mass_;
-    if (mode == ForceMode::VelocityChange) state_->waiting_velocity += force;
+    if (mode == ForceKind::Impulse) state_->waiting_velocity += force / mass_;
+    if (mode == ForceKind::VelocityChange) state_->waiting_velocity += force;
     return;
   }
   if (kinematic_) return;
   const btVector3 f = to_bt(force);
   switch (mode) {
-    case ForceMode::Force:
+    case ForceKind::Force:
       rb->applyCentralForce(f);
       break;
-    case ForceMode::Acceleration:
+    case ForceKind::Acceleration:
       rb->applyCentralForce(f * mass_);
       break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
       rb->applyCentralImpulse(f);
       break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityChange:
       rb->setLinearVelocity(rb->getLinearVelocity() + f * rb->getLinearFactor());
       break;
   }
   rb->activate(true);
 }
 
-void Rigidbody::add_torque(const vec3& torque, ForceMode mode) {
+void Rigidbody::add_torque(const vec3& torque, ForceKind mode) {
   if (!finite(torque)) {
     Log::error("Rigidbody on '{}': a torque that is not a number is ignored.", object().name());
     return;
@@ -168,17 +168,17 @@ void Rigidbody::add_torque(const vec3& torque, ForceMode mode) {
   if (rb == nullptr || kinematic_) return;
   const btVector3 t = to_bt(torque);
   switch (mode) {
-    case ForceMode::Force:
+    case ForceKind::Force:
       rb->applyTorque(t);
       break;
     // Integrated by the world over the next step, like a force (the step length is not known here).
-    case ForceMode::Acceleration:
+    case ForceKind::Acceleration:
       state_->pending_angular_acceleration += torque;
       break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
       rb->applyTorqueImpulse(t);
       break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityChange:
       rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
       break;
   }
@@ -186,7 +186,7 @@ void Rigidbody::add_torque(const vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::add_explosion_force(float force, const vec3& centre, float radius, float upwards_modifier,
-                                    ForceMode mode) {
+                                    ForceKind mode) {
   if (!std::isfinite(force) || !finite(centre) || !std::isfinite(radius) || !std::isfinite(upwards_modifier)) {
     Log::error("Rigidbody on '{}': an explosion with a value that is not a number is ignored.", object().name());
     return;

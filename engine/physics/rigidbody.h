@@ -15,7 +15,7 @@ struct WorldImpl;
 // How add_force reads its vector: Force (N, applied over the next step: dv = F / mass * dt),
 // Acceleration (dv = a * dt, whatever the mass), Impulse (dv = J / mass, at once),
 // VelocityChange (dv = v, at once).
-enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+enum class ForceKind { Force, Acceleration, Impulse, VelocityChange };
 
 // The body's origin is its object's origin, which is also its centre of mass; the solid colliders
 // of the same object make its shape. Moving bodies write their pose back to the object after
@@ -56,14 +56,14 @@ class Rigidbody : public Component {
   void set_angular_velocity(const vec3& w);
 
   // World-space force at the centre of mass.
-  void add_force(const vec3& force, ForceMode mode = ForceMode::Force);
+  void add_force(const vec3& force, ForceKind mode = ForceKind::Force);
   // World-space torque; the modes read as for forces, with the inertia in place of the mass.
-  void add_torque(const vec3& torque, ForceMode mode = ForceMode::Force);
+  void add_torque(const vec3& torque, ForceKind mode = ForceKind::Force);
   // A push away from `centre` of `force` scaled by (1 - distance / radius), nothing beyond the
   // radius (a radius of 0 or less has no falloff). The direction is taken from a centre lowered by
   // `upwards_modifier`, which lifts the bodies it throws. Distance is to the body's origin.
   void add_explosion_force(float force, const vec3& centre, float radius, float upwards_modifier = 0.0f,
-                           ForceMode mode = ForceMode::Force);
+                           ForceKind mode = ForceKind::Force);
 
   void on_enable() override;
   void on_disable() override;

@@ -7,9 +7,9 @@
 
 namespace pb {
 
-bool Selectable::is_interactable() const { return interactable && ui::groups_interactable(object()); }
+bool Control::is_interactable() const { return interactable && ui::groups_interactable(object()); }
 
-void Selectable::describe(DumpFields& out) const {
+void Control::describe(DumpFields& out) const {
   if (!operation_.empty()) out.add("operation", operation_);
 }
 
@@ -28,16 +28,16 @@ void Button::on_pointer_click(const PointerEvent& /*e*/) { click(); }
 
 // --- toggles
 
-bool ToggleGroup::any_on() const { return active_toggle() != nullptr; }
+bool ToggleSet::any_on() const { return active_toggle() != nullptr; }
 
-Toggle* ToggleGroup::active_toggle() const {
+Toggle* ToggleSet::active_toggle() const {
   for (const auto& t : members_) {
     if (Toggle* p = t.get(); p && p->is_on()) return p;
   }
   return nullptr;
 }
 
-void ToggleGroup::turned_on(Toggle& on) {
+void ToggleSet::turned_on(Toggle& on) {
   std::erase_if(members_, [](const Ref<Toggle>& t) { return !t; });
   // Walk a copy: a value-changed handler may move toggles between groups.
   const auto members = members_;
@@ -51,13 +51,13 @@ void Toggle::set_is_on(bool on, bool notify) {
   is_on_ = on;
   if (Graphic* g = checkmark.get()) g->set_enabled(on);
   if (on) {
-    if (ToggleGroup* grp = group_.get()) grp->turned_on(*this);
+    if (ToggleSet* grp = group_.get()) grp->turned_on(*this);
   }
   if (notify) on_value_changed.raise(on);
 }
 
-void Toggle::set_group(ToggleGroup* group) {
-  if (ToggleGroup* old = group_.get()) std::erase_if(old->members_, [this](const Ref<Toggle>& t) { return t == this; });
+void Toggle::set_group(ToggleSet* group) {
+  if (ToggleSet* old = group_.get()) std::erase_if(old->members_, [this](const Ref<Toggle>& t) { return t == this; });
   group_ = group;
   if (group) {
     group->members_.emplace_back(this);
@@ -74,7 +74,7 @@ Toggle& Toggle::bind(std::string operation, std::function<void(bool)> fn) {
 void Toggle::on_destroy() { set_group(nullptr); }
 
 void Toggle::describe(DumpFields& out) const {
-  Selectable::describe(out);
+  Control::describe(out);
   out.add("is_on", is_on_ ? "true" : "false");
 }
 
@@ -94,20 +94,20 @@ UiSystem* ui_of(const Component& c) {
 }
 }  // namespace
 
-void InputField::set_text(std::string_view s) {
+void TextField::set_text(std::string_view s) {
   text_.assign(s.data(), s.size());
   caret_ = text_.size();
   refresh();
 }
 
-void InputField::focus() {
+void TextField::focus() {
   if (focused_ || !can_be_pressed()) return;
   focused_ = true;
   caret_ = text_.size();
   if (UiSystem* ui = ui_of(*this)) ui->focus_field(this);
 }
 
-void InputField::end_edit() {
+void TextField::end_edit() {
   if (!focused_) return;
   focused_ = false;
   if (UiSystem* ui = ui_of(*this); ui && ui->focused_field() == this) ui->focus_field(nullptr);
@@ -116,13 +116,13 @@ void InputField::end_edit() {
   on_end_edit.raise(ended);
 }
 
-InputField& InputField::bind(std::string operation, std::function<void(const std::string&)> fn) {
+TextField& TextField::bind(std::string operation, std::function<void(const std::string&)> fn) {
   operation_ = std::move(operation);
   if (fn) on_end_edit.subscribe(std::move(fn));
   return *this;
 }
 
-void InputField::type(std::string_view utf8) {
+void TextField::type(std::string_view utf8) {
   if (!focused_ || utf8.empty()) return;
   std::size_t added = 0;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -156,7 +156,7 @@ void InputField::type(std::string_view utf8) {
   }
 }
 
-void InputField::backspace() {
+void TextField::backspace() {
   if (!focused_ || caret_ == 0) return;
   std::size_t start = caret_ - 1;
   while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
@@ -166,11 +166,11 @@ void InputField::backspace() {
   on_value_changed.raise(text_);
 }
 
-void InputField::on_disable() { end_edit(); }
+void TextField::on_disable() { end_edit(); }
 
-void InputField::on_pointer_click(const PointerEvent& /*e*/) { focus(); }
+void TextField::on_pointer_click(const PointerEvent& /*e*/) { focus(); }
 
-void InputField::refresh() {
+void TextField::refresh() {
   if (Text* t = text_component.get()) t->set_text(text_);
   if (Text* p = placeholder.get()) p->set_enabled(text_.empty());
 }

@@ -13,7 +13,7 @@
 namespace pb {
 
 // The common part of controls: interactable state and the name of the operation bound to it.
-class Selectable : public Behaviour, public PointerHandler {
+class Control : public Behaviour, public PointerHandler {
  public:
   bool interactable = true;
 
@@ -28,7 +28,7 @@ class Selectable : public Behaviour, public PointerHandler {
   std::string operation_;
 };
 
-class Button : public Selectable {
+class Button : public Control {
  public:
   // Raised on a click that was released over the button while it is interactable.
   Event<> on_click;
@@ -44,7 +44,7 @@ class Button : public Selectable {
 class Toggle;
 
 // At most one toggle of a group is on; with allow_switch_off, clicking the one that is on turns it off.
-class ToggleGroup : public Component {
+class ToggleSet : public Component {
  public:
   bool allow_switch_off = false;
   [[nodiscard]] bool any_on() const;
@@ -56,7 +56,7 @@ class ToggleGroup : public Component {
   std::vector<Ref<Toggle>> members_;
 };
 
-class Toggle : public Selectable {
+class Toggle : public Control {
  public:
   // Raised with the new state whenever it changes (not when set to the state it already has).
   Event<bool> on_value_changed;
@@ -66,8 +66,8 @@ class Toggle : public Selectable {
   [[nodiscard]] bool is_on() const { return is_on_; }
   // notify false changes the state without raising on_value_changed (restoring saved state).
   void set_is_on(bool on, bool notify = true);
-  void set_group(ToggleGroup* group);
-  [[nodiscard]] ToggleGroup* group() const { return group_.get(); }
+  void set_group(ToggleSet* group);
+  [[nodiscard]] ToggleSet* group() const { return group_.get(); }
   Toggle& bind(std::string operation, std::function<void(bool)> fn);
 
   void on_destroy() override;
@@ -77,13 +77,13 @@ class Toggle : public Selectable {
 
  private:
   bool is_on_ = false;
-  Ref<ToggleGroup> group_;
+  Ref<ToggleSet> group_;
 };
 
 // A one-line text entry. A click focuses it; while focused it takes typed text, backspace and enter
 // from the UI system. Editing ends on enter, on a press anywhere else, or when the field is disabled;
 // on_end_edit then carries the text.
-class InputField : public Selectable {
+class TextField : public Control {
  public:
   Event<const std::string&> on_end_edit;
   Event<const std::string&> on_value_changed;
@@ -100,7 +100,7 @@ class InputField : public Selectable {
   void focus();
   // Ends editing (raising on_end_edit) if focused.
   void end_edit();
-  InputField& bind(std::string operation, std::function<void(const std::string&)> fn);
+  TextField& bind(std::string operation, std::function<void(const std::string&)> fn);
 
   // Typed input, applied only while focused. Text is UTF-8; backspace removes one code point.
   void type(std::string_view utf8);

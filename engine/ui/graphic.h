@@ -5,11 +5,11 @@
 
 #include "engine/core/color.h"
 #include "engine/gfx/font.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace pb {
 
-// Something drawn in a RectTransform's rect. A receiving graphic (raycast_target) is what touches
+// Something drawn in a UiRect's rect. A receiving graphic (raycast_target) is what touches
 // hit; a graphic that does not receive lets them through to what lies below.
 class Graphic : public UiComponent {
  public:
@@ -20,7 +20,7 @@ class Graphic : public UiComponent {
   [[nodiscard]] const Color& get_color() const { return color; }
   // The colour as drawn: alpha multiplied by every group above.
   [[nodiscard]] Color drawn_color() const;
-  [[nodiscard]] RectTransform* rect_transform() const { return object().get_component<RectTransform>(); }
+  [[nodiscard]] UiRect* ui_rect() const { return object().get_component<UiRect>(); }
 
  protected:
   explicit Graphic(Kind kind) : UiComponent(kind) {}
@@ -55,9 +55,9 @@ class Image : public Graphic {
 
 // A texture shown as it is (a generated picture, a render target). The texture must outlive the
 // frames it is drawn in; uv_rect is (x, y, w, h) in texture coordinates, v up.
-class RawImage : public Graphic {
+class TextureImage : public Graphic {
  public:
-  RawImage() : Graphic(Kind::RawImage) {}
+  TextureImage() : Graphic(Kind::TextureImage) {}
   const Texture* texture = nullptr;
   ScreenRect uv_rect{0.0f, 0.0f, 1.0f, 1.0f};
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace pb {
 

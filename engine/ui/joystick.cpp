@@ -6,7 +6,7 @@
 namespace pb {
 
 void Joystick::on_pointer_down(const PointerEvent& e) {
-  const RectTransform* rt = object().get_component<RectTransform>();
+  const UiRect* rt = object().get_component<UiRect>();
   if (!rt) return;
   const Rect r = rt->screen_rect();
   // The pad's size in pixels follows the window, so the model's settings follow it too.
@@ -34,8 +34,8 @@ void Joystick::on_disable() {
 }
 
 void Joystick::place_handle() {
-  RectTransform* h = handle.get();
-  const RectTransform* rt = object().get_component<RectTransform>();
+  UiRect* h = handle.get();
+  const UiRect* rt = object().get_component<UiRect>();
   if (!h || !rt) return;
   const Canvas* c = rt->canvas();
   const float k = c ? c->scale_factor() : 1.0f;

@@ -8,7 +8,7 @@
 
 namespace pb {
 
-// Put it on an object with a RectTransform and a receiving Image (the pad). A press on the pad
+// Put it on an object with a UiRect and a receiving Image (the pad). A press on the pad
 // starts the stick at the pad's centre; full deflection is `handle_range` times half the pad's
 // smaller side; `dead_zone` is a fraction of that. Axes as JoystickModel gives them: horizontal
 // positive to the right, vertical positive up the screen. Releasing returns both to 0.
@@ -17,7 +17,7 @@ class Joystick : public Behaviour, public PointerHandler {
   float handle_range = 1.0f;
   float dead_zone = 0.05f;
   // The knob, moved with the finger within the pad; optional.
-  Ref<RectTransform> handle;
+  Ref<UiRect> handle;
 
   [[nodiscard]] float horizontal() const { return model_.horizontal(); }
   [[nodiscard]] float vertical() const { return model_.vertical(); }

@@ -34,7 +34,7 @@ struct View {
 };
 
 Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v, bool root) {
-  if (!o.active_in_hierarchy()) return nullptr;
+  if (!o.effective_active()) return nullptr;
   const ui::Parts parts = ui::parts_of(o);
   // A nested canvas takes touches in its own sort order, not as part of this tree.
   if (parts.canvas && !root) return nullptr;
@@ -52,9 +52,9 @@ Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v, bool roo
 
 ScreenRect to_screen(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
-void find_in(Object& o, std::string_view operation, std::vector<Selectable*>& out) {
+void find_in(Object& o, std::string_view operation, std::vector<Control*>& out) {
   for (const auto& c : o.components()) {
-    if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->operation() == operation) out.push_back(s);
+    if (auto* s = dynamic_cast<Control*>(c.get()); s && s->operation() == operation) out.push_back(s);
   }
   for (std::size_t i = 0; i < o.child_count(); ++i) find_in(*o.child(i), operation, out);
 }
@@ -118,8 +118,8 @@ bool UiSystem::pointer_on_ui(int pointer_id) const {
   return st.down && static_cast<bool>(st.pressed);
 }
 
-void UiSystem::focus_field(InputField* field) {
-  InputField* old = focused_.get();
+void UiSystem::focus_field(TextField* field) {
+  TextField* old = focused_.get();
   if (old == field) return;
   focused_ = field;
   if (old) old->end_edit();
@@ -142,7 +142,7 @@ void UiSystem::pointer(PointerPhase phase, int pointer_id, vec2 position) {
       st = PointerState{true, position, position, Ref<Object>(hit), Ref<Component>(handler)};
       if (pointer_id == 0) gui_press_at_ = position;
       // A press anywhere but on the field being edited ends its edit.
-      if (InputField* f = focused_.get(); f && handler != f) f->end_edit();
+      if (TextField* f = focused_.get(); f && handler != f) f->end_edit();
       e.press_position = position;
       e.current = e.pressed = hit;
       e.delta = vec2(0.0f);
@@ -186,15 +186,15 @@ void UiSystem::pointer(PointerPhase phase, int pointer_id, vec2 position) {
 }
 
 void UiSystem::type_text(std::string_view utf8) {
-  if (InputField* f = focused_.get()) f->type(utf8);
+  if (TextField* f = focused_.get()) f->type(utf8);
 }
 
 void UiSystem::key_backspace() {
-  if (InputField* f = focused_.get()) f->backspace();
+  if (TextField* f = focused_.get()) f->backspace();
 }
 
 void UiSystem::key_enter() {
-  if (InputField* f = focused_.get()) f->submit();
+  if (TextField* f = focused_.get()) f->submit();
 }
 
 void UiSystem::on_input() {
@@ -239,11 +239,11 @@ void UiSystem::cancel_pointer(int pointer_id) {
 
 UiSystem::ControlLookup UiSystem::find_control(std::string_view operation) const {
   ControlLookup out;
-  std::vector<Selectable*> found;
+  std::vector<Control*> found;
   for (Object* root : engine_.roots()) find_in(*root, operation, found);
-  for (Selectable* s : found) {
+  for (Control* s : found) {
     out.result = Lookup::Hidden;
-    const RectTransform* rt = s->object().get_component<RectTransform>();
+    const UiRect* rt = s->object().get_component<UiRect>();
     if (!rt || !s->can_be_pressed() || ui::group_alpha(s->object()) <= 0.0f) continue;
     const Rect r = rt->screen_rect();
     if (r.w <= 0.0f || r.h <= 0.0f) continue;
@@ -285,7 +285,7 @@ void UiSystem::render() {
 }
 
 void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen, float alpha, bool root) {
-  if (!o.active_in_hierarchy()) return;
+  if (!o.effective_active()) return;
   const ui::Parts parts = ui::parts_of(o);
   if (parts.canvas && !root) return;  // a nested canvas draws in its own turn
   // Group alpha is carried down rather than gathered per graphic from its ancestors.
@@ -302,8 +302,8 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
         case UiComponent::Kind::Image:
           draw_image(static_cast<const Image&>(*g), rect, col);
           break;
-        case UiComponent::Kind::RawImage: {
-          const auto& raw = static_cast<const RawImage&>(*g);
+        case UiComponent::Kind::TextureImage: {
+          const auto& raw = static_cast<const TextureImage&>(*g);
           batch().quad(rect, col, raw.texture, raw.uv_rect);
           break;
         }

@@ -12,7 +12,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/pointer.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace pb {
 
@@ -48,9 +48,9 @@ class UiSystem : public System {
   // True while a pointer that went down over a receiving UI element is held: the game should not
   // also treat that press as a press on the play area.
   [[nodiscard]] bool pointer_on_ui(int pointer_id = 0) const;
-  [[nodiscard]] InputField* focused_field() const { return focused_.get(); }
+  [[nodiscard]] TextField* focused_field() const { return focused_.get(); }
   // Input fields call this as they gain and lose focus; focusing one ends the other's edit.
-  void focus_field(InputField* field);
+  void focus_field(TextField* field);
 
   // --- automation: a control bound to `operation` in the active scene.
   enum class Lookup { Found, Missing, Hidden };
@@ -103,7 +103,7 @@ class UiSystem : public System {
   Engine& engine_;
   vec2 screen_size_{540.0f, 960.0f};
   std::array<PointerState, kMaxPointers> pointers_{};
-  Ref<InputField> focused_;
+  Ref<TextField> focused_;
   mutable std::vector<Canvas*> canvases_;
   mutable bool canvases_sorted_ = true;
   std::unique_ptr<Gui> gui_;

@@ -7,7 +7,7 @@
 namespace pb::facade {
 
 void GameComplete::on_trigger_enter(Collider& other) {
-  if (other.object().compare_tag("Player")) pb::destroy(object());
+  if (other.object().has_tag("Player")) pb::destroy(object());
 }
 
 }  // namespace pb::facade

@@ -7,7 +7,7 @@ namespace pb::facade {
 
 void Move::on_frame() {
   if (cast_forward()) {
-    if (hit->object->compare_tag("Complete") && started) {
+    if (hit->object->has_tag("Complete") && started) {
       moving = true;
       PlayerTrail();
     } else {

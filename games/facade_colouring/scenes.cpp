@@ -16,7 +16,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/adcontrol.h"
 #include "games/facade_colouring/back_to_home_button.h"
 #include "games/facade_colouring/camera_fit.h"
@@ -126,7 +126,7 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
 
 Object& ui_span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
   Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<RectTransform>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   return o;
 }
 
@@ -162,7 +162,7 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
     ui_image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
   } else {
     if (*icon != '\0')
-      ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).rect_transform()->size_delta = {80.0f, 0.0f};
+      ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).ui_rect()->size_offset = {80.0f, 0.0f};
     ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, 56, true, ink);
   }
   return b;
@@ -249,7 +249,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   // Small houses are shown larger, but every level keeps the same framing band.
   fit.width = static_cast<float>(std::max(widest, 7)) + 1.0f;
   fit.height = static_cast<float>(std::max(longest, 9)) + 1.0f;
-  cam.add_component<AudioListener>();
+  cam.add_component<AudioEar>();
   Object& sun = engine.create_object("Light");
   sun.set_euler_angles(vec3(62.0f, -28.0f, 0.0f));
   sun.add_component<Light>().ambient = Color{0.55f, 0.56f, 0.62f, 1.0f};
@@ -307,7 +307,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
 
   // --- interface
   Object& canvas = engine.create_object("Canvas");
-  canvas.add_component<RectTransform>();
+  canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
   const Ref<GameManager> gm_ref(&gm);
   auto call = [gm_ref](void (GameManager::*op)()) {

@@ -35,7 +35,7 @@ void SwipeLogger::HandleSwipe(const Swipe& swipe) {
 
 void SwipeLogger::on_frame() {
   if (cast_forward()) {
-    moving = hit->object->compare_tag("Complete") && started;
+    moving = hit->object->has_tag("Complete") && started;
   } else if (started) {
     moving = true;
     PlayerTrail();

@@ -20,7 +20,7 @@ std::shared_ptr<AnimationClip> clip(std::string name, float length, bool loop) {
 class AnimatorTest : public ::testing::Test {
  protected:
   // An object with an animator on the given controller, in a loaded scene.
-  Animator& make(std::shared_ptr<AnimatorController> controller) {
+  Animator& make(std::shared_ptr<AnimatorGraph> controller) {
     world.load("anim", [&](Engine&) {
       Object& o = create_object("Model");
       create_object("Ball", &o);
@@ -33,7 +33,7 @@ class AnimatorTest : public ::testing::Test {
 };
 
 TEST_F(AnimatorTest, TriggerMovesToItsStateAndIsConsumed) {
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_trigger("FadeIn").add_trigger("FadeOut");
   const int idle = c->add_state("Idle");
   const int cover = c->add_state("Cover", clip("cover", 0.5f, false));
@@ -59,7 +59,7 @@ TEST_F(AnimatorTest, TriggerMovesToItsStateAndIsConsumed) {
 }
 
 TEST_F(AnimatorTest, NormalizedTimeReachesOneAfterTheClipLength) {
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("Fade", clip("fade", 0.5f, false));
   Animator& a = make(c);
   EXPECT_FLOAT_EQ(a.normalized_time(), 0.0f);
@@ -73,7 +73,7 @@ TEST_F(AnimatorTest, NormalizedTimeReachesOneAfterTheClipLength) {
 }
 
 TEST_F(AnimatorTest, NormalizedTimeUsesUnscaledTimeWhenAsked) {
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("Fade", clip("fade", 0.5f, false));
   Animator& a = make(c);
   a.set_unscaled_time(true);
@@ -86,7 +86,7 @@ TEST_F(AnimatorTest, EventFiresOncePerLoop) {
   auto bounce = clip("bounce", 0.5f, true);
   bounce->event(0.25f, "OnHit");
   bounce->event(0.0f, "Top");
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("Bounce", bounce);
   Animator& a = make(c);
   int hits = 0, tops = 0;
@@ -105,7 +105,7 @@ TEST_F(AnimatorTest, EventFiresOncePerLoop) {
 TEST_F(AnimatorTest, EventOfAClipThatDoesNotLoopFiresOncePerEntry) {
   auto once = clip("once", 0.2f, false);
   once->event(0.1f, "Done");
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_trigger("Go");
   const int idle = c->add_state("Idle");
   const int play = c->add_state("Play", once);
@@ -125,7 +125,7 @@ TEST_F(AnimatorTest, EventOfAClipThatDoesNotLoopFiresOncePerEntry) {
 TEST_F(AnimatorTest, HandlerThatDisablesTheAnimatorStopsFurtherEvents) {
   auto c1 = clip("c", 0.1f, true);
   c1->event(0.0f, "A").event(0.05f, "B");
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("S", c1);
   Animator& a = make(c);
   int calls = 0;
@@ -152,7 +152,7 @@ class AnimatorConditionTest : public AnimatorTest, public ::testing::WithParamIn
 
 TEST_P(AnimatorConditionTest, TransitionFollowsTheCondition) {
   const ConditionCase& k = GetParam();
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_bool("Down").add_int("CurrentStat", 0);
   const int from = c->add_state("From");
   const int to = c->add_state("To");
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimatorConditionTest,
                                            ConditionCase{"int 2 < 2", ConditionMode::Less, 2, -1, 2, false}));
 
 TEST_F(AnimatorTest, WrongNamesAndTypesAreLoggedAndNeutral) {
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_bool("Down").add_int("CurrentStat");
   c->add_state("S");
   Animator& a = make(c);
@@ -203,7 +203,7 @@ TEST_F(AnimatorTest, ClipMovesTheChildByPathWithLinearKeys) {
   t.position = {{0.0f, vec3(0, 0, 0)}, {0.5f, vec3(0, 2, 0)}, {1.0f, vec3(0, 0, 0)}};
   t.scale = {{0.0f, vec3(1)}, {1.0f, vec3(3)}};
   bounce->track().rotation = {{0.0f, quat(1, 0, 0, 0)}, {1.0f, glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0))}};
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("Bounce", bounce);
   Animator& a = make(c);
   a.update(0.25f);
@@ -220,7 +220,7 @@ TEST_F(AnimatorTest, MissingChildPathIsLoggedOnceAndOtherTracksStillPlay) {
   auto cl = clip("c", 1.0f, false);
   cl->track("Nope").position = {{0.0f, vec3(0)}, {1.0f, vec3(5)}};
   cl->track("Ball").position = {{0.0f, vec3(0)}, {1.0f, vec3(4)}};
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_state("S", cl);
   LogCapture log;
   Animator& a = make(c);
@@ -230,7 +230,7 @@ TEST_F(AnimatorTest, MissingChildPathIsLoggedOnceAndOtherTracksStillPlay) {
 }
 
 TEST_F(AnimatorTest, SharedControllerKeepsParametersPerAnimator) {
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_shared<AnimatorGraph>();
   c->add_int("CurrentStat");
   c->add_state("S");
   Animator* first = nullptr;

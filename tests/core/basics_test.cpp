@@ -227,8 +227,8 @@ TEST(TransformTest, ChildrenByIndexAndName) {
   EXPECT_EQ(root.child(5), nullptr);
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
   root.set_active(false);
-  EXPECT_FALSE(deep.active_in_hierarchy());
-  EXPECT_TRUE(deep.active_self());
+  EXPECT_FALSE(deep.effective_active());
+  EXPECT_TRUE(deep.own_active());
   EXPECT_EQ(world->find("deep"), nullptr) << "find sees active objects only";
 }
 
@@ -249,7 +249,7 @@ TEST(TagTest, FindByTagSeesActiveObjects) {
   Object& b = world->create_object("b");
   b.set_tag("Player");
   b.set_active(false);
-  EXPECT_TRUE(a.compare_tag("Player"));
+  EXPECT_TRUE(a.has_tag("Player"));
   EXPECT_EQ(world->find_with_tag("Player"), &a);
   EXPECT_EQ(world->find_all_with_tag("Player").size(), 1u);
 }

@@ -19,7 +19,7 @@ class OrderProbe : public Behaviour {
     start_routine(after_frame());
     start_routine(after_step());
     start_routine(at_end());
-    invoke(&OrderProbe::delayed, 0.0f);
+    call_after(&OrderProbe::delayed, 0.0f);
   }
   void on_physics_step() override { g_order.push_back("physics"); }
   void on_frame() override { g_order.push_back("frame"); }

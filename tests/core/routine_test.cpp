@@ -173,25 +173,25 @@ TEST(Routines, ARoutineThatStopsItselfEndsAtItsNextWait) {
 }
 
 TEST_F(RoutineTest, DelayedCallsRunOnceOrRepeatAndCanBeCancelled) {
-  waiter->invoke(&Waiter::tick, 0.5f);
-  EXPECT_TRUE(waiter->is_invoking(&Waiter::tick));
+  waiter->call_after(&Waiter::tick, 0.5f);
+  EXPECT_TRUE(waiter->is_call_pending(&Waiter::tick));
   world.step(29);
   EXPECT_EQ(waiter->resumed, 0);
   world.step(1);
   EXPECT_EQ(waiter->resumed, 1);
-  EXPECT_FALSE(waiter->is_invoking(&Waiter::tick));
+  EXPECT_FALSE(waiter->is_call_pending(&Waiter::tick));
 
-  waiter->invoke_repeating(&Waiter::tick, 0.0f, 0.25f);
+  waiter->call_every(&Waiter::tick, 0.0f, 0.25f);
   world.advance(1.0);  // due at 0.5, 0.75, 1.0, 1.25 and 1.5
   EXPECT_EQ(waiter->resumed, 1 + 5);
-  waiter->cancel_invoke(&Waiter::tick);
+  waiter->cancel_call(&Waiter::tick);
   world.advance(1.0);
   EXPECT_EQ(waiter->resumed, 6);
 }
 
 TEST_F(RoutineTest, DelayedCallsWaitScaledTime) {
   world->time().set_time_scale(0.5f);
-  waiter->invoke(&Waiter::tick, 0.5f);
+  waiter->call_after(&Waiter::tick, 0.5f);
   world.advance(0.9);
   EXPECT_EQ(waiter->resumed, 0);
   world.advance(0.2);
@@ -199,7 +199,7 @@ TEST_F(RoutineTest, DelayedCallsWaitScaledTime) {
 }
 
 TEST_F(RoutineTest, DelayedCallsDieWithTheirOwner) {
-  waiter->invoke(&Waiter::tick, 0.1f);
+  waiter->call_after(&Waiter::tick, 0.1f);
   world->destroy(waiter->object());
   world.advance(0.5);  // must not call into freed memory (ASan checks this)
   EXPECT_EQ(world->find("w"), nullptr);

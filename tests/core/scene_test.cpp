@@ -74,7 +74,7 @@ TEST_F(SceneTest, KeepAliveObjectsSurviveLoads) {
 TEST_F(SceneTest, BackgroundLoadHoldsAtNineTenthsUntilTheGateOpens) {
   auto op = world->load_scene_async("Second");
   ASSERT_NE(op, nullptr);
-  op->allow_activation = false;
+  op->switch_when_ready = false;
   float last = -1.0f;
   for (int i = 0; i < 30; ++i) {
     world.step();
@@ -84,7 +84,7 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNineTenthsUntilTheGateOpens) {
   EXPECT_FLOAT_EQ(op->progress, 0.9f);
   EXPECT_FALSE(op->done);
   EXPECT_EQ(world->active_scene_name(), "First");
-  op->allow_activation = true;
+  op->switch_when_ready = true;
   world.step();
   EXPECT_TRUE(op->done);
   EXPECT_FLOAT_EQ(op->progress, 1.0f);

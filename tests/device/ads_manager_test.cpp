@@ -118,7 +118,7 @@ TEST_F(AdsTest, ASecondManagerRemovesItselfAndALaterOneTakesOver) {
   world.step();
   EXPECT_TRUE(log.contains("[AdsManager]: Module already exists!"));
   EXPECT_EQ(VorlixAdsManager::instance, first);
-  EXPECT_EQ(world->find_objects_of_type<VorlixAdsManager>().size(), 1u);
+  EXPECT_EQ(world->find_all<VorlixAdsManager>().size(), 1u);
   EXPECT_TRUE(second_module->calls.empty());  // the duplicate never rebuilt the routing
   VorlixAdsManager::ShowBanner(AdvertisingModules::AdMob);
   EXPECT_EQ(first_module->calls.back(), "ShowBanner");
@@ -184,7 +184,7 @@ TEST_F(ConsentTest, AskedOnceThenPassesStraightOn) {
   settings->enableGDPR = true;
   start();
   EXPECT_EQ(world->active_scene_name(), "Consent");
-  EXPECT_TRUE(world->find("GDPRPanel")->active_self());
+  EXPECT_TRUE(world->find("GDPRPanel")->own_active());
   auto browser = std::make_shared<RecordingBrowser>();
   Platform::set_browser(browser);
   gdpr->OpenPrivacyLink();

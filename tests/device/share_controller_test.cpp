@@ -68,7 +68,7 @@ class ShareTest : public testing::Test {
 
 TEST_F(ShareTest, TwoPressesInOneFrameShareOnce) {
   start(false);
-  EXPECT_FALSE(button->active_self());    // sharing disabled: the button hides itself
+  EXPECT_FALSE(button->own_active());     // sharing disabled: the button hides itself
   VorlixShareController::ShareMessage();  // the interface's own button still shares
   VorlixShareController::ShareMessage();
   EXPECT_TRUE(VorlixShareController::instance->isProcessing);
@@ -92,7 +92,7 @@ TEST_F(ShareTest, TwoPressesInOneFrameShareOnce) {
 
 TEST_F(ShareTest, SheetOpenFor1SecondOfRealTimeAtLeast) {
   start(true);
-  EXPECT_TRUE(button->active_self());
+  EXPECT_TRUE(button->own_active());
   world->time().set_time_scale(0.0f);
   button->get_component<VorlixShareButton>()->ShareDefaultMessage();
   world.advance(0.9);

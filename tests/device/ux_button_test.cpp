@@ -55,7 +55,7 @@ TEST_F(ControlsTest, SlidingOffCancelsTheClickButNotTheAnimation) {
 }
 
 TEST_F(ControlsTest, NotInteractableNeitherAnimatesNorFires) {
-  auto& group = image->object().add_component<CanvasGroup>();
+  auto& group = image->object().add_component<UiGroup>();
   button->canvasGroup = &group;
   button->disabledColor = Color{1, 0, 0, 0.4f};
   button->SetInteractable(false);
@@ -84,7 +84,7 @@ TEST_F(ControlsTest, ASecondPressCompletesTheRunningTweenFirst) {
 }
 
 TEST_F(ControlsTest, AnimatorStyleFiresTriggersAndClicksAfterADelay) {
-  auto controller = std::make_shared<AnimatorController>();
+  auto controller = std::make_shared<AnimatorGraph>();
   controller->add_trigger("PointerDown").add_trigger("PointerUp");
   const int idle = controller->add_state("Idle");
   const int pressed = controller->add_state("Pressed");
@@ -124,7 +124,7 @@ class ToggleTest : public ControlsTest {
     on_text = &ui.element(t, "On", {0, 0}, {10, 10}).add_component<Text>();
     off_text = &ui.element(t, "Off", {0, 0}, {10, 10}).add_component<Text>();
     toggle = &t.add_component<VorlixSmartToggle>();
-    toggle->movableElement = knob.get_component<RectTransform>();
+    toggle->movableElement = knob.get_component<UiRect>();
     toggle->enableText = on_text;
     toggle->disableText = off_text;
     toggle->activeOnTextColor = green;

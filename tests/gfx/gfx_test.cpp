@@ -94,35 +94,35 @@ TEST(PropertyBlock, OverrideSetTestedReadAndClearedWhileMaterialStays) {
     r1 = &e.create_object("R1").add_component<MeshRenderer>(meshes::box(), shared);
     r2 = &e.create_object("R2").add_component<MeshRenderer>(meshes::box(), shared);
   });
-  EXPECT_FALSE(r1->has_property_block());
-  MaterialPropertyBlock block;
-  r1->get_property_block(block);  // read the current (empty) block, as the ring code does
+  EXPECT_FALSE(r1->has_material_overrides());
+  MaterialOverrides block;
+  r1->get_material_overrides(block);  // read the current (empty) block, as the ring code does
   EXPECT_TRUE(block.empty());
   block.set_color("_Color", Color::green());
-  r1->set_property_block(block);
+  r1->set_material_overrides(block);
   block.set_color("_Color", Color::blue());  // the renderer holds its own copy
-  EXPECT_TRUE(r1->has_property_block());
+  EXPECT_TRUE(r1->has_material_overrides());
   EXPECT_EQ(r1->color(), Color::green());
-  MaterialPropertyBlock read;
-  r1->get_property_block(read);
+  MaterialOverrides read;
+  r1->get_material_overrides(read);
   EXPECT_TRUE(read.has_color("_Color"));
   EXPECT_EQ(read.get_color("_Color"), Color::green());
   EXPECT_FALSE(read.has_color("_EmissionColor"));
   // The shared material and the other renderer are untouched.
   EXPECT_EQ(shared->color(), Color::rgba8(200, 100, 50));
   EXPECT_EQ(r2->color(), Color::rgba8(200, 100, 50));
-  EXPECT_FALSE(r2->has_property_block());
-  r1->clear_property_block();
-  EXPECT_FALSE(r1->has_property_block());
+  EXPECT_FALSE(r2->has_material_overrides());
+  r1->clear_material_overrides();
+  EXPECT_FALSE(r1->has_material_overrides());
   EXPECT_EQ(r1->color(), Color::rgba8(200, 100, 50));
   // A material change shows on every renderer without a block.
   shared->set_color(Color::red());
   EXPECT_EQ(r1->color(), Color::red());
   EXPECT_EQ(r2->color(), Color::red());
   // Setting an empty block clears too.
-  r2->set_property_block(read);
-  r2->set_property_block(MaterialPropertyBlock{});
-  EXPECT_FALSE(r2->has_property_block());
+  r2->set_material_overrides(read);
+  r2->set_material_overrides(MaterialOverrides{});
+  EXPECT_FALSE(r2->has_material_overrides());
 }
 
 // Closed and consistently wound: after welding equal positions, every directed edge is matched

@@ -39,7 +39,7 @@ void build_menu(Engine& e) {
   canvas.add_component<Canvas>();
   auto button = [&](const char* name, vec2 at) -> Object& {
     Object& o = e.create_object(name, &canvas);
-    o.add_component<RectTransform>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, at, {300, 150});
+    o.add_component<UiRect>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, at, {300, 150});
     o.add_component<Image>();
     return o;
   };
@@ -50,7 +50,7 @@ void build_menu(Engine& e) {
   secret.add_component<Button>().bind("Secret", [] { prefs().set_int("secret", 1); });
   secret.set_active(false);
   Object& field = button("Name", {540, 900});
-  field.add_component<InputField>().bind("GetInput", [](const std::string& s) { prefs().set_string("Name", s); });
+  field.add_component<TextField>().bind("GetInput", [](const std::string& s) { prefs().set_string("Name", s); });
   e.create_object("Tracker").add_component<Tracker>();
 }
 

@@ -56,7 +56,7 @@ class HubTest : public ::testing::Test {
     world.step();
   }
   Button* button(std::string_view operation) {
-    for (Button* b : world->find_objects_of_type<Button>()) {
+    for (Button* b : world->find_all<Button>()) {
       if (b->operation() == operation) return b;
     }
     return nullptr;
@@ -82,7 +82,7 @@ TEST_F(HubTest, EachButtonLoadsItsSceneAndLogsItsEventOnce) {
     enter_hub();
     analytics->events.clear();
     int bound = 0;
-    for (Button* b : world->find_objects_of_type<Button>()) bound += b->operation() == c.operation ? 1 : 0;
+    for (Button* b : world->find_all<Button>()) bound += b->operation() == c.operation ? 1 : 0;
     ASSERT_EQ(bound, 1) << "exactly one hub button is bound to each operation";
     button(c.operation)->click();
     // The event goes out in the click itself; the scene changes at the end of the frame.

@@ -22,7 +22,7 @@ class BodyTest : public PhysicsTest {
 
 struct ForceCase {
   const char* name;
-  ForceMode mode;
+  ForceKind mode;
   float mass;
   float expected_dv;  // for a push of 10 along x and one 0.02 s step
 };
@@ -40,14 +40,14 @@ TEST_P(ForceModeTest, VelocityChangeScalesWithMassAndStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{"ForceMass2", ForceMode::Force, 2.0f, 0.1f},
-                                           ForceCase{"ForceMass4", ForceMode::Force, 4.0f, 0.05f},
-                                           ForceCase{"AccelerationMass2", ForceMode::Acceleration, 2.0f, 0.2f},
-                                           ForceCase{"AccelerationMass4", ForceMode::Acceleration, 4.0f, 0.2f},
-                                           ForceCase{"ImpulseMass2", ForceMode::Impulse, 2.0f, 5.0f},
-                                           ForceCase{"ImpulseMass4", ForceMode::Impulse, 4.0f, 2.5f},
-                                           ForceCase{"VelocityChangeMass2", ForceMode::VelocityChange, 2.0f, 10.0f},
-                                           ForceCase{"VelocityChangeMass4", ForceMode::VelocityChange, 4.0f, 10.0f}),
+                         ::testing::Values(ForceCase{"ForceMass2", ForceKind::Force, 2.0f, 0.1f},
+                                           ForceCase{"ForceMass4", ForceKind::Force, 4.0f, 0.05f},
+                                           ForceCase{"AccelerationMass2", ForceKind::Acceleration, 2.0f, 0.2f},
+                                           ForceCase{"AccelerationMass4", ForceKind::Acceleration, 4.0f, 0.2f},
+                                           ForceCase{"ImpulseMass2", ForceKind::Impulse, 2.0f, 5.0f},
+                                           ForceCase{"ImpulseMass4", ForceKind::Impulse, 4.0f, 2.5f},
+                                           ForceCase{"VelocityChangeMass2", ForceKind::VelocityChange, 2.0f, 10.0f},
+                                           ForceCase{"VelocityChangeMass4", ForceKind::VelocityChange, 4.0f, 10.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BodyTest, ExplosionPushesAwayWithStrengthFallingToZeroAtRadius) {
@@ -59,7 +59,7 @@ TEST_F(BodyTest, ExplosionPushesAwayWithStrengthFallingToZeroAtRadius) {
   const vec3 centre{0.0f};
   for (const Row& row : rows) {
     Rigidbody& rb = floating_body(1.0f, row.at);
-    rb.add_explosion_force(10.0f, centre, 5.0f, 0.0f, ForceMode::Impulse);
+    rb.add_explosion_force(10.0f, centre, 5.0f, 0.0f, ForceKind::Impulse);
     const vec3 v = rb.velocity();
     EXPECT_NEAR(glm::length(v), row.speed, 1e-3f) << "body at distance " << glm::length(row.at);
     if (row.speed > 0.0f) {
@@ -71,8 +71,8 @@ TEST_F(BodyTest, ExplosionPushesAwayWithStrengthFallingToZeroAtRadius) {
 TEST_F(BodyTest, ExplosionUpwardModifierLiftsAndMassScalesImpulse) {
   Rigidbody& light = floating_body(1.0f, {2, 0, 0});
   Rigidbody& heavy = floating_body(2.0f, {0, 0, 2});
-  light.add_explosion_force(10.0f, vec3(0.0f), 10.0f, 1.0f, ForceMode::Impulse);
-  heavy.add_explosion_force(10.0f, vec3(0.0f), 10.0f, 0.0f, ForceMode::Impulse);
+  light.add_explosion_force(10.0f, vec3(0.0f), 10.0f, 1.0f, ForceKind::Impulse);
+  heavy.add_explosion_force(10.0f, vec3(0.0f), 10.0f, 0.0f, ForceKind::Impulse);
   const vec3 v = light.velocity();
   EXPECT_GT(v.y, 0.0f) << "the lowered centre throws the body upwards";
   EXPECT_NEAR(v.y / v.x, 0.5f, 1e-3f);  // direction from (0, -1, 0) to (2, 0, 0)
@@ -105,7 +105,7 @@ TEST_F(BodyTest, DragSlowsByItsFactorEachStep) {
 TEST_F(BodyTest, KinematicBodyFollowsItsObjectAndIgnoresForces) {
   Rigidbody& rb = floating_body(1.0f);
   rb.set_kinematic(true);
-  rb.add_force({100, 0, 0}, ForceMode::Impulse);
+  rb.add_force({100, 0, 0}, ForceKind::Impulse);
   rb.object().set_position({1, 2, 3});
   steps(2);
   EXPECT_EQ(rb.object().position(), vec3(1, 2, 3));
@@ -124,9 +124,9 @@ TEST_F(BodyTest, VelocityGivenBeforeJoiningAppliesAndLeavingForgetsMotion) {
     auto& rb = made->add_component<Rigidbody>();
     rb.set_use_gravity(false);
     rb.set_mass(2.0f);
-    rb.add_force({0, 0, 10}, ForceMode::Impulse);  // before the scene's components are enabled
+    rb.add_force({0, 0, 10}, ForceKind::Impulse);  // before the scene's components are enabled
     rb.set_velocity({1, 0, 0});
-    rb.add_force({0, 0, 4}, ForceMode::Impulse);
+    rb.add_force({0, 0, 4}, ForceKind::Impulse);
   });
   auto& rb = *made->get_component<Rigidbody>();
   EXPECT_EQ(rb.velocity(), vec3(1, 0, 2));

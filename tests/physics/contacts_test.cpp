@@ -27,7 +27,7 @@ TEST_F(PhysicsTest, SlowlyRollingBallKeepsRollingAndSleepsOnceStill) {
   rb.set_angular_velocity({0, 0, 0});
   steps(150);
   EXPECT_TRUE(rb.is_sleeping());
-  rb.add_force({0, 0, 1}, ForceMode::VelocityChange);
+  rb.add_force({0, 0, 1}, ForceKind::VelocityChange);
   EXPECT_FALSE(rb.is_sleeping()) << "a push wakes it";
 }
 
@@ -168,7 +168,7 @@ TEST_F(PhysicsTest, FastBallDoesNotPassThroughThinWall) {
   Object& b = ball("ball", {0, 0, 0}, 0.2f);
   auto& rb = *b.get_component<Rigidbody>();
   rb.set_use_gravity(false);
-  rb.add_force({0, 0, 150}, ForceMode::VelocityChange);  // 3 m per step against a 0.1 wall
+  rb.add_force({0, 0, 150}, ForceKind::VelocityChange);  // 3 m per step against a 0.1 wall
   steps(10);
   EXPECT_EQ(wall_rec.collisions, 1);
   EXPECT_LT(b.position().z, 5.0f);

@@ -60,7 +60,7 @@ TEST_F(PoolManagerTest, FillsEveryPoolWithNumberedSwitchedOffInstances) {
   for (int i = 0; i < 3; ++i) {
     Object& o = *coins->pooledObjects[static_cast<std::size_t>(i)];
     EXPECT_EQ(o.name(), "Coin " + std::to_string(i));
-    EXPECT_FALSE(o.active_self());
+    EXPECT_FALSE(o.own_active());
     EXPECT_EQ(o.parent(), container);
   }
   VorlixPool* mixed = VorlixPoolManager::GetPoolByName("mixed");
@@ -77,12 +77,12 @@ TEST_F(PoolManagerTest, GrowthPlacesBeforeSwitchingOnAndNumbersAfterTheIncrement
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(coins->pooledObjects.size(), 4u);
   EXPECT_EQ(grown->name(), "Coin e4");
-  EXPECT_TRUE(grown->active_self());
+  EXPECT_TRUE(grown->own_active());
   EXPECT_EQ(grown->position(), vec3(1, 2, 3));
   EXPECT_EQ(grown->parent(), VorlixPoolManager::ObjectsContainerTransform());
   coins->ReturnToPoolEverything();
   EXPECT_EQ(coins->GetPooledObject(false), coins->pooledObjects[0].get());
-  EXPECT_FALSE(coins->pooledObjects[0]->active_self());
+  EXPECT_FALSE(coins->pooledObjects[0]->own_active());
 }
 
 TEST_F(PoolManagerTest, WithoutGrowthAFullPoolGivesNone) {
@@ -126,9 +126,9 @@ TEST_F(PoolManagerTest, WeightedTemplateChoice) {
   Object* o = even->GetPooledObject();
   ASSERT_NE(o, nullptr);
   EXPECT_TRUE(o->name().starts_with("Coin") || o->name().starts_with("Gem"));
-  EXPECT_TRUE(o->active_self());
+  EXPECT_TRUE(o->own_active());
   even->ReturnToPoolEverything();
-  EXPECT_FALSE(o->active_self());
+  EXPECT_FALSE(o->own_active());
 }
 
 TEST_F(PoolManagerTest, MissingTemplatesAndDuplicateNamesAreReported) {

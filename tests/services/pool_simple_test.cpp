@@ -25,7 +25,7 @@ TEST_F(PoolTest, FillsAtOnceWithSwitchedOffInstancesAtTheRoot) {
   VorlixPoolSimple pool("Platform", ring, 20, true);
   ASSERT_EQ(pool.pooledObjects.size(), 20u);
   for (auto& o : pool.pooledObjects) {
-    EXPECT_FALSE(o->active_self());
+    EXPECT_FALSE(o->own_active());
     EXPECT_EQ(o->parent(), nullptr);
   }
 }
@@ -35,7 +35,7 @@ TEST_F(PoolTest, GrowsByOneWhenEveryInstanceIsInUse) {
   for (int i = 0; i < 20; ++i) ASSERT_NE(pool.GetPooledObject(true), nullptr);
   Object* extra = pool.GetPooledObject(true);
   ASSERT_NE(extra, nullptr);
-  EXPECT_TRUE(extra->active_self());
+  EXPECT_TRUE(extra->own_active());
   EXPECT_EQ(pool.pooledObjects.size(), 21u);
   EXPECT_EQ(pool.pooledObjects.back().get(), extra);
 }
@@ -53,7 +53,7 @@ TEST_F(PoolTest, ReturnEverythingMakesIndexZeroFirstAgain) {
   Object* first = pool.GetPooledObject();
   pool.GetPooledObject();
   pool.ReturnToPoolEverything();
-  for (auto& o : pool.pooledObjects) EXPECT_FALSE(o->active_self());
+  for (auto& o : pool.pooledObjects) EXPECT_FALSE(o->own_active());
   EXPECT_EQ(pool.GetPooledObject(vec3(1, 2, 3)), first);
   EXPECT_EQ(first->position(), vec3(1, 2, 3));
 }
@@ -74,7 +74,7 @@ TEST_F(PoolTest, ComponentPoolHandsOutTheSameFreeComponentUntilItIsUsed) {
   ASSERT_EQ(pool.pooledComponents.size(), 5u);
   Marker* a = pool.GetPooledComponent();
   EXPECT_EQ(pool.GetPooledComponent(), a);
-  EXPECT_FALSE(a->object().active_self()) << "the caller switches it on";
+  EXPECT_FALSE(a->object().own_active()) << "the caller switches it on";
   for (auto& o : pool.pooledObjects) o->set_active(true);
   Marker* grown = pool.GetPooledComponent();
   ASSERT_NE(grown, nullptr);

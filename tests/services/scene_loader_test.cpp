@@ -31,11 +31,11 @@ class LoaderTest : public testing::Test {
       Object& canvas = e.create_object("GameCanvas");
       canvas.add_component<Canvas>();
       Object& b = e.create_object("Play", &canvas);
-      b.add_component<RectTransform>().stretch();
+      b.add_component<UiRect>().stretch();
       b.add_component<Image>();
       b.add_component<Button>().bind("Play", [this] { ++clicks; });
       Object& bar = e.create_object("Progress", &canvas);
-      bar.add_component<RectTransform>();
+      bar.add_component<UiRect>();
       Image& fill = bar.add_component<Image>();
       fill.type = Image::Type::Filled;
       fill.raycast_target = false;
@@ -49,7 +49,7 @@ class LoaderTest : public testing::Test {
     Object& root = e.create_object("SceneLoader");
     root.add_component<Canvas>().sort_order = 100;
     Object& panel = e.create_object("FadePanel", &root);
-    panel.add_component<RectTransform>().stretch();
+    panel.add_component<UiRect>().stretch();
     Image& image = panel.add_component<Image>();
     image.color = Color{0, 0, 0, 0};
     image.raycast_target = false;
@@ -73,8 +73,8 @@ class LoaderTest : public testing::Test {
   Image& panel() { return *VorlixSceneLoader::instance->fadePanel; }
   vec2 centre() const { return {540.0f, 960.0f}; }
 
-  std::shared_ptr<AnimatorController> controller = [] {
-    auto c = std::make_shared<AnimatorController>();
+  std::shared_ptr<AnimatorGraph> controller = [] {
+    auto c = std::make_shared<AnimatorGraph>();
     c->add_trigger("FadeIn").add_trigger("FadeOut");
     const int idle = c->add_state("Idle", clip("idle", 0.2f));
     const int cover = c->add_state("Cover", clip("cover", 0.3f));
@@ -97,7 +97,7 @@ TEST_F(LoaderTest, FadeCoversInHalfASecondOfRealTimeWhateverTheTimeScale) {
     ui.world->load_scene_now("Init");
     EXPECT_EQ(VorlixSceneLoader::CurrentScene(), Scenes::Game);  // bookkeeping changes at the call
     EXPECT_EQ(ui.world->active_scene_name(), "Init");
-    ASSERT_TRUE(panel().object().active_self());
+    ASSERT_TRUE(panel().object().own_active());
     EXPECT_TRUE(panel().raycast_target);
     ui.world.step(15);  // 0.25 s
     EXPECT_NEAR(panel().color.a, 0.5f, 0.04f);
@@ -106,7 +106,7 @@ TEST_F(LoaderTest, FadeCoversInHalfASecondOfRealTimeWhateverTheTimeScale) {
     EXPECT_EQ(ui.world->active_scene_name(), "Game");
     EXPECT_GT(panel().color.a, 0.9f);
     ui.world.step(31);
-    EXPECT_FALSE(panel().object().active_self());
+    EXPECT_FALSE(panel().object().own_active());
     EXPECT_FALSE(panel().raycast_target);
     EXPECT_FLOAT_EQ(panel().color.a, 0.0f);
     // The kept-alive loader is gone only with the engine; start the next round afresh.
@@ -147,7 +147,7 @@ TEST_F(LoaderTest, LeaveAndOpenCallbacks) {
   VorlixSceneLoader& loader = start();
   std::vector<std::string> order;
   VorlixSceneLoader::OnSceneLeave(Scenes::Game,
-                                  [&] { order.push_back("leave " + std::to_string(panel().object().active_self())); });
+                                  [&] { order.push_back("leave " + std::to_string(panel().object().own_active())); });
   VorlixSceneLoader::OnSceneLeave(
       Scenes::Game, [&] { order.push_back("once A"); }, true);
   VorlixSceneLoader::OnSceneLeave(
@@ -257,7 +257,7 @@ TEST_F(LoaderTest, ASecondLoaderHandsOverAndRemovesItself) {
   ui.world.advance(1.1);
   EXPECT_EQ(ui.world->active_scene_name(), "Game");
   EXPECT_EQ(announced, 1);
-  EXPECT_EQ(ui.world->find_objects_of_type<VorlixSceneLoader>(true).size(), 1u);
+  EXPECT_EQ(ui.world->find_all<VorlixSceneLoader>(true).size(), 1u);
   int opened = 0;
   VorlixSceneLoader::OnSceneOpened(Scenes::Game, [&] { ++opened; });
   VorlixSceneLoader::LoadScene(Scenes::Game, SceneTransition::None);

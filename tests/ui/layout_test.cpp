@@ -9,7 +9,7 @@ namespace {
 struct LayoutCase {
   const char* name;
   vec2 screen;
-  vec2 anchor_min, anchor_max, pivot, position, size_delta;
+  vec2 anchor_min, anchor_max, pivot, position, size_offset;
   Rect expected;  // window pixels, y down
 };
 
@@ -60,8 +60,8 @@ TEST_P(Layout, ScreenRectFollowsAnchorsAndPivot) {
   UiWorld w(c.screen);
   Object& root = w.canvas();
   Object& e = w.world->create_object("E", &root);
-  e.add_component<RectTransform>().place(c.anchor_min, c.anchor_max, c.pivot, c.position, c.size_delta);
-  const Rect r = e.get_component<RectTransform>()->screen_rect();
+  e.add_component<UiRect>().place(c.anchor_min, c.anchor_max, c.pivot, c.position, c.size_offset);
+  const Rect r = e.get_component<UiRect>()->screen_rect();
   EXPECT_NEAR(r.x, c.expected.x, 0.01f);
   EXPECT_NEAR(r.y, c.expected.y, 0.01f);
   EXPECT_NEAR(r.w, c.expected.w, 0.01f);
@@ -96,15 +96,15 @@ TEST(Layout, NestedRectsAndParentScale) {
   Object& panel = w.element(root, "Panel", {540, 960}, {400, 400});
   Object& child = w.world->create_object("Child", &panel);
   // The child's top-right quarter of the panel.
-  child.add_component<RectTransform>().place({0.5f, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Rect r = child.get_component<RectTransform>()->screen_rect();
+  child.add_component<UiRect>().place({0.5f, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Rect r = child.get_component<UiRect>()->screen_rect();
   EXPECT_EQ(r, (Rect{540, 760, 200, 200}));
 
   // Scaling the panel about its pivot (its centre) scales the child's place and size with it.
   panel.set_local_scale({0.5f, 0.5f, 1.0f});
-  r = child.get_component<RectTransform>()->screen_rect();
+  r = child.get_component<UiRect>()->screen_rect();
   EXPECT_EQ(r, (Rect{540, 860, 100, 100}));
-  EXPECT_EQ(child.get_component<RectTransform>()->size(), vec2(200, 200)) << "size() is before scale";
+  EXPECT_EQ(child.get_component<UiRect>()->size(), vec2(200, 200)) << "size() is before scale";
 }
 
 TEST(Layout, ObjectWithoutRectPassesParentRectOn) {
@@ -113,8 +113,8 @@ TEST(Layout, ObjectWithoutRectPassesParentRectOn) {
   Object& panel = w.element(root, "Panel", {540, 960}, {400, 400});
   Object& plain = w.world->create_object("Plain", &panel);
   Object& child = w.world->create_object("Child", &plain);
-  child.add_component<RectTransform>().stretch();
-  EXPECT_EQ(child.get_component<RectTransform>()->screen_rect(), (Rect{340, 760, 400, 400}));
+  child.add_component<UiRect>().stretch();
+  EXPECT_EQ(child.get_component<UiRect>()->screen_rect(), (Rect{340, 760, 400, 400}));
 }
 
 }  // namespace

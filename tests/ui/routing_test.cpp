@@ -80,14 +80,14 @@ const RouteCase kRouteCases[] = {
     {"group_that_blocks_stops_it",
      [](Scene& s) {
        Object& panel = s.w->element(*s.root, "Panel", {540, 960}, {1080, 1920});
-       panel.add_component<CanvasGroup>();
+       panel.add_component<UiGroup>();
        s.w->image(panel, "PanelBg", {540, 960}, {1080, 1920});
      },
      px(540, 960), px(540, 960), 0, 0, "-"},
     {"group_not_blocking_lets_it_through",
      [](Scene& s) {
        Object& panel = s.w->element(*s.root, "Panel", {540, 960}, {1080, 1920});
-       panel.add_component<CanvasGroup>().blocks_touches = false;
+       panel.add_component<UiGroup>().blocks_touches = false;
        s.w->image(panel, "PanelBg", {540, 960}, {1080, 1920});
      },
      px(540, 960), px(540, 960), 1, 0, "A"},
@@ -152,7 +152,7 @@ TEST(Routing, ButtonUnderNonInteractableGroupCatchesButDoesNotFire) {
   UiWorld w;
   Object& root = w.canvas();
   Object& panel = w.element(root, "Panel", {540, 960}, {1080, 1920});
-  auto& group = panel.add_component<CanvasGroup>();
+  auto& group = panel.add_component<UiGroup>();
   group.interactable = false;
   Object& a = w.element(panel, "A", {540, 960}, {200, 200});
   a.add_component<Image>();

@@ -62,7 +62,7 @@ class UiWorld {
   // An element centred at `center` (canvas units, y up from the bottom-left) of size `size`.
   Object& element(Object& parent, const std::string& name, vec2 center, vec2 size) {
     Object& o = world.engine().create_object(name, &parent);
-    o.add_component<RectTransform>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, center, size);
+    o.add_component<UiRect>().place({0, 0}, {0, 0}, {0.5f, 0.5f}, center, size);
     return o;
   }
   Image& image(Object& parent, const std::string& name, vec2 center, vec2 size) {

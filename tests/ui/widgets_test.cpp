@@ -84,7 +84,7 @@ TEST(ToggleTest, ClickFlipsStateAndRaisesOnlyOnChange) {
 TEST(ToggleTest, GroupKeepsOneOn) {
   ToggleWorld w;
   Object& root = w.canvas();
-  auto& group = root.add_component<ToggleGroup>();
+  auto& group = root.add_component<ToggleSet>();
   Toggle& a = w.toggle(root, "A", {300, 960});
   Toggle& b = w.toggle(root, "B", {700, 960});
   a.set_group(&group);
@@ -115,7 +115,7 @@ struct FieldWorld : UiWorld {
     Object& root = canvas();
     Object& o = element(root, "Name", {540, 960}, {600, 100});
     o.add_component<Image>();
-    field = &o.add_component<InputField>();
+    field = &o.add_component<TextField>();
     Object& label = element(o, "Label", {300, 50}, {600, 100});
     field->text_component = &label.add_component<Text>();
     field->bind("GetInput", [this](const std::string& s) { ended.push_back(s); });
@@ -123,7 +123,7 @@ struct FieldWorld : UiWorld {
     other.add_component<Image>();
     world.step();
   }
-  InputField* field = nullptr;
+  TextField* field = nullptr;
   std::vector<std::string> ended;
 };
 
@@ -241,7 +241,7 @@ TEST(Drawing, CanvasesFillTheBatchInOrderWithGroupAlpha) {
   UiWorld w;
   Object& root = w.canvas();
   Object& panel = w.element(root, "Panel", {540, 960}, {400, 400});
-  panel.add_component<CanvasGroup>().set_alpha(0.5f);
+  panel.add_component<UiGroup>().set_alpha(0.5f);
   Image& back = panel.add_component<Image>();
   back.color = Color{1, 0, 0, 0.8f};
   Image& bar = w.image(panel, "Bar", {200, 200}, {400, 40});

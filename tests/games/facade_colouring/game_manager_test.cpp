@@ -41,8 +41,8 @@ class GameManagerTest : public ::testing::Test {
     auto layout = parse_house(house_text, "test", errors);
     ASSERT_TRUE(layout) << (errors.empty() ? "" : errors[0].message);
     world.load(scene, [layout](Engine& e) { build_level(e, *layout); });
-    gm = world->find_object_of_type<GameManager>();
-    house = world->find_object_of_type<House>();
+    gm = world->find_first<GameManager>();
+    house = world->find_first<House>();
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(house, nullptr);
     gm->faceComplete = tone("face");
@@ -54,7 +54,7 @@ class GameManagerTest : public ::testing::Test {
     for (Object* marker : world->find_all_with_tag("Complete")) destroy(*marker);
   }
 
-  [[nodiscard]] bool face_shown(const Ref<Object>& face) const { return face && face->active_self(); }
+  [[nodiscard]] bool face_shown(const Ref<Object>& face) const { return face && face->own_active(); }
 
   test::TestWorld world;
   GameManager* gm = nullptr;
@@ -69,7 +69,7 @@ TEST_F(GameManagerTest, FreshInstallShowsLevelZeroAndNextCountsIt) {
   world.step();
   EXPECT_EQ(world->prefs().get_int("Level"), 1);
   EXPECT_NE(world->active_scene_name(), "Level 7");
-  auto* next = world->find_object_of_type<GameManager>();
+  auto* next = world->find_first<GameManager>();
   ASSERT_NE(next, nullptr);
   world.step();
   EXPECT_EQ(next->levelText->text(), "LEVEL 1");
@@ -79,12 +79,12 @@ TEST_F(GameManagerTest, OneFaceHouseCompletesOnceItsMarkersAreGone) {
   play(kOneFace);
   gm->GameStart();
   world.advance(1.5);
-  ASSERT_FALSE(gm->gameOver->active_self());
+  ASSERT_FALSE(gm->gameOver->own_active());
   paint_current_face();
   world.advance(1.2);
   EXPECT_TRUE(gm->gameOverCheck);
-  EXPECT_TRUE(gm->gameOver->active_self());
-  EXPECT_TRUE(gm->gameOverConfetti->active_self());
+  EXPECT_TRUE(gm->gameOver->own_active());
+  EXPECT_TRUE(gm->gameOverConfetti->own_active());
   EXPECT_EQ(world->find_with_tag("Player"), nullptr);
   EXPECT_EQ(gm->activeSceneName, "Level 7");
   EXPECT_EQ(house->currentFace, 1);
@@ -106,7 +106,7 @@ TEST_F(GameManagerTest, ThreeFaceHousePlaysFacesOneToThreeAndNeverAFourth) {
     EXPECT_TRUE(face_shown(face == 2 ? gm->face2 : gm->face3));
     EXPECT_FALSE(face_shown(gm->face1));
     EXPECT_EQ(world->find_with_tag("Player"), nullptr) << "the old roller is gone";
-    EXPECT_FALSE(gm->gameOver->active_self());
+    EXPECT_FALSE(gm->gameOver->own_active());
     world.advance(2.5);
     Object* roller = world->find_with_tag("Player");
     ASSERT_NE(roller, nullptr) << "a new roller 2 s after the change";
@@ -118,7 +118,7 @@ TEST_F(GameManagerTest, ThreeFaceHousePlaysFacesOneToThreeAndNeverAFourth) {
   EXPECT_TRUE(gm->gameOverCheck) << "the last face reached arms the completion";
   paint_current_face();
   world.advance(1.2);
-  EXPECT_TRUE(gm->gameOver->active_self());
+  EXPECT_TRUE(gm->gameOver->own_active());
   EXPECT_EQ(house->currentFace, 3);
   EXPECT_EQ(world->find_with_tag("Player"), nullptr);
 }
@@ -191,7 +191,7 @@ TEST_F(GameManagerTest, RollerWaitsForTheStartAndTheGlide) {
   EXPECT_EQ(cam->position(), cam_start);
   EXPECT_TRUE(world->find_all_with_tag("Trail").empty());
   gm->GameStart();
-  EXPECT_FALSE(gm->menu->active_self());
+  EXPECT_FALSE(gm->menu->own_active());
   world.step(10);
   EXPECT_TRUE(gm->camerPos);
   press_right();
@@ -214,7 +214,7 @@ TEST(LevelFiles, EveryLevelSceneBuildsWithItsFacesAndOneRollerOnTheStart) {
     SCOPED_TRACE(n);
     const HouseLayout layout = load_level_house(n);
     ASSERT_TRUE(world->load_scene_now("Level " + std::to_string(n)));
-    House* house = world->find_object_of_type<House>();
+    House* house = world->find_first<House>();
     ASSERT_NE(house, nullptr);
     EXPECT_EQ(house->faces, static_cast<int>(layout.faces.size()));
     EXPECT_EQ(world->find_all_with_tag("Player").size(), 1u);

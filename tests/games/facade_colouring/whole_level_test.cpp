@@ -38,8 +38,8 @@ TEST_P(WholeLevel, SolverMovesPaintEveryFaceAndCompleteTheLevel) {
   register_facade_colouring(world->registry());
   const HouseLayout layout = load_level_house(level);
   ASSERT_TRUE(world->load_scene_now("Level " + std::to_string(level)));
-  auto* gm = world->find_object_of_type<GameManager>();
-  auto* house = world->find_object_of_type<House>();
+  auto* gm = world->find_first<GameManager>();
+  auto* house = world->find_first<House>();
   Input* input = world->system<Input>();
   ASSERT_TRUE(gm && house && input);
 
@@ -64,11 +64,11 @@ TEST_P(WholeLevel, SolverMovesPaintEveryFaceAndCompleteTheLevel) {
     // ends; a cell left unpainted keeps the face in play.
     const bool last = f + 1 == layout.faces.size();
     for (int i = 0; i < 120; ++i) {
-      if (last ? gm->gameOver->active_self() : house->currentFace == static_cast<int>(f) + 2) break;
+      if (last ? gm->gameOver->own_active() : house->currentFace == static_cast<int>(f) + 2) break;
       world.step();
     }
     if (last) {
-      EXPECT_TRUE(gm->gameOver->active_self()) << "the level-complete panel shows";
+      EXPECT_TRUE(gm->gameOver->own_active()) << "the level-complete panel shows";
     } else {
       ASSERT_EQ(house->currentFace, static_cast<int>(f) + 2)
           << "cells left unpainted: " << world->find_all_with_tag("Complete").size();

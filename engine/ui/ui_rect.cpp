@@ -1,5 +1,5 @@
 // Layout of rectangles under a canvas, canvas scaling and group queries.
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include <cmath>
 
@@ -15,16 +15,16 @@ UiSystem* ui_of(const Object& o) {
 }
 }  // namespace
 
-RectTransform& RectTransform::place(vec2 anchor_lo, vec2 anchor_hi, vec2 pivot_at, vec2 position, vec2 size) {
+UiRect& UiRect::place(vec2 anchor_lo, vec2 anchor_hi, vec2 pivot_at, vec2 position, vec2 size) {
   anchor_min = anchor_lo;
   anchor_max = anchor_hi;
   pivot = pivot_at;
   anchored_position = position;
-  size_delta = size;
+  size_offset = size;
   return *this;
 }
 
-RectTransform& RectTransform::stretch() { return place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
+UiRect& UiRect::stretch() { return place({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
 
 namespace ui {
 Parts parts_of(const Object& o) {
@@ -36,13 +36,13 @@ Parts parts_of(const Object& o) {
     // while enabled.
     switch (u->ui_kind()) {
       case UiComponent::Kind::Rect:
-        if (!p.rect) p.rect = static_cast<const RectTransform*>(u);
+        if (!p.rect) p.rect = static_cast<const UiRect*>(u);
         break;
       case UiComponent::Kind::Canvas:
         if (!p.canvas) p.canvas = static_cast<const Canvas*>(u);
         break;
       case UiComponent::Kind::Group:
-        if (!p.group && u->enabled()) p.group = static_cast<const CanvasGroup*>(u);
+        if (!p.group && u->enabled()) p.group = static_cast<const UiGroup*>(u);
         break;
       default:
         if (u->enabled() && p.graphic_count < Parts::kMaxGraphics) {
@@ -59,12 +59,12 @@ LayoutFrame child_frame(const LayoutFrame& parent, const Object& o) { return chi
 LayoutFrame child_frame(const LayoutFrame& parent, const Object& o, const Parts& parts) {
   if (parts.canvas) return {vec2(0.0f), vec2(1.0f), parts.canvas->size()};
   // Objects without a rect pass their parent's on unchanged.
-  const RectTransform* rt = parts.rect;
+  const UiRect* rt = parts.rect;
   if (!rt) return parent;
   const vec2 amin = rt->anchor_min * parent.size;
   const vec2 amax = rt->anchor_max * parent.size;
   const vec2 pivot_local = amin + (amax - amin) * rt->pivot + rt->anchored_position;
-  const vec2 size = (amax - amin) + rt->size_delta;
+  const vec2 size = (amax - amin) + rt->size_offset;
   const vec3 s3 = o.local_scale();
   const vec2 s{s3.x, s3.y};
   const vec2 lo = pivot_local - rt->pivot * size * s;
@@ -85,15 +85,15 @@ Rect to_screen(const LayoutFrame& f, float scale, vec2 screen) {
 using ui::frame_of;
 using Frame = ui::LayoutFrame;
 
-vec2 RectTransform::size() const { return frame_of(object()).size; }
+vec2 UiRect::size() const { return frame_of(object()).size; }
 
-Rect RectTransform::layout_rect() const {
+Rect UiRect::layout_rect() const {
   const Frame f = frame_of(object());
   const vec2 sz = f.size * f.scale;
   return {f.origin.x, f.origin.y, sz.x, sz.y};
 }
 
-Rect RectTransform::screen_rect() const {
+Rect UiRect::screen_rect() const {
   const Canvas* c = canvas();
   const Rect r = layout_rect();
   if (!c) return r;
@@ -102,7 +102,7 @@ Rect RectTransform::screen_rect() const {
   return {r.x * k, screen.y - (r.y + r.h) * k, r.w * k, r.h * k};
 }
 
-Canvas* RectTransform::canvas() const {
+Canvas* UiRect::canvas() const {
   for (const Object* p = &object(); p; p = p->parent()) {
     if (Canvas* c = p->get_component<Canvas>()) return c;
   }
@@ -140,7 +140,7 @@ float group_alpha(const Object& o) {
   float a = 1.0f;
   for (const Object* p = &o; p; p = p->parent()) {
     for (const auto& c : p->components()) {
-      if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) a *= g->alpha;
+      if (const auto* g = dynamic_cast<const UiGroup*>(c.get()); g && g->enabled()) a *= g->alpha;
     }
   }
   return a;
@@ -148,14 +148,14 @@ float group_alpha(const Object& o) {
 
 bool groups_interactable(const Object& o) {
   for (const Object* p = &o; p; p = p->parent()) {
-    if (const auto* g = p->get_component<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+    if (const auto* g = p->get_component<UiGroup>(); g && g->enabled() && !g->interactable) return false;
   }
   return true;
 }
 
 bool groups_block_touches(const Object& o) {
   for (const Object* p = &o; p; p = p->parent()) {
-    if (const auto* g = p->get_component<CanvasGroup>(); g && g->enabled() && !g->blocks_touches) return false;
+    if (const auto* g = p->get_component<UiGroup>(); g && g->enabled() && !g->blocks_touches) return false;
   }
   return true;
 }

@@ -21,14 +21,14 @@ struct Rect {
 };
 
 class Canvas;
-class CanvasGroup;
+class UiGroup;
 class Graphic;
 
 // The base of the UI's own components, so the layout and drawing walks tell them apart with one
 // cast per component instead of one per component and type.
 class UiComponent : public Component {
  public:
-  enum class Kind : std::uint8_t { Rect, Canvas, Group, Image, RawImage, Text };
+  enum class Kind : std::uint8_t { Rect, Canvas, Group, Image, TextureImage, Text };
   [[nodiscard]] Kind ui_kind() const { return kind_; }
 
  protected:
@@ -40,22 +40,22 @@ class UiComponent : public Component {
 
 // The rectangle of a UI object relative to its parent's. Anchors are fractions of the parent rect
 // (0,0 bottom-left, 1,1 top-right); the pivot is a fraction of the own rect; the anchored position
-// moves the pivot away from the anchor reference point, in canvas units, y up; size_delta is the
-// own size minus the anchors' span (equal anchors: size_delta is the size). The object's local
+// moves the pivot away from the anchor reference point, in canvas units, y up; size_offset is the
+// own size minus the anchors' span (equal anchors: size_offset is the size). The object's local
 // scale (x, y) scales the rect and everything under it about the pivot.
-class RectTransform : public UiComponent {
+class UiRect : public UiComponent {
  public:
-  RectTransform() : UiComponent(Kind::Rect) {}
+  UiRect() : UiComponent(Kind::Rect) {}
   vec2 anchor_min{0.5f, 0.5f};
   vec2 anchor_max{0.5f, 0.5f};
   vec2 pivot{0.5f, 0.5f};
   vec2 anchored_position{0.0f, 0.0f};
-  vec2 size_delta{100.0f, 100.0f};
+  vec2 size_offset{100.0f, 100.0f};
 
   // Anchors, pivot, position and size at once; the usual way builders place an element.
-  RectTransform& place(vec2 anchor_lo, vec2 anchor_hi, vec2 pivot_at, vec2 position, vec2 size);
+  UiRect& place(vec2 anchor_lo, vec2 anchor_hi, vec2 pivot_at, vec2 position, vec2 size);
   // Stretches over the whole parent rect.
-  RectTransform& stretch();
+  UiRect& stretch();
 
   // The own rect in canvas units (y up), with every ancestor's layout and scale applied.
   [[nodiscard]] Rect layout_rect() const;
@@ -92,9 +92,9 @@ class Canvas : public UiComponent {
 // Opacity and touch behaviour for a subtree. Alphas of nested groups multiply. With blocks_touches
 // off, nothing in the subtree receives touches (they fall through to what lies below); a group that
 // is not interactable still catches touches but its controls do not react.
-class CanvasGroup : public UiComponent {
+class UiGroup : public UiComponent {
  public:
-  CanvasGroup() : UiComponent(Kind::Group) {}
+  UiGroup() : UiComponent(Kind::Group) {}
   float alpha = 1.0f;
   bool blocks_touches = true;
   bool interactable = true;
@@ -106,9 +106,9 @@ class CanvasGroup : public UiComponent {
 namespace ui {
 // The UI components of one object, found in one pass (the first of each kind; graphics in order).
 struct Parts {
-  const RectTransform* rect = nullptr;
+  const UiRect* rect = nullptr;
   const Canvas* canvas = nullptr;
-  const CanvasGroup* group = nullptr;
+  const UiGroup* group = nullptr;
   static constexpr int kMaxGraphics = 4;
   const Graphic* graphics[kMaxGraphics] = {};
   int graphic_count = 0;
