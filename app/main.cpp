@@ -6,8 +6,20 @@
 #ifdef PLAYBOX_HAS_HUB
 #include "hub/hub.h"
 #endif
+#ifdef PLAYBOX_HAS_TOWER_SMASH
+#include "games/tower_smash/tower_smash.h"
+#endif
+#ifdef PLAYBOX_HAS_WHEEL_SHOOTING
+#include "games/wheel_shooting/wheel_shooting.h"
+#endif
 #ifdef PLAYBOX_HAS_FACADE_COLOURING
 #include "games/facade_colouring/facade_colouring.h"
+#endif
+#ifdef PLAYBOX_HAS_ARENA_BRAWL
+#include "games/arena_brawl/arena_brawl.h"
+#endif
+#ifdef PLAYBOX_HAS_SLIDE_RACE
+#include "games/slide_race/slide_race.h"
 #endif
 
 #ifdef PLAYBOX_HAS_BENCH_SCENES
@@ -20,6 +32,20 @@ int main(int argc, char** argv) {
 #ifdef PLAYBOX_HAS_HUB
     // The hub first: it is the first scene, and its cards stand in for games registered below.
     pb::hub::register_hub(registry);
+#endif
+    // The games' own scenes come ahead of the showcase, demo and benchmark scenes, so a scene that
+    // passes on to the next in build order stays inside its game.
+#ifdef PLAYBOX_HAS_TOWER_SMASH
+    pb::tower::register_tower_smash(registry);
+#endif
+#ifdef PLAYBOX_HAS_WHEEL_SHOOTING
+    pb::wheel::register_wheel_shooting(registry);
+#endif
+#ifdef PLAYBOX_HAS_ARENA_BRAWL
+    pb::arena::register_arena_brawl(registry);
+#endif
+#ifdef PLAYBOX_HAS_SLIDE_RACE
+    pb::slide::register_slide_race(registry);
 #endif
     pb::app::register_showcase(registry);
     pb::app::register_demo(registry);

@@ -202,6 +202,7 @@ void build_card(Engine& engine, std::size_t game) {
 }  // namespace
 
 void register_hub(Registry& registry) {
+  install_back_default(registry);
   registry.add_scene("MainGameMenu", build_main_menu);
   const auto games = MainMenuSelectGame::catalogue();
   for (std::size_t i = 0; i < games.size(); ++i) {

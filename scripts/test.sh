@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# A fresh machine has none of the packages yet; the install script is quick when it has them all.
+bash scripts/install-deps.sh
+
 echo "== build (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"

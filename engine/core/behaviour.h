@@ -27,6 +27,10 @@ class Behaviour : public Component {
   virtual void on_pause(bool /*paused*/) {}
   virtual void on_focus(bool /*focused*/) {}
   virtual void on_gui(Gui& /*gui*/) {}
+  // The back key (Escape; the phone's back button) was pressed. Offered to the behaviours that
+  // override it, most recently enabled first, until one returns true: an open panel closes before
+  // the scene behind it goes back. A scene that gives the key its own meaning overrides this.
+  virtual bool on_back() { return false; }
 
   [[nodiscard]] bool started() const { return started_; }
 
@@ -71,6 +75,7 @@ class Behaviour : public Component {
 
   bool started_ = false;
   bool start_queued_ = false;
+  std::uint64_t enabled_order_ = 0;  // when on_enable last ran; the back key asks the newest first
   unsigned hooks_ = 0;
 };
 

@@ -195,6 +195,7 @@ void Engine::on_component_attached(Component& c, unsigned hooks) {
     if (hooks & detail::kHookPhysics) physics_list_.push_back(&b);
     if (hooks & detail::kHookLate) late_list_.push_back(&b);
     if (hooks & detail::kHookGui) gui_list_.push_back(&b);
+    if (hooks & detail::kHookBack) back_list_.push_back(&b);
   }
   pending_create_.push_back(&c);
   if (batch_depth_ == 0) flush_activation();
@@ -235,6 +236,7 @@ void Engine::enable_component(Component& c) {
   c.on_enable();
   if (c.is_behaviour_) {
     auto& b = static_cast<Behaviour&>(c);
+    b.enabled_order_ = ++enable_count_;
     if (!b.started_ && !b.start_queued_) {
       b.start_queued_ = true;
       pending_start_.push_back(&b);
@@ -328,6 +330,7 @@ void Engine::collect_garbage() {
   std::erase_if(physics_list_, dead);
   std::erase_if(late_list_, dead);
   std::erase_if(gui_list_, dead);
+  std::erase_if(back_list_, dead);
   std::erase_if(pending_start_, dead);
   std::erase_if(pending_create_, [](Component* c) { return c->destroying_; });
   compact_routines();
@@ -524,6 +527,21 @@ void Engine::frame(float real_dt) {
   for (auto& s : systems_) s->render();
   // 10. preferences
   prefs_->commit();
+}
+
+void Engine::press_back() {
+  // A handler may open or close panels (enabling others); each is asked at most once per press.
+  std::vector<Behaviour*> order;
+  order.reserve(back_list_.size());
+  for (Behaviour* b : back_list_) {
+    if (b != nullptr && b->runs()) order.push_back(b);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Behaviour* a, const Behaviour* b) { return a->enabled_order_ > b->enabled_order_; });
+  for (Behaviour* b : order) {
+    if (!b->destroying_ && b->runs() && b->on_back()) return;
+  }
+  if (const auto& fallback = registry_.back_default()) fallback(*this);
 }
 
 void Engine::set_paused(bool paused) {

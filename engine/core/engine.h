@@ -133,6 +133,12 @@ class Engine {
   [[nodiscard]] int exit_status() const { return exit_status_; }
   [[nodiscard]] std::uint64_t physics_steps() const { return physics_step_count_; }
 
+  // --- the back key
+  // Offers one press to the behaviours that override on_back, most recently enabled first; when
+  // none uses it, the registry's back default runs (the collection goes home, or quits at home).
+  // Input calls it for Escape; scripts and tests may call it directly.
+  void press_back();
+
   // --- systems
   template <class S, class... A>
   S& add_system(A&&... args);
@@ -209,6 +215,8 @@ class Engine {
   std::vector<Behaviour*> physics_list_;
   std::vector<Behaviour*> late_list_;
   std::vector<Behaviour*> gui_list_;
+  std::vector<Behaviour*> back_list_;
+  std::uint64_t enable_count_ = 0;
   std::vector<PendingDestroy> pending_destroys_;
   bool garbage_ = false;
   int batch_depth_ = 0;

@@ -221,7 +221,7 @@ namespace detail {
 Object& detached_object();
 
 // Which per-frame hooks a behaviour type overrides, so the engine only walks those that do.
-enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8 };
+enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };
 template <class T>
 unsigned hooks_of();
 }  // namespace detail

@@ -16,6 +16,7 @@ unsigned hooks_of() {
     if (!std::is_same_v<decltype(&T::on_physics_step), void (Behaviour::*)()>) bits |= kHookPhysics;
     if (!std::is_same_v<decltype(&T::on_late_frame), void (Behaviour::*)()>) bits |= kHookLate;
     if (!std::is_same_v<decltype(&T::on_gui), void (Behaviour::*)(Gui&)>) bits |= kHookGui;
+    if (!std::is_same_v<decltype(&T::on_back), bool (Behaviour::*)()>) bits |= kHookBack;
     return bits;
   } else {
     return 0;

@@ -30,6 +30,10 @@ class Registry {
   void add_hidden_scene(std::string name, SceneBuilder builder);
   const Template& add_template(std::string name, std::function<void(Object&)> build);
 
+  // What the back key does where nothing in the scene uses it; unset, the press is ignored.
+  void set_back_default(std::function<void(Engine&)> action) { back_default_ = std::move(action); }
+  [[nodiscard]] const std::function<void(Engine&)>& back_default() const { return back_default_; }
+
   // -1 when no scene has that name.
   [[nodiscard]] int scene_index(std::string_view name) const;
   [[nodiscard]] const std::string& scene_name(int index) const;
@@ -47,6 +51,7 @@ class Registry {
   };
   std::vector<SceneEntry> scenes_;
   std::map<std::string, Template, std::less<>> templates_;
+  std::function<void(Engine&)> back_default_;
 };
 
 }  // namespace pb

@@ -222,6 +222,14 @@ void UiSystem::on_input() {
   if (!in->typed_text().empty()) type_text(in->typed_text());
   if (in->key_pressed(Key::Backspace)) key_backspace();
   if (in->key_pressed(Key::Return)) key_enter();
+  // As on a phone, back first closes the keyboard of a field being edited, then what is on screen.
+  if (in->key_pressed(Key::Escape)) {
+    if (focused_) {
+      focus_field(nullptr);
+    } else {
+      engine_.press_back();
+    }
+  }
 }
 
 void UiSystem::cancel_pointer(int pointer_id) {

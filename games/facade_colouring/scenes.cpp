@@ -18,7 +18,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/adcontrol.h"
-#include "games/facade_colouring/back_to_home_button.h"
 #include "games/facade_colouring/camera_fit.h"
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/game_complete.h"
@@ -26,8 +25,11 @@
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/roller_motion.h"
 #include "games/facade_colouring/templates.h"
+#include "hub/back_to_home_button.h"
 
 namespace pb::facade {
+
+using hub::BackToHomeButton;
 
 namespace {
 

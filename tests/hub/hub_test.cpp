@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/host/host.h"
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/controls.h"
 #include "hub/main_menu_select_game.h"
@@ -156,6 +157,26 @@ TEST(HubRegistry, HubIsRegisteredFirstAndGamesReplaceTheirCards) {
   test::TestWorld world;
   (*registry.scene_builder("Init"))(world.engine());
   EXPECT_TRUE(game_built);
+}
+
+// The back key through the real input and UI systems: a card goes home as its button does; at the
+// hub it quits.
+TEST_F(HubTest, BackKeyGoesHomeFromAGameAndQuitsAtTheHub) {
+  enter_hub();
+  button("ClickOnGame3")->click();
+  world.step();
+  ASSERT_EQ(world->active_scene_name(), "_game");
+  world->system<Input>()->key_down(Key::Escape);
+  world.step();
+  world->system<Input>()->key_up(Key::Escape);
+  world.step();
+  EXPECT_EQ(world->active_scene_name(), "MainGameMenu");
+  EXPECT_EQ(analytics->events, (std::vector<std::string>{"Zintaro", "BackToHome"}));
+  EXPECT_FALSE(world->quit_requested());
+
+  world->system<Input>()->key_down(Key::Escape);
+  world.step();
+  EXPECT_TRUE(world->quit_requested());
 }
 
 }  // namespace
