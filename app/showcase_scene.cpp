@@ -186,7 +186,7 @@ void register_showcase(Registry& registry) {
     button.add_component<Button>().bind("ShowcaseBurst", [&burst] { burst.fire(); });
     AudioSource& pop = button.add_component<AudioSource>();
     pop.set_clip(AudioClip::load("audio/sfx/pop"));
-    pop.set_play_on_awake(false);
+    pop.set_autoplay(false);
     burst.label =
         ui_text(ui_object(e, "Caption", button, {0.5f, 0.5f}, {0, 0}, {500, 130}), "Burst!", 64, Color::white(), true);
     e.create_object("FrameRate").add_component<FrameRate>();

@@ -96,7 +96,7 @@ void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioT
   source.set_pitch(1.0f);
   source.set_spatial_blend(0.0f);
   source.set_mute(false);
-  source.set_play_on_awake(false);
+  source.set_autoplay(false);
   source.set_output_group({});
 }
 

@@ -177,7 +177,7 @@ void AudioSource::advance(float dt) {
 
 void AudioSource::on_enable() {
   if (Engine* e = object().engine()) AudioSystem::of(*e).add(*this);
-  if (play_on_awake_ && clip_) play();
+  if (autoplay_ && clip_) play();
 }
 
 void AudioSource::on_disable() {

@@ -101,8 +101,8 @@ class AudioSource : public Component {
   void set_mute(bool mute) { mute_ = mute; }
   [[nodiscard]] bool mute() const { return mute_; }
   // Plays when the source is enabled (at creation with its scene, or later).
-  void set_play_on_awake(bool on) { play_on_awake_ = on; }
-  [[nodiscard]] bool autoplay() const { return play_on_awake_; }
+  void set_autoplay(bool on) { autoplay_ = on; }
+  [[nodiscard]] bool autoplay() const { return autoplay_; }
   // The mixer group the output goes to; empty is the master output. Kept for the games' data;
   // every group reaches the same device.
   void set_output_group(std::string group) { output_group_ = std::move(group); }
@@ -144,7 +144,7 @@ class AudioSource : public Component {
   bool loop_ = false;
   float spatial_blend_ = 0.0f;
   bool mute_ = false;
-  bool play_on_awake_ = false;
+  bool autoplay_ = false;
   std::string output_group_;
   bool playing_ = false;
   bool paused_ = false;
