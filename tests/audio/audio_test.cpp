@@ -146,7 +146,7 @@ TEST_F(AudioTest, PlayOnAwakeStartsWithTheScene) {
   world.load("awake", [&](Engine&) {
     s = &create_object("Music").add_component<AudioSource>();
     s->set_clip(tone(2.0f));
-    s->set_play_on_awake(true);
+    s->set_autoplay(true);
   });
   EXPECT_TRUE(s->is_playing());
 }
