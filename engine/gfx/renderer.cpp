@@ -349,6 +349,20 @@ void Renderer::detach_context() {
   gl_.reset();
 }
 
+void Renderer::finish_frame() {
+  if (!gl_) return;
+  GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!done) {
+    glFinish();
+    return;
+  }
+  // The first wait flushes; a driver that times out a single long wait is asked again.
+  constexpr GLuint64 kWaitNs = 1'000'000'000;
+  GLenum state = glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNs);
+  while (state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(done, 0, kWaitNs);
+  glDeleteSync(done);
+}
+
 void Renderer::render() {
   if (!gl_) {
     overlay_.clear();

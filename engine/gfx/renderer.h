@@ -30,6 +30,10 @@ class Renderer : public System {
   void set_target(std::uint32_t framebuffer, int width, int height);
 
   void render() override;
+  // Waits until the GL has carried out everything drawn so far. A window's swap does this; an
+  // offscreen run has no swap, and a driver left to queue frames keeps every one in memory (and
+  // frame times would count only the queuing). No-op without a context.
+  void finish_frame();
   // Frames actually drawn with GL (for tests and stats).
   [[nodiscard]] std::uint64_t frames_drawn() const { return frames_drawn_; }
 

@@ -117,6 +117,7 @@ int run(const Options& options, const App& app) {
     if (automation && limit < 0 && automation->script_over()) break;
     stats.begin_frame();
     engine.frame(kHeadlessFrame);
+    if (offscreen) renderer->finish_frame();
     stats.end_frame();
     if (frame + 1 == shot_at)
       shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);

@@ -33,25 +33,45 @@ std::filesystem::path playbox_binary() {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "playbox";
 }
 
-TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
+struct ChildRun {
+  int status = 0;
+  std::string output;  // stdout and stderr together
+  [[nodiscard]] bool no_gl() const {
+    return status != 0 && output.find("needs an OpenGL ES 3.0 context") != std::string::npos;
+  }
+};
+
+// Runs the showcase offscreen with `args` and a fresh data folder.
+ChildRun run_showcase(const test::TempDir& dir, const std::string& args) {
   const auto exe = playbox_binary();
-  ASSERT_TRUE(std::filesystem::exists(exe)) << "build the playbox target first (looked for " << exe << ")";
-  test::TempDir dir;
-  const auto png = dir.path() / "showcase.png";
+  EXPECT_TRUE(std::filesystem::exists(exe)) << "build the playbox target first (looked for " << exe << ")";
   const auto log = dir.path() / "log.txt";
   // Under ASan the child keeps its checks but one: Mesa's llvmpipe frees through the app's
   // counting operator delete what it got from an operator new variant the hook does not replace.
   const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
-                          "\" --headless --scene Showcase --frames 20 --size 270x480 --data-dir \"" +
-                          dir.path().string() + "\" --screenshot \"" + png.string() + "\" > \"" + log.string() +
-                          "\" 2>&1";
-  const int rc = std::system(cmd.c_str());
+                          "\" --headless --scene Showcase --data-dir \"" + dir.path().string() + "\" " + args +
+                          " > \"" + log.string() + "\" 2>&1";
+  ChildRun run;
+  run.status = std::system(cmd.c_str());
   std::stringstream out;
   out << std::ifstream(log).rdbuf();
-  if (rc != 0 && out.str().find("needs an OpenGL ES 3.0 context") != std::string::npos) {
-    GTEST_SKIP() << "no GL context here: " << out.str();
-  }
-  ASSERT_EQ(rc, 0) << out.str();
+  run.output = out.str();
+  return run;
+}
+
+// The "peak memory: N MiB" line of --stats.
+double peak_mib(const std::string& output) {
+  const auto at = output.find("peak memory: ");
+  if (at == std::string::npos) return -1.0;
+  return std::strtod(output.c_str() + at + 13, nullptr);
+}
+
+TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
+  test::TempDir dir;
+  const auto png = dir.path() / "showcase.png";
+  const ChildRun run = run_showcase(dir, "--frames 20 --size 270x480 --screenshot \"" + png.string() + "\"");
+  if (run.no_gl()) GTEST_SKIP() << "no GL context here: " << run.output;
+  ASSERT_EQ(run.status, 0) << run.output;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
@@ -79,6 +99,22 @@ TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
   const auto mid = at(w / 2, h / 2);
   EXPECT_GT(std::abs(mid[0] - corner[0]) + std::abs(mid[1] - corner[1]) + std::abs(mid[2] - corner[2]), 40);
   stbi_image_free(px);
+}
+
+// Offscreen frames are finished one by one, so a longer run holds no more memory than a short one
+// (a driver left to queue them grew by more than half a MiB a frame).
+TEST(ShowcaseScreenshot, OffscreenMemoryStaysFlatOverALongerRun) {
+  test::TempDir dir;
+  const auto png = (dir.path() / "shot.png").string();
+  const ChildRun short_run = run_showcase(dir, "--frames 30 --stats --screenshot \"" + png + "\"");
+  if (short_run.no_gl()) GTEST_SKIP() << "no GL context here: " << short_run.output;
+  ASSERT_EQ(short_run.status, 0) << short_run.output;
+  const ChildRun long_run = run_showcase(dir, "--frames 230 --stats --screenshot \"" + png + "\"");
+  ASSERT_EQ(long_run.status, 0) << long_run.output;
+  const double before = peak_mib(short_run.output);
+  const double after = peak_mib(long_run.output);
+  ASSERT_GT(before, 0.0) << short_run.output;
+  EXPECT_LT(after - before, 40.0) << "30 frames: " << before << " MiB, 230 frames: " << after << " MiB";
 }
 
 }  // namespace
