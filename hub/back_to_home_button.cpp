@@ -2,13 +2,20 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/ui_system.h"
+#include "hub/hub.h"
 
 namespace pb::hub {
 
 void BackToHomeButton::ClickBackToHomeButton() { go_home(); }
 
+void open_covered(std::string_view scene) {
+  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->cover_next_scene(kPaper);
+  pb::engine().load_scene(scene);
+}
+
 void BackToHomeButton::go_home() {
-  pb::engine().load_scene("MainGameMenu");
+  open_covered("MainGameMenu");
   Platform::analytics().log_app_event("BackToHome");
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "hub/hub.h"
 
 namespace pb::hub {
 
@@ -46,7 +47,7 @@ void MainMenuSelectGame::on_pause(bool paused) {
 void MainMenuSelectGame::open(std::size_t index) {
   const Game& game = kGames[index];
   // The load replaces the hub at the end of this frame; the event goes out now, from the hub.
-  pb::engine().load_scene(game.scene);
+  open_covered(game.scene);
   Platform::analytics().log_app_event(game.event);
 }
 

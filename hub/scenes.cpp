@@ -17,7 +17,7 @@ namespace pb::hub {
 
 namespace {
 
-constexpr Color kBackground = Color{0.97f, 0.95f, 0.91f, 1.0f};
+constexpr Color kBackground = kPaper;
 constexpr Color kInk = Color{0.22f, 0.24f, 0.32f, 1.0f};
 constexpr Color kSoftInk = Color{0.45f, 0.47f, 0.55f, 1.0f};
 

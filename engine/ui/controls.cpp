@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/motion/tween.h"
 #include "engine/ui/ui_system.h"
 
 namespace pb {
@@ -11,6 +12,42 @@ bool Control::is_interactable() const { return interactable && ui::groups_intera
 
 void Control::describe(DumpFields& out) const {
   if (!operation_.empty()) out.add("operation", operation_);
+}
+
+namespace {
+constexpr float kPressedScale = 0.94f;
+constexpr float kPressedShade = 0.86f;
+}  // namespace
+
+void Control::show_pressed(bool down) {
+  if (down == shown_pressed_) return;
+  if (down && (!press_feedback || !can_be_pressed())) return;
+  shown_pressed_ = down;
+  Object& o = object();
+  Graphic* face = o.get_component<Graphic>();
+  // Unscaled: a pause menu's buttons answer while the game's time stands still.
+  TweenSystem& tw = tweens();
+  if (down) {
+    if (!tw.is_active(press_tween_)) rest_scale_ = o.local_scale();
+    tw.kill(press_tween_);
+    press_tween_ = tw.scale(o, rest_scale_ * kPressedScale, 0.06f).ease(Ease::QuadOut).unscaled().handle();
+    if (face) {
+      rest_color_ = face->color;
+      pressed_color_ = Color{rest_color_.r * kPressedShade, rest_color_.g * kPressedShade,
+                             rest_color_.b * kPressedShade, rest_color_.a};
+      face->color = pressed_color_;
+    }
+  } else {
+    tw.kill(press_tween_);
+    press_tween_ = tw.scale(o, rest_scale_, 0.14f).ease(Ease::BackOut).unscaled().handle();
+    // A colour the game set while the finger was down is the game's; leave it.
+    if (face && face->color == pressed_color_) face->color = rest_color_;
+  }
+}
+
+void Control::sound_click() const {
+  if (!press_feedback) return;
+  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->play_click();
 }
 
 Button& Button::bind(std::string operation, std::function<void()> fn) {
@@ -24,7 +61,13 @@ void Button::click() {
   on_click.raise();
 }
 
-void Button::on_pointer_click(const PointerEvent& /*e*/) { click(); }
+void Button::on_pointer_down(const PointerEvent& /*e*/) { show_pressed(true); }
+void Button::on_pointer_up(const PointerEvent& /*e*/) { show_pressed(false); }
+
+void Button::on_pointer_click(const PointerEvent& /*e*/) {
+  if (can_be_pressed()) sound_click();
+  click();
+}
 
 // --- toggles
 
@@ -82,8 +125,12 @@ void Toggle::on_pointer_click(const PointerEvent& /*e*/) {
   if (!active_and_enabled() || !is_interactable()) return;
   // In a group that must keep one on, clicking the one that is on changes nothing.
   if (is_on_ && group_ && !group_->allow_switch_off) return;
+  sound_click();
   set_is_on(!is_on_);
 }
+
+void Toggle::on_pointer_down(const PointerEvent& /*e*/) { show_pressed(true); }
+void Toggle::on_pointer_up(const PointerEvent& /*e*/) { show_pressed(false); }
 
 // --- input fields
 

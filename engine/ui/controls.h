@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
+#include "engine/motion/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 
@@ -16,6 +17,9 @@ namespace pb {
 class Control : public Behaviour, public PointerHandler {
  public:
   bool interactable = true;
+  // Buttons and toggles answer a press with a look (they shrink a little and darken while held)
+  // and a click sound; a control with feedback of its own turns this off.
+  bool press_feedback = true;
 
   // Interactable itself, and every group above it interactable.
   [[nodiscard]] bool is_interactable() const;
@@ -25,7 +29,19 @@ class Control : public Behaviour, public PointerHandler {
   void describe(DumpFields& out) const override;
 
  protected:
+  // The press look and sound, for the controls that use them.
+  void show_pressed(bool down);
+  void sound_click() const;
+  void on_disable() override { show_pressed(false); }
+
   std::string operation_;
+
+ private:
+  vec3 rest_scale_{1.0f};
+  Color rest_color_;
+  Color pressed_color_;
+  bool shown_pressed_ = false;
+  TweenHandle press_tween_;  // the look's scale tween; a quick second press keeps the rest scale
 };
 
 class Button : public Control {
@@ -38,6 +54,8 @@ class Button : public Control {
   // A click from code (not a pointer), subject to the same interactable rule.
   void click();
 
+  void on_pointer_down(const PointerEvent& e) override;
+  void on_pointer_up(const PointerEvent& e) override;
   void on_pointer_click(const PointerEvent& e) override;
 };
 
@@ -71,6 +89,8 @@ class Toggle : public Control {
   Toggle& bind(std::string operation, std::function<void(bool)> fn);
 
   void on_destroy() override;
+  void on_pointer_down(const PointerEvent& e) override;
+  void on_pointer_up(const PointerEvent& e) override;
   void on_pointer_click(const PointerEvent& e) override;
   // The operation, and "is_on" as "true" / "false".
   void describe(DumpFields& out) const override;

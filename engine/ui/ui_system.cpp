@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
@@ -273,6 +274,45 @@ void UiSystem::set_batch(Batch2D* batch) { batch_ = batch; }
 
 Batch2D& UiSystem::batch() { return batch_ ? *batch_ : *own_batch_; }
 
+void UiSystem::play_click() {
+  // Without an audio system there is nothing to hear (and a source would add one mid-frame).
+  if (click_volume_ <= 0.0f || engine_.system<AudioSystem>() == nullptr) return;
+  Object* player = click_player_.get();
+  if (player == nullptr) {
+    // One source for every click, kept across scenes; the clip is loaded once.
+    player = &engine_.create_object("UiClick");
+    player->set_keep_alive(true);
+    player->add_component<AudioSource>().set_clip(AudioClip::load("audio/sfx/click"));
+    click_player_ = player;
+  }
+  if (auto* source = player->get_component<AudioSource>()) {
+    source->set_volume(click_volume_);
+    source->play();
+  }
+}
+
+void UiSystem::cover_next_scene(const Color& colour, float seconds) {
+  cover_ = {colour, std::max(seconds, 0.01f), 0.0f, true};
+}
+
+float UiSystem::cover_alpha() const {
+  if (cover_.left <= 0.0f) return 0.0f;
+  const float t = cover_.left / cover_.seconds;
+  return t * t * (3.0f - 2.0f * t);  // eases in and out, so the scene neither pops nor lingers
+}
+
+void UiSystem::frame_pass(float /*scaled_dt*/, float unscaled_dt) {
+  if (cover_.left > 0.0f) cover_.left = std::max(0.0f, cover_.left - unscaled_dt);
+}
+
+void UiSystem::on_scene_built() {
+  click_volume_ = 1.0f;
+  if (cover_.pending) {
+    cover_.pending = false;
+    cover_.left = cover_.seconds;
+  }
+}
+
 void UiSystem::render() {
   // The renderer is added after the UI, so it is looked up here rather than at construction.
   if (!batch_) {
@@ -288,6 +328,9 @@ void UiSystem::render() {
     const Object& o = c->object();
     const float alpha = o.parent() ? ui::group_alpha(*o.parent()) : 1.0f;
     draw_object(c->object(), {}, c->scale_factor(), c->screen_size(), alpha, true);
+  }
+  if (const float a = cover_alpha(); a > 0.0f) {
+    b.quad(ScreenRect{0.0f, 0.0f, screen_size_.x, screen_size_.y}, cover_.colour.with_alpha(cover_.colour.a * a));
   }
   run_gui();
 }

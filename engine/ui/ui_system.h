@@ -77,8 +77,22 @@ class UiSystem : public System {
   void enable_imgui_drawing();
   void render_imgui();
 
+  // --- feedback
+  // The click every button and toggle makes, at this volume (0 silences it). Every scene starts at
+  // 1; a game with a sound setting applies it when its scene starts and whenever it changes.
+  void set_click_volume(float volume) { click_volume_ = volume; }
+  [[nodiscard]] float click_volume() const { return click_volume_; }
+  void play_click();
+  // The next scene opens under a cover of `colour` that fades away over `seconds` of real time:
+  // a soft change of screen, with no delay before the scene loads.
+  void cover_next_scene(const Color& colour, float seconds = 0.35f);
+  // How much of the screen the cover hides now, 0..1.
+  [[nodiscard]] float cover_alpha() const;
+
   void on_input() override;
+  void frame_pass(float scaled_dt, float unscaled_dt) override;
   void render() override;
+  void on_scene_built() override;
   void on_scene_unloaded() override;
 
   // Canvases register while enabled.
@@ -116,6 +130,14 @@ class UiSystem : public System {
   std::string bold_cache_key_;
   std::string bold_cache_;
   bool imgui_ = false;
+  float click_volume_ = 1.0f;
+  Ref<Object> click_player_;
+  struct Cover {
+    Color colour;
+    float seconds = 0.0f;
+    float left = 0.0f;  // seconds of fade still to run
+    bool pending = false;
+  } cover_;
 };
 
 }  // namespace pb

@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 #include "hub/main_menu_select_game.h"
 #include "tests/support/test_world.h"
 
@@ -172,6 +173,7 @@ TEST_F(HubTest, BackKeyGoesHomeFromAGameAndQuitsAtTheHub) {
   world.step();
   EXPECT_EQ(world->active_scene_name(), "MainGameMenu");
   EXPECT_EQ(analytics->events, (std::vector<std::string>{"Zintaro", "BackToHome"}));
+  EXPECT_GT(world->system<UiSystem>()->cover_alpha(), 0.5f) << "home opens under the paper cover";
   EXPECT_FALSE(world->quit_requested());
 
   world->system<Input>()->key_down(Key::Escape);
