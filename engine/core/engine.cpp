@@ -52,6 +52,7 @@ std::uint64_t end_of_frame_counter() { return g_current ? g_current->end_of_fram
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), previous_current_(g_current), resources_(config_.assets_dir, config_.data_dir) {
   g_current = this;
+  detail::forget_reported_null_refs();
   if (config_.seed) Random::seed(*config_.seed);
   time_.set_fixed_delta(config_.fixed_step);
   prefs_ = std::make_unique<PrefStore>(config_.persistent_prefs ? resources_.data_dir() / "prefs.sqlite"

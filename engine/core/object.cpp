@@ -7,6 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <memory>
+#include <new>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,17 +17,40 @@
 namespace pb {
 
 namespace detail {
+namespace {
+Object* g_detached = nullptr;
+std::vector<const std::type_info*> g_reported_null_refs;
+}  // namespace
+
 Object& detached_object() {
-  static Object* object = new Object("Detached");  // never freed: null sinks may point at it at exit
-  return *object;
+  if (g_detached == nullptr) g_detached = new Object("Detached");  // never freed: stand-ins may point at it at exit
+  return *g_detached;
 }
 
-void report_null_ref(const char* type_name) {
+void report_null_ref(const std::type_info& type) {
+  for (const std::type_info* t : g_reported_null_refs) {
+    if (*t == type) return;
+  }
+  g_reported_null_refs.push_back(&type);
   int status = 0;
-  const std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type_name, nullptr, nullptr, &status),
+  const std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                         std::free);
-  Log::error("A destroyed or unset reference to {} was used; check the Ref before using it.",
-             status == 0 && readable ? readable.get() : type_name);
+  Log::error(
+      "A destroyed or unset reference to {} was used; check the Ref before using it (later uses of this "
+      "type are not reported again).",
+      status == 0 && readable ? readable.get() : type.name());
+}
+
+void forget_reported_null_refs() { g_reported_null_refs.clear(); }
+
+void settle_stand_in(Lifetime& stand_in) {
+  auto* component = dynamic_cast<Component*>(&stand_in);
+  if (component == nullptr) return;
+  // The stand-in's object is made afresh too, in place: unattached components keep pointing at it.
+  Object& detached = detached_object();
+  detached.~Object();
+  ::new (static_cast<void*>(&detached)) Object("Detached");
+  component->object_ = &detached;
 }
 }  // namespace detail
 

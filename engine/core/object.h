@@ -63,6 +63,7 @@ class Component : public Lifetime {
  private:
   friend class Object;
   friend class Engine;
+  friend void detail::settle_stand_in(Lifetime& stand_in);
   Object* object_;
   bool enabled_ = true;
   bool created_ = false;
@@ -217,8 +218,10 @@ class Object : public Lifetime {
 };
 
 namespace detail {
-// The object a component belongs to before it is attached (and the null sinks' object).
+// The object a component belongs to before it is attached (and the null stand-ins' object).
 Object& detached_object();
+// A new engine reports every type's first null reference use again.
+void forget_reported_null_refs();
 
 // Which per-frame hooks a behaviour type overrides, so the engine only walks those that do.
 enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <typeinfo>
 
 namespace pb {
 
@@ -24,20 +26,34 @@ class Lifetime {
   std::shared_ptr<char> token_;
 };
 
-namespace detail {
-// Logs that a null reference was used (once per call site would need the site; once per type is kept quiet).
-void report_null_ref(const char* type_name);
-
-// A detached, default-constructed stand-in returned by operator-> of a null Ref, so a stale
-// reference degrades to a logged error and a no-op instead of a crash.
+// The type a null Ref<T> hands out instead of its target: T itself when T can be made with no
+// arguments. A type that cannot (abstract, or a constructor that needs arguments or is not public)
+// names a concrete type derived from it by specialising this next to its definition.
 template <class T>
-T* null_sink() {
-  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-    static T* sink = new T();  // never freed: it must outlive every static that might touch it
-    return sink;
-  } else {
-    return nullptr;
-  }
+struct NullStandIn {
+  using type = T;
+};
+
+namespace detail {
+// Logs that a null reference to the type was used: once per type while an engine runs, so a stale
+// reference touched every frame does not flood the log.
+void report_null_ref(const std::type_info& type);
+// Everything a fresh stand-in needs beyond its constructor (a component gets a fresh object).
+void settle_stand_in(Lifetime& stand_in);
+
+// A default-made stand-in, made anew on every use so that nothing written through one null
+// reference is read through the next. It lives in storage that is never freed: a stand-in handed
+// out a moment ago stays a valid object, and statics torn down at exit may still touch it.
+template <class S>
+S* fresh_stand_in() {
+  alignas(S) static unsigned char storage[sizeof(S)];
+  static bool live = false;
+  if (live) std::launder(reinterpret_cast<S*>(storage))->~S();
+  live = false;
+  S* s = ::new (static_cast<void*>(storage)) S();
+  live = true;
+  settle_stand_in(*s);
+  return s;
 }
 }  // namespace detail
 
@@ -59,11 +75,15 @@ class Ref {
   [[nodiscard]] T* get() const { return token_.expired() ? nullptr : ptr_; }
   explicit operator bool() const { return get() != nullptr; }
 
-  // A null Ref logs an error and hands back a detached stand-in rather than crashing.
+  // A null Ref logs an error and hands back a fresh, detached stand-in rather than crashing.
   T* operator->() const {
     if (T* p = get()) return p;
-    detail::report_null_ref(typeid(T).name());
-    return detail::null_sink<T>();
+    using S = typename NullStandIn<T>::type;
+    static_assert(std::is_base_of_v<T, S> && !std::is_abstract_v<S> && std::is_default_constructible_v<S>,
+                  "a null Ref<T> needs a stand-in: T cannot be made with no arguments, so specialise "
+                  "pb::NullStandIn<T> with a concrete type derived from T that can");
+    detail::report_null_ref(typeid(T));
+    return detail::fresh_stand_in<S>();
   }
   T& operator*() const { return *operator->(); }
 

@@ -93,6 +93,12 @@ class BoxCollider : public Collider {
   vec3 size_;
 };
 
+// A null Ref<Collider> acts on a unit box that belongs to no world.
+template <>
+struct NullStandIn<Collider> {
+  using type = BoxCollider;
+};
+
 class SphereCollider : public Collider {
  public:
   explicit SphereCollider(float radius = 0.5f) : Collider(Shape::Sphere), radius_(radius) {}

@@ -53,6 +53,11 @@ class Image : public Graphic {
   float fill_amount_ = 1.0f;
 };
 
+template <>
+struct NullStandIn<Graphic> {
+  using type = Image;
+};
+
 // A texture shown as it is (a generated picture, a render target). The texture must outlive the
 // frames it is drawn in; uv_rect is (x, y, w, h) in texture coordinates, v up.
 class TextureImage : public Graphic {

@@ -67,6 +67,11 @@ class UiRect : public UiComponent {
   [[nodiscard]] Canvas* canvas() const;
 };
 
+template <>
+struct NullStandIn<UiComponent> {
+  using type = UiRect;
+};
+
 // The root of a screen-space UI tree. Its rect is the window measured in canvas units.
 // Scale: the reference resolution is blended between width and height logarithmically by
 // `match` (0 follows the width, 1 the height), so a window of a different aspect keeps elements at
