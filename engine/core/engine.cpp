@@ -131,6 +131,7 @@ void Engine::destroy(Object& object, float delay) {
 
 void Engine::destroy(Component& component, float delay) {
   if (component.object_->engine_ != this || component.destroying_) return;
+  if (delay <= 0.0f) component.destroy_pending_ = true;
   pending_destroys_.push_back({{}, Ref<Component>(component), time_.time() + std::max(0.0f, delay)});
 }
 
@@ -138,7 +139,7 @@ Object* Engine::find(std::string_view name_or_path) const {
   const std::size_t slash = name_or_path.find('/');
   const std::string_view head = name_or_path.substr(0, slash);
   for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->effective_active_ || o->name_ != head) continue;
+    if (!o->effective_active_ || o->name_ != head || o->destroy_pending()) continue;
     if (slash == std::string_view::npos) return o.get();
     if (o->parent_ != nullptr) continue;
     Object* found = o->find_child(name_or_path.substr(slash + 1));
@@ -149,7 +150,7 @@ Object* Engine::find(std::string_view name_or_path) const {
 
 Object* Engine::find_with_tag(std::string_view tag) const {
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) return o.get();
+    if (o->effective_active_ && o->tag_ == tag && !o->destroy_pending()) return o.get();
   }
   return nullptr;
 }
@@ -157,7 +158,7 @@ Object* Engine::find_with_tag(std::string_view tag) const {
 std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) out.push_back(o.get());
+    if (o->effective_active_ && o->tag_ == tag && !o->destroy_pending()) out.push_back(o.get());
   }
   return out;
 }
@@ -165,7 +166,7 @@ std::vector<Object*> Engine::find_all_with_tag(std::string_view tag) const {
 std::size_t Engine::find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const {
   out.clear();
   for (const auto& o : objects_) {
-    if (!o->destroyed_ && o->effective_active_ && o->tag_ == tag) out.push_back(o.get());
+    if (o->effective_active_ && o->tag_ == tag && !o->destroy_pending()) out.push_back(o.get());
   }
   return out.size();
 }

@@ -86,7 +86,8 @@ class Engine {
   void destroy(Object& object, float delay = 0.0f);
   void destroy(Component& component, float delay = 0.0f);
 
-  // The first active object with that name (or path) / tag; nullptr when none.
+  // The first active object with that name (or path) / tag; nullptr when none. Look-ups skip
+  // objects and components whose destruction is pending (see Object::destroy_pending).
   [[nodiscard]] Object* find(std::string_view name_or_path) const;
   [[nodiscard]] Object* find_with_tag(std::string_view tag) const;
   [[nodiscard]] std::vector<Object*> find_all_with_tag(std::string_view tag) const;
@@ -285,8 +286,14 @@ S* Engine::system() const {
 template <class T>
 T* Engine::find_first(bool include_inactive) const {
   for (const auto& o : objects_) {
-    if (o->destroyed_ || (!include_inactive && !o->effective_active())) continue;
-    if (T* t = o->get_component<T>()) return t;
+    if (!include_inactive && !o->effective_active()) continue;
+    for (const auto& c : o->components()) {
+      if (c->destroy_pending_ || c->destroying_) continue;
+      auto* t = dynamic_cast<T*>(c.get());
+      if (t == nullptr) continue;
+      if (o->destroy_pending()) break;
+      return t;
+    }
   }
   return nullptr;
 }
@@ -295,8 +302,18 @@ template <class T>
 std::vector<T*> Engine::find_all(bool include_inactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
-    if (o->destroyed_ || (!include_inactive && !o->effective_active())) continue;
-    for (T* t : o->get_components<T>()) out.push_back(t);
+    if (!include_inactive && !o->effective_active()) continue;
+    bool dying_checked = false;
+    for (const auto& c : o->components()) {
+      if (c->destroy_pending_ || c->destroying_) continue;
+      auto* t = dynamic_cast<T*>(c.get());
+      if (t == nullptr) continue;
+      if (!dying_checked) {
+        if (o->destroy_pending()) break;
+        dying_checked = true;
+      }
+      out.push_back(t);
+    }
   }
   return out;
 }

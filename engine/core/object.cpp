@@ -133,7 +133,7 @@ Object* Object::find_child(std::string_view path) const {
     const std::string_view head = path.substr(0, slash);
     const Object* next = nullptr;
     for (const Object* c : at->children_) {
-      if (!c->destroyed_ && c->name_ == head) {
+      if (!c->destroy_pending_ && c->name_ == head) {
         next = c;
         break;
       }

@@ -48,6 +48,8 @@ class Component : public Lifetime {
   // destroyed, and the object active in the hierarchy.
   [[nodiscard]] bool enabled_on_active_object() const { return enable_called_; }
   [[nodiscard]] bool created() const { return created_; }
+  // Destroy has been asked for, of this component or of its object; look-ups no longer find it.
+  [[nodiscard]] bool destroy_pending() const;
 
   virtual void on_create() {}
   virtual void on_enable() {}
@@ -68,6 +70,7 @@ class Component : public Lifetime {
   bool enabled_ = true;
   bool created_ = false;
   bool enable_called_ = false;  // on_enable ran and on_disable has not yet answered it
+  bool destroy_pending_ = false;
   bool destroying_ = false;
 };
 
@@ -172,8 +175,14 @@ class Object : public Lifetime {
   // Survives scene loads; only a root object can be kept alive.
   void set_keep_alive(bool keep);
   [[nodiscard]] bool keep_alive() const { return keep_alive_; }
-  // Destroy has been asked for; the object still exists until the end of the frame.
-  [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
+  // Destroy has been asked for, of this object or of one above it (which takes it along); it
+  // still exists until the end of the frame. Look-ups no longer find it.
+  [[nodiscard]] bool destroy_pending() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_) {
+      if (o->destroy_pending_) return true;
+    }
+    return false;
+  }
 
  private:
   friend class Engine;
@@ -216,6 +225,8 @@ class Object : public Lifetime {
   mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable vec3 world_scale_{1.0f};
 };
+
+inline bool Component::destroy_pending() const { return destroy_pending_ || destroying_ || object_->destroy_pending(); }
 
 namespace detail {
 // The object a component belongs to before it is attached (and the null stand-ins' object).

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
@@ -252,6 +254,80 @@ TEST(TagTest, FindByTagSeesActiveObjects) {
   EXPECT_TRUE(a.has_tag("Player"));
   EXPECT_EQ(world->find_with_tag("Player"), &a);
   EXPECT_EQ(world->find_all_with_tag("Player").size(), 1u);
+}
+
+// Each case destroys the old object (or an ancestor of it) and makes its replacement in the same
+// frame; every look-up must see the replacement, before and after the end of the frame.
+class Payload : public Component {
+ public:
+  int generation = 0;
+};
+
+struct LookupCase {
+  const char* name;
+  std::function<Object*(Engine&)> look;
+};
+
+TEST(LookupTest, LookupsSkipObjectsWaitingToBeDestroyed) {
+  const LookupCase cases[] = {
+      {"find by name", [](Engine& e) { return e.find("Player"); }},
+      {"find by path", [](Engine& e) { return e.find("Holder/Player"); }},
+      {"find with tag", [](Engine& e) { return e.find_with_tag("Hero"); }},
+      {"find all with tag",
+       [](Engine& e) {
+         const auto all = e.find_all_with_tag("Hero");
+         return all.size() == 1 ? all[0] : nullptr;
+       }},
+      {"find all with tag into a vector",
+       [](Engine& e) {
+         std::vector<Object*> out;
+         return e.find_all_with_tag("Hero", out) == 1 ? out[0] : nullptr;
+       }},
+      {"find first",
+       [](Engine& e) {
+         Payload* p = e.find_first<Payload>();
+         return p != nullptr ? &p->object() : nullptr;
+       }},
+      {"find all",
+       [](Engine& e) {
+         const auto all = e.find_all<Payload>();
+         return all.size() == 1 ? &all[0]->object() : nullptr;
+       }},
+  };
+  // The player stands on its own, or under a holder that is the one destroyed.
+  for (const bool under_holder : {false, true}) {
+    for (const LookupCase& c : cases) {
+      if (!under_holder && std::string_view(c.name) == "find by path") continue;
+      test::TestWorld world;
+      auto make = [&](int generation) -> Object& {
+        Object* parent = under_holder ? &world->create_object("Holder") : nullptr;
+        Object& o = world->create_object("Player", parent);
+        o.set_tag("Hero");
+        o.add_component<Payload>().generation = generation;
+        return o;
+      };
+      Object& old = make(1);
+      world.step();
+      world->destroy(under_holder ? *old.parent() : old);
+      Object& fresh = make(2);
+      EXPECT_EQ(c.look(world.engine()), &fresh) << c.name << (under_holder ? ", holder destroyed" : "");
+      world.step();
+      EXPECT_EQ(c.look(world.engine()), &fresh) << c.name << " after the frame";
+    }
+  }
+}
+
+TEST(LookupTest, ComponentWaitingToBeDestroyedIsNotFound) {
+  test::TestWorld world;
+  Object& o = world->create_object("o");
+  Payload& old = o.add_component<Payload>();
+  world.step();
+  world->destroy(old);
+  Payload& fresh = o.add_component<Payload>();
+  EXPECT_EQ(world->find_first<Payload>(), &fresh);
+  EXPECT_EQ(world->find_all<Payload>(), std::vector<Payload*>{&fresh});
+  world->destroy(fresh, 1.0f);
+  EXPECT_EQ(world->find_first<Payload>(), &fresh) << "a destroy with a delay is not pending until it is due";
 }
 
 }  // namespace
