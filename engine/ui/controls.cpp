@@ -90,9 +90,12 @@ void ToggleSet::turned_on(Toggle& on) {
 }
 
 void Toggle::set_is_on(bool on, bool notify) {
-  if (on == is_on_) return;
+  // The look follows even when the state does not change: a check image built visible must hide
+  // for a toggle restored to off.
+  const bool changed = on != is_on_;
   is_on_ = on;
-  if (Graphic* g = checkmark.get()) g->set_enabled(on);
+  show_state();
+  if (!changed) return;
   if (on) {
     if (ToggleSet* grp = group_.get()) grp->turned_on(*this);
   }
@@ -113,6 +116,13 @@ Toggle& Toggle::bind(std::string operation, std::function<void(bool)> fn) {
   if (fn) on_value_changed.subscribe(std::move(fn));
   return *this;
 }
+
+void Toggle::show_state() {
+  if (Graphic* g = checkmark.get()) g->set_enabled(is_on_);
+}
+
+// A check image assigned after the state was set is brought in line here.
+void Toggle::on_enable() { show_state(); }
 
 void Toggle::on_destroy() { set_group(nullptr); }
 

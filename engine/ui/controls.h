@@ -78,7 +78,8 @@ class Toggle : public Control {
  public:
   // Raised with the new state whenever it changes (not when set to the state it already has).
   Event<bool> on_value_changed;
-  // The graphic shown while on (hidden while off); optional.
+  // The graphic shown while on (hidden while off); optional. Setting the state, and enabling the
+  // toggle, bring it in line.
   Ref<Graphic> checkmark;
 
   [[nodiscard]] bool is_on() const { return is_on_; }
@@ -88,6 +89,7 @@ class Toggle : public Control {
   [[nodiscard]] ToggleSet* group() const { return group_.get(); }
   Toggle& bind(std::string operation, std::function<void(bool)> fn);
 
+  void on_enable() override;
   void on_destroy() override;
   void on_pointer_down(const PointerEvent& e) override;
   void on_pointer_up(const PointerEvent& e) override;
@@ -96,6 +98,7 @@ class Toggle : public Control {
   void describe(DumpFields& out) const override;
 
  private:
+  void show_state();
   bool is_on_ = false;
   Ref<ToggleSet> group_;
 };

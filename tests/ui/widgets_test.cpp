@@ -81,6 +81,46 @@ TEST(ToggleTest, ClickFlipsStateAndRaisesOnlyOnChange) {
   EXPECT_TRUE(t.is_on()) << "not interactable: the click changes nothing";
 }
 
+// A toggle built with its check image visible, as scenes build them, then set from a stored choice.
+TEST(ToggleTest, CheckImageShowsTheStateFromTheFirstFrame) {
+  struct Case {
+    const char* name;
+    bool stored;
+    bool notify;
+    bool check_assigned_after_setting;
+  } cases[] = {
+      {"restored off", false, false, false},
+      {"restored on", true, false, false},
+      {"set off with notification", false, true, false},
+      {"restored off, check image assigned later", false, false, true},
+      {"restored on, check image assigned later", true, false, true},
+  };
+  for (const Case& c : cases) {
+    ToggleWorld w;
+    Object& root = w.canvas();
+    Toggle* t = nullptr;
+    Image* check = nullptr;
+    int raised = 0;
+    w.world->instantiate(Template{"Switch", [&](Object& o) {
+                                    o.set_parent(&root, false);
+                                    t = &w.toggle(o, "T", {540, 960});
+                                    check = &w.element(o, "Check", {540, 960}, {50, 50}).add_component<Image>();
+                                    check->raycast_target = false;
+                                    t->on_value_changed.subscribe([&](bool) { ++raised; });
+                                    if (!c.check_assigned_after_setting) t->checkmark = check;
+                                    t->set_is_on(c.stored, c.notify);
+                                    if (c.check_assigned_after_setting) t->checkmark = check;
+                                  }});
+    w.world.step();
+    EXPECT_EQ(t->is_on(), c.stored) << c.name;
+    EXPECT_EQ(check->enabled(), c.stored) << c.name << ": the check image shows the state";
+    EXPECT_EQ(raised, 0) << c.name << ": setting the state it already has raises nothing";
+    w.tap(px(540, 960));
+    EXPECT_EQ(t->is_on(), !c.stored) << c.name << ": a tap flips what the player saw";
+    EXPECT_EQ(check->enabled(), !c.stored) << c.name;
+  }
+}
+
 TEST(ToggleTest, GroupKeepsOneOn) {
   ToggleWorld w;
   Object& root = w.canvas();
