@@ -67,8 +67,8 @@ AnimatorGraph& AnimatorGraph::add_transition(AnimatorTransition transition) {
 }
 
 AnimatorGraph& AnimatorGraph::add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
-                                             std::optional<float> exit_time) {
-  return add_transition(AnimatorTransition{from, to, std::move(conditions), exit_time});
+                                             std::optional<float> exit_time, float fade) {
+  return add_transition(AnimatorTransition{from, to, std::move(conditions), exit_time, fade});
 }
 
 void AnimatorGraph::set_default_state(int index) {
@@ -220,10 +220,21 @@ void Animator::play(std::string_view state_name) {
   enter_state(i);
 }
 
-void Animator::enter_state(int index) {
+void Animator::enter_state(int index, float fade) {
   state_ = index;
   state_time_ = 0.0;
   updated_in_state_ = false;
+  fade_length_ = fade > 0.0f ? fade : 0.0f;
+  fade_time_ = 0.0f;
+  if (fade_length_ > 0.0f && bound_) capture_fade_start();
+}
+
+void Animator::capture_fade_start() {
+  const auto& binding = bindings_[static_cast<std::size_t>(state_)];
+  for (std::size_t i = 0; i < binding.size() && i < fade_from_.size(); ++i) {
+    if (const Object* target = binding[i].get())
+      fade_from_[i] = PoseAtFade{target->local_position(), target->local_rotation(), target->local_scale()};
+  }
 }
 
 bool Animator::conditions_hold(const AnimatorTransition& t) const {
@@ -263,9 +274,11 @@ void Animator::bind_tracks() {
   bound_ = true;
   if (!controller_) return;
   bindings_.resize(controller_->states().size());
+  std::size_t most_tracks = 0;
   for (std::size_t s = 0; s < controller_->states().size(); ++s) {
     const auto& clip = controller_->states()[s].clip;
     if (!clip) continue;
+    most_tracks = std::max(most_tracks, clip->tracks.size());
     for (const AnimationClip::Track& t : clip->tracks) {
       Object* target = t.path.empty() ? &object() : object().find_child(t.path);
       if (!target)
@@ -273,6 +286,7 @@ void Animator::bind_tracks() {
       bindings_[s].emplace_back(target);
     }
   }
+  fade_from_.assign(most_tracks, PoseAtFade{});
 }
 
 namespace {
@@ -302,19 +316,27 @@ void Animator::apply_pose() {
                   : std::min(t, clip.length);
   }
   const auto& binding = bindings_[static_cast<std::size_t>(state_)];
+  const bool fading = in_transition();
+  const float w = fading ? fade_time_ / fade_length_ : 1.0f;
+  const auto mix = [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); };
+  const auto slerp = [](const quat& a, const quat& b, float f) { return glm::slerp(a, b, f); };
   for (std::size_t i = 0; i < clip.tracks.size() && i < binding.size(); ++i) {
     Object* target = binding[i].get();
     if (!target) continue;
     const AnimationClip::Track& tr = clip.tracks[i];
-    if (!tr.position.empty())
-      target->set_local_position(
-          sample(tr.position, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
-    if (!tr.rotation.empty())
-      target->set_local_rotation(
-          sample(tr.rotation, t, [](const quat& a, const quat& b, float f) { return glm::slerp(a, b, f); }));
-    if (!tr.scale.empty())
-      target->set_local_scale(
-          sample(tr.scale, t, [](const vec3& a, const vec3& b, float f) { return glm::mix(a, b, f); }));
+    const PoseAtFade* from = fading && i < fade_from_.size() ? &fade_from_[i] : nullptr;
+    if (!tr.position.empty()) {
+      const vec3 p = sample(tr.position, t, mix);
+      target->set_local_position(from ? glm::mix(from->position, p, w) : p);
+    }
+    if (!tr.rotation.empty()) {
+      const quat q = sample(tr.rotation, t, slerp);
+      target->set_local_rotation(from ? glm::slerp(from->rotation, q, w) : q);
+    }
+    if (!tr.scale.empty()) {
+      const vec3 sc = sample(tr.scale, t, mix);
+      target->set_local_scale(from ? glm::mix(from->scale, sc, w) : sc);
+    }
   }
 }
 
@@ -364,12 +386,13 @@ void Animator::update(float dt) {
       if (controller_->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
         values_[static_cast<std::size_t>(i)] = 0;
     }
-    enter_state(t.to);
+    enter_state(t.to, t.fade);
     break;
   }
   const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
   const double from = state_time_;
   state_time_ += static_cast<double>(dt) * s.speed;
+  if (fade_length_ > 0.0f) fade_time_ = std::min(fade_length_, fade_time_ + dt);
   updated_in_state_ = true;
   apply_pose();
   fire_events(from, state_time_);

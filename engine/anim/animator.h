@@ -67,13 +67,16 @@ struct AnimatorCondition {
 };
 
 // From a state (or from any state, from = -1) to another when every condition holds and, if
-// set, the source state's normalised time has reached exit_time. Transitions are instant (no
-// cross-fade); a trigger named in a transition that fires is consumed by it.
+// set, the source state's normalised time has reached exit_time. A trigger named in a transition
+// that fires is consumed by it. With a fade (seconds), the new state's channels blend from the
+// pose the objects had when the transition fired to the new clip's over that time, so a pose
+// never snaps; without one the switch is instant.
 struct AnimatorTransition {
   int from = -1;
   int to = 0;
   std::vector<AnimatorCondition> conditions;
   std::optional<float> exit_time;
+  float fade = 0.0f;
 };
 
 struct AnimatorState {
@@ -100,7 +103,7 @@ class AnimatorGraph {
   int add_state(std::string name, std::shared_ptr<const AnimationClip> clip = nullptr, float speed = 1.0f);
   AnimatorGraph& add_transition(AnimatorTransition transition);
   AnimatorGraph& add_transition(int from, int to, std::vector<AnimatorCondition> conditions,
-                                std::optional<float> exit_time = std::nullopt);
+                                std::optional<float> exit_time = std::nullopt, float fade = 0.0f);
   void set_default_state(int index);
 
   [[nodiscard]] const std::vector<Parameter>& parameters() const { return parameters_; }
@@ -155,6 +158,8 @@ class Animator : public Component {
   [[nodiscard]] float normalized_time(int layer = 0) const;
   [[nodiscard]] std::string_view current_state_name(int layer = 0) const;
   [[nodiscard]] bool is_in_state(std::string_view name, int layer = 0) const;
+  // A cross-fade from the last transition is still blending the pose.
+  [[nodiscard]] bool in_transition() const { return fade_length_ > 0.0f && fade_time_ < fade_length_; }
   // Jumps to a state by name now (time 0); unknown names are a logged error.
   void play(std::string_view state_name);
 
@@ -183,8 +188,9 @@ class Animator : public Component {
   // The parameter's index, or -1 after logging; `name` (when the caller had one) goes in the message.
   int find_parameter(int id, AnimatorParameterType type, const char* op, std::string_view name = {}) const;
   bool conditions_hold(const AnimatorTransition& t) const;
-  void enter_state(int index);
+  void enter_state(int index, float fade = 0.0f);
   void bind_tracks();
+  void capture_fade_start();
   void apply_pose();
   void fire_events(double from, double to);
 
@@ -198,6 +204,16 @@ class Animator : public Component {
   bool bound_ = false;
   // Per state, per track: the object the track moves (null Ref when its path was not found).
   std::vector<std::vector<Ref<Object>>> bindings_;
+  // The local pose of each track's object when a fading transition fired, for the current state;
+  // sized once for the largest state so a fade never allocates.
+  struct PoseAtFade {
+    vec3 position{0.0f};
+    quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    vec3 scale{1.0f};
+  };
+  std::vector<PoseAtFade> fade_from_;
+  float fade_length_ = 0.0f;
+  float fade_time_ = 0.0f;
 };
 
 // Updates every enabled animator once a frame, in the frame pass. Animators register themselves

@@ -246,5 +246,49 @@ TEST_F(AnimatorTest, SharedControllerKeepsParametersPerAnimator) {
   EXPECT_EQ(world->system<AnimationSystem>()->animator_count(), 2u);
 }
 
+// Two held poses of the child and a graph that fades between them on an int parameter.
+std::shared_ptr<AnimatorGraph> two_poses(float fade) {
+  auto graph = std::make_shared<AnimatorGraph>();
+  graph->add_int("Pose");
+  for (int i = 0; i < 2; ++i) {
+    auto c = clip(i == 0 ? "left" : "right", 1.0f, true);
+    c->track("Ball").position = {{0.0f, vec3(static_cast<float>(i), 0, 0)}, {1.0f, vec3(static_cast<float>(i), 0, 0)}};
+    c->track("Ball").rotation = {{0.0f, quat_from_euler(vec3(0, 90.0f * static_cast<float>(i), 0))}};
+    graph->add_state(c->name, c);
+  }
+  for (int i = 0; i < 2; ++i) graph->add_transition(-1, i, {{"Pose", ConditionMode::Equals, i}}, std::nullopt, fade);
+  return graph;
+}
+
+TEST_F(AnimatorTest, FadingTransitionBlendsFromThePoseItLeft) {
+  Animator& a = make(two_poses(0.2f));
+  Object& ball = *a.object().find_child("Ball");
+  world.step(2);
+  ASSERT_NEAR(ball.local_position().x, 0.0f, 1e-5f);
+  a.set_integer("Pose", 1);
+  world.step();
+  EXPECT_NEAR(ball.local_position().x, 1.0f / 12.0f, 1e-3f) << "one frame of a 0.2 s fade";
+  EXPECT_TRUE(a.in_transition());
+  world.step(5);
+  EXPECT_NEAR(ball.local_position().x, 0.5f, 1e-3f);
+  EXPECT_NEAR(euler_from_quat(ball.local_rotation()).y, 45.0f, 0.5f) << "rotations blend along the short way";
+  // Turned back halfway: the new fade starts where the pose is, not at either clip's pose.
+  a.set_integer("Pose", 0);
+  world.step();
+  EXPECT_NEAR(ball.local_position().x, 0.5f - 0.5f / 12.0f, 1e-3f);
+  world.advance(0.3);
+  EXPECT_NEAR(ball.local_position().x, 0.0f, 1e-5f);
+  EXPECT_FALSE(a.in_transition());
+}
+
+TEST_F(AnimatorTest, TransitionWithoutFadeSwitchesAtOnce) {
+  Animator& a = make(two_poses(0.0f));
+  world.step(2);
+  a.set_integer("Pose", 1);
+  world.step();
+  EXPECT_NEAR(a.object().find_child("Ball")->local_position().x, 1.0f, 1e-5f);
+  EXPECT_FALSE(a.in_transition());
+}
+
 }  // namespace
 }  // namespace pb
