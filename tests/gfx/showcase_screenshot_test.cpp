@@ -42,13 +42,13 @@ struct ChildRun {
 };
 
 // Runs the showcase offscreen with `args` and a fresh data folder.
-ChildRun run_showcase(const test::TempDir& dir, const std::string& args) {
+ChildRun run_showcase(const test::TempDir& dir, const std::string& args, const std::string& asan_extra = "") {
   const auto exe = playbox_binary();
   EXPECT_TRUE(std::filesystem::exists(exe)) << "build the playbox target first (looked for " << exe << ")";
   const auto log = dir.path() / "log.txt";
   // Under ASan the child keeps its checks but one: Mesa's llvmpipe frees through the app's
   // counting operator delete what it got from an operator new variant the hook does not replace.
-  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0" + asan_extra + " \"" + exe.string() +
                           "\" --headless --scene Showcase --data-dir \"" + dir.path().string() + "\" " + args +
                           " > \"" + log.string() + "\" 2>&1";
   ChildRun run;
@@ -106,10 +106,13 @@ TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
 TEST(ShowcaseScreenshot, OffscreenMemoryStaysFlatOverALongerRun) {
   test::TempDir dir;
   const auto png = (dir.path() / "shot.png").string();
-  const ChildRun short_run = run_showcase(dir, "--frames 30 --stats --screenshot \"" + png + "\"");
+  // The sanitizer's quarantine keeps freed blocks for a while; without it, memory a sanitized run
+  // holds is memory the program holds.
+  const std::string no_quarantine = ":quarantine_size_mb=0";
+  const ChildRun short_run = run_showcase(dir, "--frames 30 --stats --screenshot \"" + png + "\"", no_quarantine);
   if (short_run.no_gl()) GTEST_SKIP() << "no GL context here: " << short_run.output;
   ASSERT_EQ(short_run.status, 0) << short_run.output;
-  const ChildRun long_run = run_showcase(dir, "--frames 230 --stats --screenshot \"" + png + "\"");
+  const ChildRun long_run = run_showcase(dir, "--frames 230 --stats --screenshot \"" + png + "\"", no_quarantine);
   ASSERT_EQ(long_run.status, 0) << long_run.output;
   const double before = peak_mib(short_run.output);
   const double after = peak_mib(long_run.output);
