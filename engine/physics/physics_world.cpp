@@ -108,13 +108,23 @@ bool behaviour_can_hear(const Object* self) {
   return self != nullptr && self->effective_active() && !self->destroy_pending();
 }
 
-// Calls `fn` on every enabled behaviour of `self`, re-checking the object before each call: a
-// handler may add components (the list grows, so it is indexed afresh) or end the object.
+// A collider a handler switched off (disabled, deactivated, destroyed or waiting to be) takes part
+// in nothing more of the step.
+bool collider_live(const Ref<Collider>& c) {
+  const Collider* p = c.get();
+  return p != nullptr && p->active_and_enabled() && !p->destroy_pending();
+}
+
+bool event_live(const PendingEvent& e) { return collider_live(e.collider[0]) && collider_live(e.collider[1]); }
+
+// Calls `fn` on every enabled behaviour of `self`, re-checking the object and the pair before each
+// call: a handler may add components (the list grows, so it is indexed afresh), end the object or
+// switch off either collider.
 template <class Fn>
-void for_each_behaviour(const Ref<Object>& self, Fn&& fn) {
+void for_each_behaviour(const Ref<Object>& self, const PendingEvent& e, Fn&& fn) {
   for (std::size_t i = 0;; ++i) {
     Object* o = self.get();
-    if (!behaviour_can_hear(o) || i >= o->components().size()) return;
+    if (!behaviour_can_hear(o) || !event_live(e) || i >= o->components().size()) return;
     Component* c = o->components()[i].get();
     if (c->is_behaviour() && c->active_and_enabled()) fn(static_cast<Behaviour&>(*c));
   }
@@ -816,12 +826,10 @@ void WorldImpl::deliver() {
     const PendingEvent& e = events[i];
     for (int side = 0; side < 2; ++side) {
       const Ref<Object>& self = e.object[side];
-      if (!behaviour_can_hear(self.get())) continue;
+      if (!behaviour_can_hear(self.get()) || !event_live(e)) continue;
       if (e.trigger) {
         const Ref<Collider>& other = e.collider[1 - side];
-        for_each_behaviour(self, [&](Behaviour& beh) {
-          if (Collider* o = other.get()) beh.on_trigger_enter(*o);
-        });
+        for_each_behaviour(self, e, [&](Behaviour& beh) { beh.on_trigger_enter(*other.get()); });
         continue;
       }
       Contact contact;
@@ -835,7 +843,7 @@ void WorldImpl::deliver() {
         contact.points[static_cast<std::size_t>(k)] = {p.point, p.normal * flip, p.separation};
       }
       contact.relative_velocity = e.relative_velocity * flip;
-      for_each_behaviour(self, [&](Behaviour& beh) { beh.on_collision(contact); });
+      for_each_behaviour(self, e, [&](Behaviour& beh) { beh.on_collision(contact); });
     }
   }
   events.clear();

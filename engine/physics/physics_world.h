@@ -35,10 +35,11 @@ struct RaycastHit {
 // centimetre; a pair that parts and meets again, or whose collider was disabled and enabled again,
 // starts anew). Of the two objects, the one whose body or collider joined the world first hears
 // first. A handler may destroy, deactivate or disable anything: later deliveries skip objects that
-// are gone, inactive or waiting to be destroyed. Pairs are judged by what moves: solid colliders
-// meet when one has a dynamic body; a trigger meets any solid collider unless neither side has
-// ever moved (so a static trigger notices a static collider that code slides over it); triggers
-// never meet triggers. Queries see every collider at its object's current transform.
+// are gone, inactive or waiting to be destroyed, and nothing more of a collider switched off (or
+// whose object is) is delivered in that step, to either side of any of its pairs. Pairs are judged by what moves: solid
+// colliders meet when one has a dynamic body; a trigger meets any solid collider unless neither side has ever moved (so
+// a static trigger notices a static collider that code slides over it); triggers never meet triggers. Queries see every
+// collider at its object's current transform.
 class PhysicsWorld : public System {
  public:
   PhysicsWorld();

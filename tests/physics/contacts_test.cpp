@@ -1,6 +1,10 @@
 // Bodies settling, collision and trigger entries, and handlers that change the world mid-delivery.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "tests/physics/physics_support.h"
 
 namespace pb::test {
@@ -185,12 +189,11 @@ TEST_F(PhysicsTest, DynamicBodyFallingThroughTriggerIsNotStopped) {
 }
 
 // What a handler does to the world while entries are being delivered. The floor joined first, so
-// it hears first and acts before the ball hears.
-enum class Act { DestroyOther, DeactivateOther, DisableOtherCollider, DestroySelf };
+// it hears first and acts before the ball hears; whichever side it ended, the ball hears nothing of it.
+enum class Act { DestroyOther, DeactivateOther, DisableOtherCollider, DestroySelf, DisableOwnCollider };
 struct ActCase {
   const char* name;
   Act act;
-  int ball_hears;  // the ball's entries in the step the floor acted
 };
 class HandlerActTest : public PhysicsTest, public ::testing::WithParamInterface<ActCase> {};
 
@@ -217,6 +220,9 @@ TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
       case Act::DestroySelf:
         destroy(*floor_ref);
         break;
+      case Act::DisableOwnCollider:
+        c.collider->set_enabled(false);
+        break;
     }
   };
   steps(60);
@@ -224,7 +230,7 @@ TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
     EXPECT_EQ(floor_rec.collisions, 1);
   }
   if (ball_ref) {
-    EXPECT_EQ(ball_rec.collisions, GetParam().ball_hears);
+    EXPECT_EQ(ball_rec.collisions, 0) << "nothing is delivered of a collider its handler switched off";
   }
   switch (GetParam().act) {
     case Act::DestroyOther:
@@ -240,10 +246,11 @@ TEST_P(HandlerActTest, HandlerMayEndEitherObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Acts, HandlerActTest,
-                         ::testing::Values(ActCase{"DestroyOther", Act::DestroyOther, 0},
-                                           ActCase{"DeactivateOther", Act::DeactivateOther, 0},
-                                           ActCase{"DisableOtherCollider", Act::DisableOtherCollider, 1},
-                                           ActCase{"DestroySelf", Act::DestroySelf, 1}),
+                         ::testing::Values(ActCase{"DestroyOther", Act::DestroyOther},
+                                           ActCase{"DeactivateOther", Act::DeactivateOther},
+                                           ActCase{"DisableOtherCollider", Act::DisableOtherCollider},
+                                           ActCase{"DestroySelf", Act::DestroySelf},
+                                           ActCase{"DisableOwnCollider", Act::DisableOwnCollider}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, DestroyedObjectStopsBeingHitAfterTheFrame) {
@@ -316,6 +323,108 @@ TEST_F(PhysicsTest, ChildrenOfAMovingParentKeepTheirOwnContactsAndQueries) {
   EXPECT_EQ(hit->object, sides[1]);
   const auto left_ray = ray_down(sides[0]->position().x, {});
   EXPECT_TRUE(!left_ray || left_ray->object != sides[0]) << "a box that left is no longer hit";
+}
+
+// A ball fired from the centre of a turning ring of 24 segments, at the seam between two of them,
+// touches both in one step. Whatever a handler switches off is heard of no more in that step.
+enum class RingAct { Nothing, DisableBallCollider, DestroyBall, DeactivateBall, SegmentDisablesItself };
+struct RingShot {
+  int ball_hears = 0;
+  int segments_hear = 0;
+};
+
+// Segments join the world first, so a segment hears each contact before the ball does.
+RingShot shoot_at_ring(float aim_degrees, RingAct act, bool triggers) {
+  constexpr int kSegments = 24;
+  constexpr float kRadius = 3.0f;
+  TestWorld world;
+  world->add_system<PhysicsWorld>();
+  Object& ring = world->create_object("ring");
+  ring.add_component<StepHook>([](Object& o) { o.rotate({0, 0.5f, 0}, Space::World); });
+  const float step_angle = 360.0f / kSegments;
+  const float length = 2.0f * kRadius * std::tan(glm::radians(step_angle / 2.0f));
+  std::vector<Recorder*> segments;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = glm::radians(step_angle * static_cast<float>(i));
+    Object& seg = world->create_object("segment" + std::to_string(i), &ring);
+    seg.set_local_position({kRadius * std::cos(a), 0, kRadius * std::sin(a)});
+    seg.set_local_rotation(glm::angleAxis(glm::radians(90.0f) - a, vec3_up));  // local z points outwards
+    auto& collider = seg.add_component<BoxCollider>(vec3(length, 1.0f, 0.3f));
+    collider.set_is_trigger(triggers);
+    Recorder& rec = seg.add_component<Recorder>();
+    if (act == RingAct::SegmentDisablesItself) {
+      rec.on_hit = [&collider](const Contact&) { collider.set_enabled(false); };
+      rec.on_trigger = [&collider](Collider&) { collider.set_enabled(false); };
+    }
+    segments.push_back(&rec);
+  }
+  world->step(2, 0.02f);  // the ring has turned, so its segments move as one
+  Object& b = world->create_object("ball");
+  b.add_component<SphereCollider>(0.4f);
+  auto& body = b.add_component<Rigidbody>();
+  body.set_use_gravity(false);
+  const float aim = glm::radians(aim_degrees);
+  body.set_velocity(vec3(std::cos(aim), 0, std::sin(aim)) * 15.0f);
+  Recorder& ball_rec = b.add_component<Recorder>();
+  const auto react = [&b, act] {
+    switch (act) {
+      case RingAct::DisableBallCollider:
+        b.get_component<SphereCollider>()->set_enabled(false);
+        break;
+      case RingAct::DestroyBall:
+        destroy(b);
+        break;
+      case RingAct::DeactivateBall:
+        b.set_active(false);
+        break;
+      default:
+        break;
+    }
+  };
+  // Counted here: the ball's own recorder may be destroyed with it.
+  RingShot shot;
+  ball_rec.on_hit = [react, &shot](const Contact&) {
+    ++shot.ball_hears;
+    react();
+  };
+  ball_rec.on_trigger = [react, &shot](Collider&) {
+    ++shot.ball_hears;
+    react();
+  };
+  // The step of the first contact is the one that counts.
+  for (int k = 0; k < 20 && shot.ball_hears + shot.segments_hear == 0; ++k) {
+    world->step(1, 0.02f);
+    for (const Recorder* r : segments) shot.segments_hear += r->collisions + r->triggers;
+  }
+  return shot;
+}
+
+TEST(RingContactsTest, NothingIsDeliveredOfAColliderSwitchedOffByAHandler) {
+  struct Case {
+    RingAct act;
+    const char* name;
+    int ball_hears;
+    int segments_hear;  // -1: each segment the ball touched
+  } cases[] = {
+      {RingAct::DisableBallCollider, "the ball disables its collider", 1, 1},
+      {RingAct::DestroyBall, "the ball destroys itself", 1, 1},
+      {RingAct::DeactivateBall, "the ball deactivates itself", 1, 1},
+      {RingAct::SegmentDisablesItself, "each segment disables its collider", 0, -1},
+  };
+  // The seam starts at 7.5 degrees and turns back half a degree a step until the ball gets there.
+  for (const bool triggers : {false, true}) {
+    for (const float aim : {2.0f, 2.5f, 3.0f}) {
+      SCOPED_TRACE(testing::Message() << (triggers ? "trigger" : "solid") << " ring, aim " << aim);
+      const RingShot untouched = shoot_at_ring(aim, RingAct::Nothing, triggers);
+      ASSERT_EQ(untouched.ball_hears, 2) << "the ball must reach both segments of the seam in one step";
+      ASSERT_EQ(untouched.segments_hear, 2);
+      for (const Case& c : cases) {
+        const RingShot shot = shoot_at_ring(aim, c.act, triggers);
+        EXPECT_EQ(shot.ball_hears, c.ball_hears) << c.name;
+        EXPECT_EQ(shot.segments_hear, c.segments_hear < 0 ? untouched.segments_hear : c.segments_hear) << c.name;
+      }
+    }
+  }
 }
 
 }  // namespace pb::test
