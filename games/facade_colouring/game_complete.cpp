@@ -7,7 +7,7 @@
 namespace pb::facade {
 
 void GameComplete::on_trigger_enter(Collider& other) {
-  if (other.object().has_tag("Player")) pb::destroy(object());
+  if (other.object().has_tag("Player") && !object().destroy_pending()) pb::destroy(object());
 }
 
 }  // namespace pb::facade

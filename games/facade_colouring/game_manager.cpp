@@ -8,9 +8,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/gfx/renderers.h"
 #include "engine/platform/platform.h"
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/move.h"
+#include "games/facade_colouring/paint_pool.h"
 #include "games/facade_colouring/swipe_logger.h"
 #include "games/facade_colouring/templates.h"
 
@@ -94,6 +96,7 @@ void GameManager::on_frame() {
   set_roller_speed(gameStarted ? RollerMotion::kPlaySpeed : 0.0f, true);
   if (camerPos) CameraMoveFront();
   show_level();
+  show_faces_left();
 
   pb::engine().find_all_with_tag("Complete", scratch_);
   complete.assign(scratch_.begin(), scratch_.end());
@@ -108,7 +111,31 @@ void GameManager::on_frame() {
 
 void GameManager::GameStart() {
   show(menu, false);
+  show(hud, true);
   start_routine(CameraMovePause());
+}
+
+void GameManager::RestartLevel() { pb::engine().load_scene(pb::engine().active_scene_name()); }
+
+void GameManager::show_faces_left() {
+  const House* h = house();
+  Text* text = faceText.get();
+  if (h == nullptr || text == nullptr || h->currentFace == shown_face_) return;
+  shown_face_ = h->currentFace;
+  char line[32];
+  const int n = h->faces > 1 ? std::snprintf(line, sizeof line, "FACE %d OF %d", h->currentFace, h->faces) : 0;
+  text->set_text(std::string_view(line, static_cast<std::size_t>(std::max(0, n))));
+}
+
+void GameManager::paint_finished_face(int face) {
+  const std::array<const Ref<Object>*, 4> all{&face1, &face2, &face3, &face4};
+  if (face < 1 || face > 4) return;
+  Object* f = all[static_cast<std::size_t>(face - 1)]->get();
+  const std::shared_ptr<Material> paint = shared_material_of(trail);
+  if (f == nullptr || paint == nullptr) return;
+  if (Object* surface = f->find_child("Surface")) {
+    if (auto* r = surface->get_component<MeshRenderer>()) r->set_material(paint);
+  }
 }
 
 void GameManager::Next() {
@@ -194,6 +221,8 @@ Routine GameManager::GameOver() {
     gameOverSound = false;
   }
   if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
+  show(hud, false);
+  show(settingsMenu, false);
   show(gameOver, true);
   show(gameOverConfetti, true);
   activeScene = pb::engine().active_scene_index();
@@ -202,6 +231,10 @@ Routine GameManager::GameOver() {
 
 Routine GameManager::NextFace() {
   co_await seconds(0.5f);
+  // The finished face keeps its colour as the house turns it away; its paint pieces go (back to
+  // the pool), as would any piece left by other means.
+  if (House* h = house(); h != nullptr && !faceRunning) paint_finished_face(h->currentFace);
+  if (PaintPool* pool = paintPool.get()) pool->put_all_back();
   pb::engine().find_all_with_tag("Trail", scratch_);
   for (Object* piece : scratch_) pb::destroy(*piece);
   if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);

@@ -15,6 +15,7 @@
 namespace pb::facade {
 
 class House;
+class PaintPool;
 
 // The frame check starts a NextFace (or, once the last face is reached, a GameOver) in every frame
 // in which no cell marker is left; the flags keep the face change and the level-complete sound
@@ -70,6 +71,10 @@ class GameManager : public Behaviour {
   std::shared_ptr<const AudioClip> faceComplete;
   std::shared_ptr<const AudioClip> levelComplete;
   Ref<Object> adControl;
+  // The controls of play (restart, settings, faces left), shown from the start until the level ends.
+  Ref<Object> hud;
+  Ref<Text> faceText;
+  Ref<PaintPool> paintPool;
 
  private:
   Color color1, color2, color3, color4, color5;
@@ -88,6 +93,8 @@ class GameManager : public Behaviour {
   void FaceCompleteSoundCall();
   void CameraMoveFront();
   void SceneChoose();
+  // Plays the level again from its start menu; the level count stays.
+  void RestartLevel();
 
   Routine InsPlayer();
   Routine GameOver();
@@ -105,9 +112,12 @@ class GameManager : public Behaviour {
   void set_roller_speed(float speed, bool swipe_too);
   void show_level();
   void show_only_face(int face);
+  void show_faces_left();
+  void paint_finished_face(int face);
 
   std::vector<Object*> scratch_;
   int shown_level_ = -1;
+  int shown_face_ = -1;
 };
 
 }  // namespace pb::facade

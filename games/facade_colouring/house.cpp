@@ -20,6 +20,13 @@ void House::on_frame() {
   const quat from = object().rotation();
   // The same rotation has two quaternions; lerping towards the nearer one takes the short way round.
   const quat to = glm::dot(from, targetRotation) < 0.0f ? -targetRotation : targetRotation;
+  // The last two degrees are a snap: the ease alone would still be that far off when the face's
+  // roller arrives 2 s after the change, and the roller rolls along the world's axes, so a face a
+  // little askew would carry it off its cells' centres.
+  if (glm::dot(from, to) > kSettled) {
+    object().set_rotation(to);
+    return;
+  }
   const float t = std::clamp(speed * pb::time().delta(), 0.0f, 1.0f);
   object().set_rotation(glm::normalize(from * (1.0f - t) + to * t));
 }

@@ -23,6 +23,9 @@ class House : public Behaviour {
   // Set at the first face change; from then on the house eases towards the current face.
   bool locked = false;
 
+  // cos(1 degree): the dot of two rotations 2 degrees apart.
+  static constexpr float kSettled = 0.9998477f;
+
   void on_create() override;
   void on_frame() override;
 

@@ -12,9 +12,6 @@ namespace pb::facade {
 
 namespace {
 
-constexpr int kMaxCells = 256;
-using Painted = std::bitset<kMaxCells>;
-
 std::string_view trim_right(std::string_view s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
@@ -68,25 +65,31 @@ bool finish_face(FaceGrid& face, std::vector<std::string_view>& rows, std::vecto
     errors.push_back({face.first_line, "this face has no start cell 'S'"});
     ok = false;
   }
-  if (ok && face.columns * face.rows > kMaxCells) {
-    errors.push_back({face.first_line, fmt::format("a face holds at most {} cells", kMaxCells)});
+  if (ok && face.columns * face.rows > kMaxFaceCells) {
+    errors.push_back({face.first_line, fmt::format("a face holds at most {} cells", kMaxFaceCells)});
     ok = false;
   }
   rows.clear();
   return ok;
 }
 
-struct StateKey {
-  int cell;
-  Painted painted;
-  bool operator==(const StateKey&) const = default;
-};
-
-struct StateHash {
-  std::size_t operator()(const StateKey& k) const {
-    return std::hash<Painted>{}(k.painted) * 31u + static_cast<std::size_t>(k.cell);
+struct PositionHash {
+  std::size_t operator()(const Position& k) const {
+    return std::hash<CellSet>{}(k.painted) * 31u + static_cast<std::size_t>(k.cell);
   }
 };
+
+constexpr Direction kMoves[] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
+// Searches stop here rather than exhaust the memory on a face too open to search.
+constexpr std::size_t kPositionLimit = 2'000'000;
+
+CellSet all_cells(const FaceGrid& face) {
+  CellSet goal;
+  for (int i = 0; i < face.columns * face.rows; ++i) {
+    if (face.cells[static_cast<std::size_t>(i)] != Cell::Wall) goal.set(static_cast<std::size_t>(i));
+  }
+  return goal;
+}
 
 }  // namespace
 
@@ -173,14 +176,20 @@ Roll roll(const FaceGrid& face, int column, int row, Direction d) {
   return {c, r, c != column || r != row};
 }
 
+CellSet rolled_over(const FaceGrid& face, int column, int row, const Roll& to) {
+  CellSet cells;
+  for (int c = std::min(column, to.column); c <= std::max(column, to.column); ++c) {
+    for (int r = std::min(row, to.row); r <= std::max(row, to.row); ++r)
+      cells.set(static_cast<std::size_t>(r) * static_cast<std::size_t>(face.columns) + static_cast<std::size_t>(c));
+  }
+  return cells;
+}
+
 Solution solve_face(const FaceGrid& face) {
   Solution result;
-  Painted goal;
-  for (int i = 0; i < face.columns * face.rows; ++i) {
-    if (face.cells[static_cast<std::size_t>(i)] != Cell::Wall) goal.set(static_cast<std::size_t>(i));
-  }
+  const CellSet goal = all_cells(face);
   const int start = face.start_row * face.columns + face.start_column;
-  Painted first;
+  CellSet first;
   first.set(static_cast<std::size_t>(start));
   if (first == goal) {
     result.solved = true;
@@ -188,37 +197,28 @@ Solution solve_face(const FaceGrid& face) {
   }
 
   struct Parent {
-    StateKey from;
+    Position from;
     Direction move;
   };
-  std::unordered_map<StateKey, Parent, StateHash> seen;
-  std::deque<StateKey> queue;
-  const StateKey origin{start, first};
+  std::unordered_map<Position, Parent, PositionHash> seen;
+  std::deque<Position> queue;
+  const Position origin{start, first};
   seen.emplace(origin, Parent{origin, Direction::Up});
   queue.push_back(origin);
-  constexpr std::size_t kStateLimit = 2'000'000;
-  constexpr Direction kMoves[] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
 
   while (!queue.empty()) {
-    const StateKey state = queue.front();
+    const Position state = queue.front();
     queue.pop_front();
     const int column = state.cell % face.columns;
     const int row = state.cell / face.columns;
     for (Direction d : kMoves) {
       const Roll to = roll(face, column, row, d);
       if (!to.moved) continue;
-      StateKey next{to.row * face.columns + to.column, state.painted};
-      // Paint every cell the roller passes, from where it was to where it stops.
-      for (int c = std::min(column, to.column); c <= std::max(column, to.column); ++c) {
-        for (int r = std::min(row, to.row); r <= std::max(row, to.row); ++r) {
-          next.painted.set(static_cast<std::size_t>(r) * static_cast<std::size_t>(face.columns) +
-                           static_cast<std::size_t>(c));
-        }
-      }
+      const Position next{to.row * face.columns + to.column, state.painted | rolled_over(face, column, row, to)};
       if (seen.contains(next)) continue;
       seen.emplace(next, Parent{state, d});
       if (next.painted == goal) {
-        for (StateKey at = next; !(at == origin);) {
+        for (Position at = next; !(at == origin);) {
           const Parent& p = seen.at(at);
           result.moves.push_back(p.move);
           at = p.from;
@@ -227,7 +227,7 @@ Solution solve_face(const FaceGrid& face) {
         result.solved = true;
         return result;
       }
-      if (seen.size() >= kStateLimit) {
+      if (seen.size() >= kPositionLimit) {
         result.gave_up = true;
         return result;
       }
@@ -235,6 +235,205 @@ Solution solve_face(const FaceGrid& face) {
     }
   }
   return result;
+}
+
+Exploration explore_face(const FaceGrid& face) {
+  Exploration e;
+  const CellSet goal = all_cells(face);
+  const int start = face.start_row * face.columns + face.start_column;
+  CellSet first;
+  first.set(static_cast<std::size_t>(start));
+  std::unordered_map<Position, int, PositionHash> index;
+  std::vector<std::vector<int>> reached_from;  // per position, the positions with a move into it
+  e.positions.push_back({{start, first}, -1, Direction::Up});
+  index.emplace(e.positions[0].position, 0);
+  reached_from.emplace_back();
+  for (std::size_t at = 0; at < e.positions.size(); ++at) {
+    const Position state = e.positions[at].position;
+    const int column = state.cell % face.columns;
+    const int row = state.cell / face.columns;
+    for (Direction d : kMoves) {
+      const Roll to = roll(face, column, row, d);
+      if (!to.moved) continue;
+      const Position next{to.row * face.columns + to.column, state.painted | rolled_over(face, column, row, to)};
+      auto [it, fresh] = index.emplace(next, static_cast<int>(e.positions.size()));
+      if (fresh) {
+        if (e.positions.size() >= kPositionLimit) {
+          e.gave_up = true;
+          return e;
+        }
+        e.positions.push_back({next, static_cast<int>(at), d});
+        reached_from.emplace_back();
+      }
+      reached_from[static_cast<std::size_t>(it->second)].push_back(static_cast<int>(at));
+    }
+  }
+  // Backwards from the finished positions: whatever reaches one can finish.
+  std::vector<int> work;
+  for (std::size_t i = 0; i < e.positions.size(); ++i) {
+    if (e.positions[i].position.painted == goal) {
+      e.positions[i].can_finish = true;
+      work.push_back(static_cast<int>(i));
+    }
+  }
+  while (!work.empty()) {
+    const int at = work.back();
+    work.pop_back();
+    for (int from : reached_from[static_cast<std::size_t>(at)]) {
+      ReachedPosition& p = e.positions[static_cast<std::size_t>(from)];
+      if (p.can_finish) continue;
+      p.can_finish = true;
+      work.push_back(from);
+    }
+  }
+  return e;
+}
+
+std::vector<Direction> moves_to(const Exploration& e, int index) {
+  std::vector<Direction> moves;
+  for (int at = index; at > 0; at = e.positions[static_cast<std::size_t>(at)].parent)
+    moves.push_back(e.positions[static_cast<std::size_t>(at)].move);
+  std::reverse(moves.begin(), moves.end());
+  return moves;
+}
+
+FaceReport check_face(const FaceGrid& face) {
+  FaceReport report;
+  report.solution = solve_face(face);
+  const Exploration e = explore_face(face);
+  report.gave_up = e.gave_up || report.solution.gave_up;
+  report.positions = e.positions.size();
+  const DeadEndCheck check(face);
+  for (std::size_t i = 0; i < e.positions.size(); ++i) {
+    const ReachedPosition& p = e.positions[i];
+    const int column = p.position.cell % face.columns;
+    const int row = p.position.cell / face.columns;
+    if (check.can_finish(column, row, p.position.painted) != p.can_finish && report.disagreements.size() < 8)
+      report.disagreements.push_back(moves_to(e, static_cast<int>(i)));
+    if (p.can_finish || p.parent < 0) continue;
+    const ReachedPosition& before = e.positions[static_cast<std::size_t>(p.parent)];
+    if (!before.can_finish) continue;
+    // One entry per fatal roll (where from, which way): breadth-first, the first found is the shortest.
+    const DeadEndEntry entry{before.position.cell % face.columns, before.position.cell / face.columns, p.move, {}};
+    const bool known = std::any_of(
+        report.dead_end_entries.begin(), report.dead_end_entries.end(),
+        [&](const DeadEndEntry& d) { return d.column == entry.column && d.row == entry.row && d.move == entry.move; });
+    if (!known) {
+      report.dead_end_entries.push_back(entry);
+      report.dead_end_entries.back().moves = moves_to(e, static_cast<int>(i));
+    }
+  }
+  return report;
+}
+
+DeadEndCheck::DeadEndCheck(const FaceGrid& face) : columns_(face.columns), goal_(all_cells(face)) {
+  const int n = face.columns * face.rows;
+  struct Edge {
+    int to;
+    CellSet path;
+  };
+  std::vector<std::vector<Edge>> edges(static_cast<std::size_t>(n));
+  for (int cell = 0; cell < n; ++cell) {
+    if (face.cells[static_cast<std::size_t>(cell)] == Cell::Wall) continue;
+    const int column = cell % face.columns;
+    const int row = cell / face.columns;
+    for (Direction d : kMoves) {
+      const Roll to = roll(face, column, row, d);
+      if (to.moved)
+        edges[static_cast<std::size_t>(cell)].push_back(
+            {to.row * face.columns + to.column, rolled_over(face, column, row, to)});
+    }
+  }
+
+  // Tarjan's strongly connected components, without recursion; groups come out sinks first.
+  group_of_.assign(static_cast<std::size_t>(n), -1);
+  std::vector<int> order(static_cast<std::size_t>(n), -1);
+  std::vector<int> low(static_cast<std::size_t>(n), 0);
+  std::vector<bool> on_stack(static_cast<std::size_t>(n), false);
+  std::vector<int> stack;
+  std::vector<std::pair<int, std::size_t>> call;  // cell, next edge to look at
+  int counter = 0;
+  for (int root = 0; root < n; ++root) {
+    if (face.cells[static_cast<std::size_t>(root)] == Cell::Wall || order[static_cast<std::size_t>(root)] >= 0)
+      continue;
+    call.emplace_back(root, 0);
+    while (!call.empty()) {
+      auto& [v, next] = call.back();
+      const auto vi = static_cast<std::size_t>(v);
+      if (next == 0 && order[vi] < 0) {
+        order[vi] = low[vi] = counter++;
+        stack.push_back(v);
+        on_stack[vi] = true;
+      }
+      if (next < edges[vi].size()) {
+        const int w = edges[vi][next++].to;
+        const auto wi = static_cast<std::size_t>(w);
+        if (order[wi] < 0) {
+          call.emplace_back(w, 0);
+        } else if (on_stack[wi]) {
+          low[vi] = std::min(low[vi], order[wi]);
+        }
+        continue;
+      }
+      if (low[vi] == order[vi]) {
+        const int g = static_cast<int>(groups_.size());
+        groups_.emplace_back();
+        for (int w = -1; w != v;) {
+          w = stack.back();
+          stack.pop_back();
+          on_stack[static_cast<std::size_t>(w)] = false;
+          group_of_[static_cast<std::size_t>(w)] = g;
+          groups_.back().inside.set(static_cast<std::size_t>(w));
+        }
+      }
+      const int done = v;
+      call.pop_back();
+      if (!call.empty()) {
+        const auto parent = static_cast<std::size_t>(call.back().first);
+        low[parent] = std::min(low[parent], low[static_cast<std::size_t>(done)]);
+      }
+    }
+  }
+
+  for (int cell = 0; cell < n; ++cell) {
+    const int g = group_of_[static_cast<std::size_t>(cell)];
+    if (g < 0) continue;
+    Group& group = groups_[static_cast<std::size_t>(g)];
+    for (const Edge& e : edges[static_cast<std::size_t>(cell)]) {
+      const int to = group_of_[static_cast<std::size_t>(e.to)];
+      if (to == g) {
+        group.inside |= e.path;
+      } else {
+        group.exits.push_back({to, e.path});
+      }
+    }
+  }
+  // Sinks came first, so every exit leads to a group whose reach is already known.
+  for (Group& group : groups_) {
+    group.reachable = group.inside;
+    for (const Exit& x : group.exits) group.reachable |= x.path | groups_[static_cast<std::size_t>(x.to)].reachable;
+  }
+}
+
+bool DeadEndCheck::search(int group, const CellSet& covered) const {
+  const Group& g = groups_[static_cast<std::size_t>(group)];
+  const CellSet here = covered | g.inside;
+  if ((here & goal_) == goal_) return true;
+  if (((here | g.reachable) & goal_) != goal_) return false;
+  for (const Exit& x : g.exits) {
+    if (search(x.to, here | x.path)) return true;
+  }
+  return false;
+}
+
+bool DeadEndCheck::can_finish(int column, int row, const CellSet& painted) const {
+  if ((painted & goal_) == goal_) return true;
+  const std::size_t cell =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
+  if (column < 0 || row < 0 || cell >= group_of_.size() || group_of_[cell] < 0) return false;
+  CellSet covered = painted;
+  covered.set(cell);
+  return search(group_of_[cell], covered);
 }
 
 std::string to_string(const std::vector<Direction>& moves) {

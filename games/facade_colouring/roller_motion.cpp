@@ -1,8 +1,13 @@
 // The roller's shared steps: forward ray, turning to the chosen direction, rolling and painting.
 #include "games/facade_colouring/roller_motion.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "games/facade_colouring/game_complete.h"
 
 namespace pb::facade {
 
@@ -34,19 +39,88 @@ void RollerMotion::choose(bool& flag) {
 }
 
 void RollerMotion::MovePlayer() {
-  if (moving) {
-    object().translate(vec3_forward * (speed * pb::time().delta()), Space::Self);
-    locked = true;
-  } else {
+  if (!moving) {
+    // A roll the forward ray ended up to 0.01 short of the cell centre (a frame that happened to
+    // end there) closes that gap, so the roller always rests on the centre.
+    if (locked) {
+      bool blocked = false;
+      const float gap = room_ahead(RollerMotion::kRayLength - 0.5f, blocked);
+      if (blocked && gap > 0.0f) {
+        object().translate(vec3_forward * gap, Space::Self);
+        touch_markers();
+      }
+    }
     locked = false;
+    return;
+  }
+  locked = true;
+  const float distance = speed * pb::time().delta();
+  if (!(distance > 0.0f)) return;
+  // A frame of exactly a quarter cell is one piece, not one and a rounding error.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(distance / kLongestPiece - 1e-3f)));
+  const float piece = distance / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    // The frame step left the first piece's paint; each further piece leaves its own.
+    if (i > 0) leave_paint();
+    bool blocked = false;
+    const float step = room_ahead(piece, blocked);
+    if (step > 0.0f) object().translate(vec3_forward * step, Space::Self);
+    touch_markers();
+    if (blocked) {
+      moving = false;
+      return;
+    }
+  }
+}
+
+float RollerMotion::room_ahead(float piece, bool& blocked) {
+  PhysicsWorld* world = pb::engine().system<PhysicsWorld>();
+  if (world == nullptr) return piece;
+  const auto wall =
+      world->raycast(object().position(), object().forward(), 0.5f + piece + 1e-3f, QueryTriggers::Ignore);
+  if (!wall || wall->object == nullptr) return piece;
+  // The walls are one-cell blocks on the cells' grid: measured from the wall's centre, the stop is
+  // exactly on the centre of the cell before it (the ray's own distance is a few thousandths off).
+  // Anything else the ray meets stops the roller half a unit before the point it met.
+  float room = wall->distance - 0.5f;
+  const float from_centre = glm::dot(wall->object->position() - object().position(), object().forward()) - 1.0f;
+  if (std::abs(from_centre - room) < 0.05f) room = from_centre;
+  if (room > piece) return piece;
+  blocked = true;
+  return std::max(0.0f, room);
+}
+
+void RollerMotion::touch_markers() {
+  PhysicsWorld* world = pb::engine().system<PhysicsWorld>();
+  const SphereCollider* body = object().get_component<SphereCollider>();
+  if (world == nullptr || body == nullptr) return;
+  const vec3 centre = object().position() + object().rotation() * body->center();
+  world->overlap_sphere(centre, body->radius(), touched_, QueryTriggers::Collide, "Complete");
+  for (Collider* c : touched_) {
+    if (c->object().destroy_pending()) continue;
+    if (GameComplete* marker = c->object().get_component<GameComplete>())
+      marker->on_trigger_enter(const_cast<SphereCollider&>(*body));
   }
 }
 
 void RollerMotion::PlayerTrail() {
   if (!moving || !(speed > 0.0f)) return;
+  leave_paint();
+}
+
+void RollerMotion::leave_paint() {
   if (ParticleSystem* p = particles.get()) p->emit(1);
   if (paint == nullptr) return;
-  pb::engine().instantiate(*paint, object().position() + vec3(0.0f, -0.5f, 0.0f), object().rotation());
+  const vec3 at = object().position() + vec3(0.0f, -0.5f, 0.0f);
+  if (!looked_for_pool_) {
+    pool_ = pb::engine().find_first<PaintPool>();
+    looked_for_pool_ = true;
+  }
+  if (PaintPool* pool = pool_.get()) {
+    pool->take(at, object().rotation());
+  } else {
+    pb::engine().instantiate(*paint, at, object().rotation());
+  }
 }
 
 }  // namespace pb::facade

@@ -2,21 +2,31 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/registry.h"
 #include "engine/gfx/particles.h"
 #include "engine/physics/physics_world.h"
+#include "games/facade_colouring/paint_pool.h"
 
 namespace pb::facade {
 
 // The roller rolls along its own forward axis until its forward ray meets something within 0.51:
 // a wall whose face is 0.5 ahead stops it centred on its cell. The ray ignores triggers, so the
 // cell markers never stop it and never keep it from painting.
+//
+// A frame's roll is taken in pieces of at most a quarter cell, each cast ahead before it is made,
+// so a long frame never carries the roller into a wall: the piece that would reach the wall ends
+// exactly on the cell centre before it. Each piece touches the cell markers it passes (the physics
+// step, which runs at its own rate, would miss the ones a long frame jumps over) and leaves a paint
+// piece, so the trail and the painted cells are the same at any frame rate; at 60 frames a second
+// a frame is one piece.
 class RollerMotion : public Behaviour {
  public:
   static constexpr float kRayLength = 0.51f;
   static constexpr float kPlaySpeed = 15.0f;
+  static constexpr float kLongestPiece = 0.25f;
 
   bool up = false;
   bool down = false;
@@ -35,7 +45,8 @@ class RollerMotion : public Behaviour {
   const Template* paint = nullptr;
   Ref<ParticleSystem> particles;
 
-  // Rolls by speed x frame time while moving (and then may not turn); otherwise unlocks.
+  // Rolls by speed x frame time while moving (and then may not turn); otherwise unlocks. Stops on
+  // the cell centre before a wall (moving clears; it may turn from the next frame on).
   void MovePlayer();
   // One particle and one paint piece under the roller, while moving. A roller held at speed 0
   // (before play) leaves nothing: it does not move, so there is nothing to paint.
@@ -53,6 +64,17 @@ class RollerMotion : public Behaviour {
   // Step 4: faces the flagged direction unless locked or the flags are not exactly one.
   void face_flagged_direction();
   void choose(bool& flag);
+
+ private:
+  // Step i of a roll: how far the roller can go before the wall ahead (up to `piece`), and whether
+  // the wall ends the roll there.
+  float room_ahead(float piece, bool& blocked);
+  void touch_markers();
+  void leave_paint();
+
+  std::vector<Collider*> touched_;
+  Ref<PaintPool> pool_;
+  bool looked_for_pool_ = false;
 };
 
 }  // namespace pb::facade

@@ -1,10 +1,14 @@
 // The level scenes: a house of unit cells under a top-down camera, the roller, the start menu,
 // settings panel, level-complete panel with confetti, and the GameManager wiring them.
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -14,15 +18,19 @@
 #include "engine/gfx/particles.h"
 #include "engine/gfx/renderers.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/adcontrol.h"
 #include "games/facade_colouring/camera_fit.h"
+#include "games/facade_colouring/dead_end_watch.h"
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/game_complete.h"
 #include "games/facade_colouring/game_manager.h"
 #include "games/facade_colouring/house.h"
+#include "games/facade_colouring/level_feel.h"
+#include "games/facade_colouring/paint_pool.h"
 #include "games/facade_colouring/roller_motion.h"
 #include "games/facade_colouring/templates.h"
 #include "hub/back_to_home_button.h"
@@ -39,8 +47,8 @@ constexpr std::array<vec3, 4> kFaceEuler{vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f
                                          vec3(0.0f, 0.0f, 90.0f)};
 
 constexpr Color kInk{0.20f, 0.22f, 0.30f, 1.0f};
-constexpr Color kPanel{1.0f, 0.98f, 0.95f, 0.96f};
-constexpr Color kShade{0.12f, 0.14f, 0.22f, 0.45f};
+constexpr Color kPanel{1.0f, 0.98f, 0.95f, 1.0f};
+constexpr Color kShade{0.10f, 0.12f, 0.20f, 0.62f};
 constexpr Color kButton{0.36f, 0.62f, 0.90f, 1.0f};
 constexpr Color kButtonSoft{0.90f, 0.92f, 0.96f, 1.0f};
 
@@ -48,9 +56,11 @@ struct Look {
   std::shared_ptr<Material> body = std::make_shared<Material>("facade/house", Color::rgba8(226, 196, 166));
   std::shared_ptr<Material> surface = std::make_shared<Material>("facade/surface", Color::rgba8(252, 246, 236));
   std::shared_ptr<Material> wall = std::make_shared<Material>("facade/wall", Color::rgba8(96, 122, 172));
-  std::shared_ptr<Material> dot = std::make_shared<Material>("facade/dot", Color::rgba8(222, 212, 198));
+  // Each cell still to paint shows as a tile a shade darker than the face, so the grid reads
+  // through the gaps; a tile goes with its marker, under the paint.
+  std::shared_ptr<Material> tile = std::make_shared<Material>("facade/tile", Color::rgba8(236, 226, 212));
   std::shared_ptr<Mesh> unit = meshes::box(vec3(1.0f));
-  std::shared_ptr<Mesh> dot_mesh = meshes::box(vec3(0.22f, 0.02f, 0.22f));
+  std::shared_ptr<Mesh> tile_mesh = meshes::box(vec3(0.9f, 0.01f, 0.9f));
 };
 
 // Shared by every level and never freed (see templates.cpp for why).
@@ -87,7 +97,9 @@ float resting_heading(std::span<const FaceGrid> faces) {
   return RollerMotion::kUp;
 }
 
-Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int index, float half_side) {
+// One face of the house; its surface renderer and its markers by cell index go to `face_out`.
+Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int index, float half_side,
+                   DeadEndWatch::Face*& face_out, std::vector<std::unique_ptr<DeadEndWatch::Face>>& faces) {
   Look& l = look();
   Object& face = engine.create_object("Face" + std::to_string(index + 1), &house);
   const quat undo = glm::inverse(quat_from_euler(kFaceEuler[static_cast<std::size_t>(index)]));
@@ -98,6 +110,9 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
   surface.set_local_position(vec3(0.0f, -0.1f, 0.0f));
   surface.set_local_scale(vec3(static_cast<float>(grid.columns), 0.2f, static_cast<float>(grid.rows)));
   surface.add_component<MeshRenderer>(l.unit, l.surface);
+  faces.push_back(std::make_unique<DeadEndWatch::Face>(grid, face));
+  face_out = faces.back().get();
+  face_out->marker.resize(grid.cells.size());
 
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
@@ -116,9 +131,10 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
       marker.set_local_position(cell_centre(grid, column, row, 0.5f));
       marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f)).set_is_trigger(true);
       marker.add_component<GameComplete>();
-      Object& dot = engine.create_object("Dot", &marker);
-      dot.set_local_position(vec3(0.0f, -0.49f, 0.0f));
-      dot.add_component<MeshRenderer>(l.dot_mesh, l.dot);
+      face_out->marker[static_cast<std::size_t>(row * grid.columns + column)] = &marker;
+      Object& tile = engine.create_object("Tile", &marker);
+      tile.set_local_position(vec3(0.0f, -0.495f, 0.0f));
+      tile.add_component<MeshRenderer>(l.tile_mesh, l.tile);
     }
   }
   return face;
@@ -151,6 +167,20 @@ Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const
   return img;
 }
 
+// Every button of a level clicks through the level's feel and shows its press.
+Ref<LevelFeel>& button_feel() {
+  static Ref<LevelFeel> feel;
+  return feel;
+}
+
+void feel_of_button(Object& o, Button& b) {
+  o.add_component<PressLook>();
+  const Ref<LevelFeel> feel = button_feel();
+  b.on_click.subscribe([feel] {
+    if (LevelFeel* f = feel.get()) f->click();
+  });
+}
+
 template <class Fn>
 Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
                   std::string_view caption, const char* icon, const std::string& operation, Fn fn) {
@@ -158,6 +188,7 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
   o.add_component<Image>().color = colour;
   Button& b = o.add_component<Button>();
   b.bind(operation, std::move(fn));
+  feel_of_button(o, b);
   const bool dark = colour.r + colour.g + colour.b < 2.0f;
   const Color ink = dark ? Color::white() : kInk;
   if (caption.empty()) {
@@ -184,9 +215,10 @@ void add_home_button(Object& parent, vec2 lo, vec2 hi) {
   o.add_component<Image>().color = kButtonSoft;
   BackToHomeButton& home = o.add_component<BackToHomeButton>();
   const Ref<BackToHomeButton> ref(&home);
-  o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
+  Button& b = o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
     if (BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
   });
+  feel_of_button(o, b);
   ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
 }
 
@@ -211,19 +243,73 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
   return p;
 }
 
+// Breaks a message into lines of about `width` characters at spaces (the text element does not wrap).
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines(1);
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
+Object& level_camera(Engine& engine) {
+  Object& cam = engine.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.set_position(vec3(0.0f, 22.0f, -6.0f));
+  cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  cam.add_component<Camera>().background = Color::rgba8(206, 228, 240);
+  cam.add_component<AudioEar>();
+  return cam;
+}
+
+Object& level_canvas(Engine& engine) {
+  Object& canvas = engine.create_object("Canvas");
+  canvas.add_component<UiRect>();
+  canvas.add_component<Canvas>();
+  return canvas;
+}
+
 }  // namespace
 
-HouseLayout load_level_house(int level) {
+std::optional<HouseLayout> load_level_house(int level, std::string* error) {
   char path[32];
   std::snprintf(path, sizeof path, "facade/level%02d", level);
-  std::vector<LayoutError> errors;
+  const std::string file = std::string(path) + ".txt";
+  std::string message;
   if (const auto text = pb::engine().resources().load_text(path)) {
-    if (auto house = parse_house(*text, std::string(path) + ".txt", errors)) return std::move(*house);
-    for (const LayoutError& e : errors) Log::error("{}.txt:{}: {}", path, e.line, e.message);
+    std::vector<LayoutError> errors;
+    if (auto house = parse_house(*text, file, errors)) return house;
+    for (const LayoutError& e : errors) Log::error("{}:{}: {}", file, e.line, e.message);
+    message = errors.empty()       ? "it holds no house"
+              : errors[0].line > 0 ? fmt::format("line {}: {}", errors[0].line, errors[0].message)
+                                   : errors[0].message;
+  } else {
+    message = "the file is missing";
   }
-  Log::error("Level {}: the house could not be read; playing a one-cell house instead.", level);
-  std::vector<LayoutError> ignored;
-  return *parse_house("face\n###\n#S#\n###\n", path, ignored);
+  Log::error("Level {} cannot be played: {} is damaged ({}).", level, file, message);
+  if (error != nullptr) *error = file + ", " + message;
+  return std::nullopt;
+}
+
+void build_broken_level(Engine& engine, int level, std::string_view error) {
+  level_camera(engine);
+  Object& canvas = level_canvas(engine);
+  Object* card = nullptr;
+  panel(canvas, "LevelError", {0.06f, 0.30f}, {0.94f, 0.70f}, card);
+  ui_text(*card, "Title", {0.05f, 0.78f}, {0.95f, 0.94f}, "Level " + std::to_string(level) + " cannot be played", 60,
+          true);
+  const std::vector<std::string> lines = wrap(error, 38);
+  const std::size_t shown = std::min<std::size_t>(lines.size(), 5);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const float top = 0.70f - 0.085f * static_cast<float>(i);
+    ui_text(*card, "Error", {0.04f, top - 0.085f}, {0.96f, top}, lines[i], 38, false);
+  }
+  add_home_button(*card, {0.40f, 0.06f}, {0.60f, 0.24f});
 }
 
 void build_level(Engine& engine, const HouseLayout& layout) {
@@ -239,19 +325,15 @@ void build_level(Engine& engine, const HouseLayout& layout) {
     widest = std::max(widest, layout.faces[i].columns);
     longest = std::max(longest, layout.faces[i].rows);
   }
+  const float side = static_cast<float>(widest + 1);
+  const float half = side * 0.5f;
+  const float length = static_cast<float>(longest) + 0.6f;
 
   // --- camera and light
-  Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.set_position(vec3(0.0f, 22.0f, -6.0f));
-  cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
-  Camera& camera = cam.add_component<Camera>();
-  camera.background = Color::rgba8(206, 228, 240);
+  Object& cam = level_camera(engine);
   CameraFit& fit = cam.add_component<CameraFit>();
-  // Small houses are shown larger, but every level keeps the same framing band.
-  fit.width = static_cast<float>(std::max(widest, 7)) + 1.0f;
-  fit.height = static_cast<float>(std::max(longest, 9)) + 1.0f;
-  cam.add_component<AudioEar>();
+  fit.width = side;
+  fit.height = length;
   Object& sun = engine.create_object("Light");
   sun.set_euler_angles(vec3(62.0f, -28.0f, 0.0f));
   sun.add_component<Light>().ambient = Color{0.55f, 0.56f, 0.62f, 1.0f};
@@ -260,12 +342,31 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& manager_object = engine.create_object("GameManager");
   manager_object.add_component<AudioSource>();
   GameManager& gm = manager_object.add_component<GameManager>();
+  PaintPool& pool = manager_object.add_component<PaintPool>();
+  pool.piece = paint;
   Object& ads = engine.create_object("Adcontrol");
   ads.add_component<Adcontrol>();
 
+  // --- sound and touch feedback, before the interface whose buttons click through it
+  Object& feel_object = engine.create_object("LevelFeel");
+  LevelFeel& feel = feel_object.add_component<LevelFeel>();
+  auto voice = [&](const char* name, const char* clip, float volume, bool loop) {
+    Object& o = engine.create_object(name, &feel_object);
+    AudioSource& a = o.add_component<AudioSource>();
+    if (*clip != '\0') a.set_clip(AudioClip::load(clip));
+    a.set_volume(volume);
+    a.set_loop(loop);
+    return Ref<AudioSource>(&a);
+  };
+  feel.music = voice("Music", "audio/music/music_calm", 0.35f, true);
+  feel.clicks = voice("Clicks", "", 0.7f, false);
+  feel.rolling = voice("Rolling", "audio/sfx/whoosh", 0.25f, true);
+  feel.bumps = voice("Bumps", "", 0.35f, false);
+  feel.click_clip = AudioClip::load("audio/sfx/click");
+  feel.bump_clip = AudioClip::load("audio/sfx/bounce");
+  button_feel() = &feel;
+
   // --- the house: a square prism along z under the camera, face 1 on top in the plane y = 0
-  const float side = static_cast<float>(widest + 1);
-  const float half = side * 0.5f;
   Object& house_object = engine.create_object("House");
   house_object.set_tag("House");
   house_object.set_position(vec3(0.0f, -half, 0.0f));
@@ -275,11 +376,15 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   house.face2Position = kFaceEuler[2];
   house.face3Position = kFaceEuler[3];
   Object& body = engine.create_object("Body", &house_object);
-  body.set_local_scale(vec3(side - 0.02f, side - 0.02f, static_cast<float>(longest) + 0.6f));
+  body.set_local_scale(vec3(side - 0.02f, side - 0.02f, length));
   body.add_component<MeshRenderer>(look().unit, look().body);
+  DeadEndWatch& watch = engine.create_object("DeadEndWatch").add_component<DeadEndWatch>();
+  watch.house = &house_object;
   std::array<Object*, 4> faces{};
-  for (std::size_t i = 0; i < face_count; ++i)
-    faces[i] = &build_face(engine, house_object, layout.faces[i], static_cast<int>(i), half);
+  for (std::size_t i = 0; i < face_count; ++i) {
+    DeadEndWatch::Face* watched = nullptr;
+    faces[i] = &build_face(engine, house_object, layout.faces[i], static_cast<int>(i), half, watched, watch.faces);
+  }
 
   // --- the roller of face 1, and where the rollers of faces 2 to 4 start
   const FaceGrid& first = layout.faces[0];
@@ -308,9 +413,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   confetti_burst(engine, confetti, Color::rgba8(140, 230, 140), 3.0f);
 
   // --- interface
-  Object& canvas = engine.create_object("Canvas");
-  canvas.add_component<UiRect>();
-  canvas.add_component<Canvas>();
+  Object& canvas = level_canvas(engine);
   const Ref<GameManager> gm_ref(&gm);
   auto call = [gm_ref](void (GameManager::*op)()) {
     return [gm_ref, op] {
@@ -318,43 +421,65 @@ void build_level(Engine& engine, const HouseLayout& layout) {
     };
   };
 
-  Text& level_text = ui_text(canvas, "LevelText", {0.2f, 0.92f}, {0.8f, 0.98f}, "LEVEL 0", 72, true);
-  ui_button(canvas, "SettingsButton", {0.86f, 0.925f}, {0.97f, 0.985f}, kButtonSoft, "", "icon/settings",
+  Text& level_text = ui_text(canvas, "LevelText", {0.25f, 0.925f}, {0.75f, 0.985f}, "LEVEL 0", 72, true);
+  // The controls of play: hidden under the start menu and the level-complete card, which have
+  // their own.
+  Object& hud = ui_span(canvas, "Hud", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Text& face_text = ui_text(hud, "FaceText", {0.25f, 0.895f}, {0.75f, 0.93f}, "", 40, false);
+  Object& restart_hud = ui_button(hud, "RestartButton", {0.03f, 0.925f}, {0.24f, 0.985f}, kButtonSoft, "RESTART", "",
+                                  "RestartLevel", call(&GameManager::RestartLevel))
+                            .object();
+  restart_hud.get_component_in_children<Text>()->font_size = 36;
+  ui_button(hud, "SettingsButton", {0.86f, 0.925f}, {0.97f, 0.985f}, kButtonSoft, "", "icon/settings",
             "SettingsPressed", call(&GameManager::SettingsPressed));
+  Object& hint = ui_span(hud, "NoWayLeft", {0.15f, 0.82f}, {0.85f, 0.875f});
+  hint.add_component<Image>().color = Color{0.90f, 0.36f, 0.32f, 1.0f};
+  ui_text(hint, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "No way left: restart", 44, true, Color::white());
+  watch.hint = &hint;
+  watch.restart = &restart_hud;
+  hud.set_active(false);
 
   Object* card = nullptr;
   Object& menu = panel(canvas, "Menu", {0.08f, 0.16f}, {0.92f, 0.5f}, card);
   menu.get_component<Image>()->color = Color{0.12f, 0.14f, 0.22f, 0.25f};
   ui_text(*card, "Title", {0.05f, 0.70f}, {0.95f, 0.92f}, "Paint the house", 72, true);
   ui_text(*card, "Hint", {0.05f, 0.54f}, {0.95f, 0.68f}, "Swipe to roll over every cell", 40, false);
-  ui_button(*card, "PlayButton", {0.22f, 0.12f}, {0.78f, 0.44f}, kButton, "PLAY", "icon/play", "GameStart",
+  add_home_button(*card, {0.13f, 0.12f}, {0.29f, 0.44f});
+  ui_button(*card, "PlayButton", {0.33f, 0.12f}, {0.87f, 0.44f}, kButton, "PLAY", "icon/play", "GameStart",
             call(&GameManager::GameStart));
-  add_home_button(*card, {0.04f, 0.12f}, {0.18f, 0.44f});
 
-  Object& settings = panel(canvas, "SettingsMenu", {0.12f, 0.36f}, {0.88f, 0.64f}, card);
-  ui_text(*card, "Title", {0.05f, 0.70f}, {0.95f, 0.92f}, "Settings", 64, true);
-  ui_text(*card, "SoundLabel", {0.08f, 0.40f}, {0.55f, 0.62f}, "Sound", 52, false);
-  Object& toggle_object = ui_span(*card, "SoundToggle", {0.62f, 0.40f}, {0.88f, 0.62f});
+  Object& settings = panel(canvas, "SettingsMenu", {0.10f, 0.30f}, {0.90f, 0.68f}, card);
+  ui_text(*card, "Title", {0.05f, 0.80f}, {0.95f, 0.95f}, "Settings", 64, true);
+  ui_text(*card, "SoundLabel", {0.10f, 0.58f}, {0.55f, 0.76f}, "Sound", 52, false);
+  Object& toggle_object = ui_span(*card, "SoundToggle", {0.60f, 0.58f}, {0.86f, 0.76f});
   toggle_object.add_component<Image>().color = kButtonSoft;
   Toggle& toggle = toggle_object.add_component<Toggle>();
+  toggle_object.add_component<PressLook>();
   Image& check = ui_image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
   toggle.checkmark = &check;
   // The toggle starts from the stored choice, so turning sound off lasts into the next level.
   toggle.set_is_on(pb::prefs().get_int("Sound", 1) == 1, false);
-  toggle.bind("SoundToggle", [gm_ref](bool) {
+  const Ref<LevelFeel> feel_ref(&feel);
+  toggle.bind("SoundToggle", [gm_ref, feel_ref](bool) {
     if (GameManager* g = gm_ref.get()) g->SoundToggle();
+    if (LevelFeel* f = feel_ref.get()) f->click();
   });
-  ui_button(*card, "BackButton", {0.3f, 0.08f}, {0.7f, 0.32f}, kButton, "BACK", "", "BackPressed",
+  ui_button(*card, "RestartButton", {0.10f, 0.32f}, {0.90f, 0.50f}, kButtonSoft, "RESTART LEVEL", "", "RestartLevel",
+            call(&GameManager::RestartLevel));
+  add_home_button(*card, {0.10f, 0.06f}, {0.30f, 0.24f});
+  ui_button(*card, "BackButton", {0.34f, 0.06f}, {0.90f, 0.24f}, kButton, "BACK", "", "BackPressed",
             call(&GameManager::BackPressed));
+  settings.add_component<BackClosable>().close = call(&GameManager::BackPressed);
   settings.set_active(false);
 
   Object& over = panel(canvas, "GameOver", {0.1f, 0.30f}, {0.9f, 0.62f}, card);
   over.get_component<Image>()->color = Color{0.12f, 0.14f, 0.22f, 0.15f};
   ui_image(*card, "Star", {0.40f, 0.70f}, {0.60f, 0.95f}, Color::rgba8(255, 196, 64), "icon/star");
   ui_text(*card, "Title", {0.05f, 0.48f}, {0.95f, 0.70f}, "LEVEL COMPLETE", 68, true);
-  ui_button(*card, "NextButton", {0.26f, 0.10f}, {0.82f, 0.40f}, kButton, "NEXT", "icon/play", "Next",
+  add_home_button(*card, {0.12f, 0.10f}, {0.28f, 0.40f});
+  ui_button(*card, "NextButton", {0.32f, 0.10f}, {0.88f, 0.40f}, kButton, "NEXT", "icon/play", "Next",
             call(&GameManager::Next));
-  add_home_button(*card, {0.06f, 0.10f}, {0.20f, 0.40f});
+  button_feel() = {};
 
   // --- wiring
   gm.gameOver = &over;
@@ -373,12 +498,22 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   gm.faceComplete = AudioClip::load("audio/sfx/face_complete");
   gm.levelComplete = AudioClip::load("audio/sfx/level_complete");
   gm.adControl = &ads;
+  gm.hud = &hud;
+  gm.faceText = &face_text;
+  gm.paintPool = &pool;
 }
 
 void register_facade_colouring(Registry& registry) {
   register_templates(registry);
   for (int n = 1; n <= kLevelCount; ++n) {
-    registry.add_scene("Level " + std::to_string(n), [n](Engine& engine) { build_level(engine, load_level_house(n)); });
+    registry.add_scene("Level " + std::to_string(n), [n](Engine& engine) {
+      std::string error;
+      if (const auto house = load_level_house(n, &error)) {
+        build_level(engine, *house);
+      } else {
+        build_broken_level(engine, n, error);
+      }
+    });
   }
 }
 

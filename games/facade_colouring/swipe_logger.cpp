@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 namespace pb::facade {
 
@@ -20,6 +22,10 @@ void SwipeLogger::on_destroy() {
 }
 
 void SwipeLogger::HandleSwipe(const Swipe& swipe) {
+  // A drag that began on a control or a panel belongs to the interface, not to the roller behind it.
+  if (const UiSystem* ui = pb::engine().system<UiSystem>();
+      ui != nullptr && (ui->hit_test(swipe.start) != nullptr || ui->pointer_on_ui(swipe.touch_id)))
+    return;
   const std::string_view name = to_string(swipe.direction);
   Log::info(std::string("Swipe in Direction: ").append(name));
   if (name == "Up") {

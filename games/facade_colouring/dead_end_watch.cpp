@@ -1,0 +1,94 @@
+// The dead-end watch: reads the resting roller's cell and the face's painted cells, asks the face's
+// DeadEndCheck only when either changed, and animates the warning.
+#include "games/facade_colouring/dead_end_watch.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "games/facade_colouring/house.h"
+#include "games/facade_colouring/move.h"
+#include "games/facade_colouring/swipe_logger.h"
+
+namespace pb::facade {
+
+void DeadEndWatch::on_create() {
+  if (Object* h = house.get()) house_rest_ = h->local_position();
+  if (Object* r = restart.get()) restart_scale_ = r->local_scale();
+  set_stuck(false);
+}
+
+void DeadEndWatch::set_stuck(bool on) {
+  stuck_ = on;
+  if (Object* h = hint.get()) h->set_active(on);
+  shake_ = on ? kShakeSeconds : 0.0f;
+  pulse_ = 0.0f;
+  if (!on) {
+    if (Object* h = house.get()) h->set_local_position(house_rest_);
+    if (Object* r = restart.get()) r->set_local_scale(restart_scale_);
+  }
+}
+
+void DeadEndWatch::animate(float dt) {
+  if (!stuck_) return;
+  if (Object* h = house.get(); h != nullptr && shake_ > 0.0f) {
+    shake_ = std::max(0.0f, shake_ - dt);
+    const float left = shake_ / kShakeSeconds;
+    const float sway = 0.18f * left * std::sin((kShakeSeconds - shake_) * 55.0f);
+    h->set_local_position(house_rest_ + vec3(sway, 0.0f, 0.0f));
+  }
+  if (Object* r = restart.get()) {
+    pulse_ += dt;
+    r->set_local_scale(restart_scale_ * (1.0f + 0.14f * std::abs(std::sin(pulse_ * 3.6f))));
+  }
+}
+
+void DeadEndWatch::on_frame() {
+  animate(pb::time().delta());
+  const Object* house_object = house.get();
+  const House* h = house_object != nullptr ? house_object->get_component<House>() : nullptr;
+  if (h == nullptr) return;
+  const int face = h->currentFace - 1;
+  if (face != face_) {
+    face_ = face;
+    cell_ = -1;
+    if (stuck_) set_stuck(false);
+  }
+  if (face < 0 || static_cast<std::size_t>(face) >= faces.size()) return;
+  if (roller_.get() == nullptr) roller_ = pb::engine().find_with_tag("Player");
+  Object* roller = roller_.get();
+  if (roller == nullptr || roller->destroy_pending()) return;
+  // Only a roller at rest after a move can be stuck.
+  const RollerMotion* motions[] = {roller->get_component<SwipeLogger>(), roller->get_component<Move>()};
+  bool moved = false;
+  for (const RollerMotion* m : motions) {
+    if (m == nullptr) continue;
+    if (m->moving) return;
+    moved = moved || m->started;
+  }
+  if (!moved) return;
+
+  const Face& f = *faces[static_cast<std::size_t>(face)];
+  const Object* face_object = f.object.get();
+  if (face_object == nullptr) return;
+  const vec3 local = face_object->inverse_transform_point(roller->position());
+  const int column = static_cast<int>(std::lround(local.x + 0.5f * static_cast<float>(f.grid.columns - 1)));
+  const int row = static_cast<int>(std::lround(0.5f * static_cast<float>(f.grid.rows - 1) - local.z));
+  if (column < 0 || row < 0 || column >= f.grid.columns || row >= f.grid.rows) return;
+  CellSet painted;
+  for (std::size_t i = 0; i < f.marker.size(); ++i) {
+    const Object* m = f.marker[i].get();
+    if (f.grid.cells[i] != Cell::Wall && (m == nullptr || m->destroy_pending())) painted.set(i);
+  }
+  const int cell = row * f.grid.columns + column;
+  if (cell == cell_ && painted == painted_) return;
+  cell_ = cell;
+  painted_ = painted;
+  const bool can_finish = f.check.can_finish(column, row, painted);
+  if (!can_finish && !stuck_) {
+    Log::info("No way left");
+    set_stuck(true);
+  }
+}
+
+}  // namespace pb::facade

@@ -1,0 +1,95 @@
+// Sounds follow the roller (rolling or not) and the sound setting; the press look follows the
+// finger held on the button.
+#include "games/facade_colouring/level_feel.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "games/facade_colouring/move.h"
+#include "games/facade_colouring/swipe_logger.h"
+
+namespace pb::facade {
+
+namespace {
+
+bool rolling_now(const Object& roller) {
+  const SwipeLogger* swipe = roller.get_component<SwipeLogger>();
+  const Move* keys = roller.get_component<Move>();
+  const bool moving = (swipe != nullptr && swipe->moving) || (keys != nullptr && keys->moving);
+  const float speed = swipe != nullptr ? swipe->speed : keys != nullptr ? keys->speed : 0.0f;
+  return moving && speed > 0.0f;
+}
+
+}  // namespace
+
+void LevelFeel::on_create() {
+  sound_on_ = pb::prefs().get_int("Sound", 1) == 1;
+  follow_sound_setting();
+  if (AudioSource* m = music.get(); m != nullptr && m->clip() != nullptr) m->play();
+}
+
+void LevelFeel::follow_sound_setting() {
+  for (AudioSource* s : {music.get(), clicks.get(), rolling.get(), bumps.get()}) {
+    if (s != nullptr) s->set_mute(!sound_on_);
+  }
+}
+
+void LevelFeel::click() {
+  AudioSource* s = clicks.get();
+  if (s == nullptr || click_clip == nullptr) return;
+  s->set_clip(click_clip);
+  s->play();
+}
+
+void LevelFeel::on_frame() {
+  const bool on = pb::prefs().get_int("Sound", 1) == 1;
+  if (on != sound_on_) {
+    sound_on_ = on;
+    follow_sound_setting();
+  }
+  if (roller_.get() == nullptr) roller_ = pb::engine().find_with_tag("Player");
+  const Object* roller = roller_.get();
+  const bool now = roller != nullptr && !roller->destroy_pending() && rolling_now(*roller);
+  if (now == was_rolling_) return;
+  AudioSource* roll = rolling.get();
+  if (now) {
+    if (roll != nullptr && roll->clip() != nullptr) roll->play();
+  } else {
+    if (roll != nullptr) roll->stop();
+    // The roll ended at a wall (a removed roller makes no bump).
+    AudioSource* bump = bumps.get();
+    if (roller != nullptr && bump != nullptr && bump_clip != nullptr) {
+      bump->set_clip(bump_clip);
+      bump->play();
+    }
+  }
+  was_rolling_ = now;
+}
+
+void PressLook::on_create() {
+  rest_scale_ = object().local_scale();
+  if (const Image* img = object().get_component<Image>()) rest_colour_ = img->color;
+}
+
+void PressLook::on_frame() {
+  const UiSystem* ui = pb::engine().system<UiSystem>();
+  bool held = false;
+  if (ui != nullptr && ui->pointer_on_ui(0)) {
+    for (const Object* o = ui->pointer_over(0); o != nullptr; o = o->parent()) {
+      if (o == &object()) {
+        held = true;
+        break;
+      }
+    }
+  }
+  if (held == pressed_) return;
+  pressed_ = held;
+  object().set_local_scale(held ? rest_scale_ * 0.93f : rest_scale_);
+  if (Image* img = object().get_component<Image>()) {
+    img->color = held ? Color{rest_colour_.r * 0.82f, rest_colour_.g * 0.82f, rest_colour_.b * 0.82f, rest_colour_.a}
+                      : rest_colour_;
+  }
+}
+
+}  // namespace pb::facade
