@@ -54,13 +54,15 @@ constexpr Color kButtonSoft{0.90f, 0.92f, 0.96f, 1.0f};
 
 struct Look {
   std::shared_ptr<Material> body = std::make_shared<Material>("facade/house", Color::rgba8(226, 196, 166));
-  std::shared_ptr<Material> surface = std::make_shared<Material>("facade/surface", Color::rgba8(252, 246, 236));
+  std::shared_ptr<Material> surface =
+      std::make_shared<Material>("facade/surface", Color::rgba8(206, 198, 188), Shading::Unlit);
   std::shared_ptr<Material> wall = std::make_shared<Material>("facade/wall", Color::rgba8(96, 122, 172));
-  // Each cell still to paint shows as a tile a shade darker than the face, so the grid reads
-  // through the gaps; a tile goes with its marker, under the paint.
-  std::shared_ptr<Material> tile = std::make_shared<Material>("facade/tile", Color::rgba8(236, 226, 212));
+  // Each cell still to paint shows as a light tile on the darker face, so the grid reads through
+  // the gaps; a tile goes with its marker, and the paint covers the gaps.
+  std::shared_ptr<Material> tile =
+      std::make_shared<Material>("facade/tile", Color::rgba8(250, 246, 238), Shading::Unlit);
   std::shared_ptr<Mesh> unit = meshes::box(vec3(1.0f));
-  std::shared_ptr<Mesh> tile_mesh = meshes::box(vec3(0.9f, 0.01f, 0.9f));
+  std::shared_ptr<Mesh> tile_mesh = meshes::box(vec3(0.88f, 0.01f, 0.88f));
 };
 
 // Shared by every level and never freed (see templates.cpp for why).
@@ -260,7 +262,7 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
 Object& level_camera(Engine& engine) {
   Object& cam = engine.create_object("Main Camera");
   cam.set_tag("MainCamera");
-  cam.set_position(vec3(0.0f, 22.0f, -6.0f));
+  cam.set_position(vec3(0.0f, 22.0f, -4.5f));
   cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
   cam.add_component<Camera>().background = Color::rgba8(206, 228, 240);
   cam.add_component<AudioEar>();

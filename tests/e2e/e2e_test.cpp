@@ -29,15 +29,15 @@ struct PlayRun {
   std::vector<std::string> events;  // analytics app events, in order
 };
 
-// Runs one script from the hub in a fresh data folder.
-PlayRun run_script(const std::string& script, const test::TempDir& dir) {
+// Runs one script in a fresh data folder, from the hub or from the scene given.
+PlayRun run_script(const std::string& script, const test::TempDir& dir, const std::string& scene = "") {
   const auto exe = playbox_binary();
   const auto out = dir.path() / "out.json";
   const auto err = dir.path() / "log.txt";
   const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
-                          "\" --headless --seed 7 --data-dir \"" + dir.path().string() + "\" --input \"" +
-                          PLAYBOX_E2E_SCRIPTS "/" + script + "\" --dump-prefs --dump-scene > \"" + out.string() +
-                          "\" 2> \"" + err.string() + "\"";
+                          "\" --headless --seed 7 " + (scene.empty() ? "" : "--scene \"" + scene + "\" ") +
+                          "--data-dir \"" + dir.path().string() + "\" --input \"" + PLAYBOX_E2E_SCRIPTS "/" + script +
+                          "\" --dump-prefs --dump-scene > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
   PlayRun run;
   const int rc = std::system(cmd.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -80,6 +80,25 @@ TEST(FacadeE2E, HubToLevelOnePaintedByTheSolverThenNext) {
     }
   }
   EXPECT_TRUE(level_text);
+}
+
+TEST(FacadeE2E, ADeadEndShowsTheHintAndRestartLeadsToTheFinish) {
+  test::TempDir dir;
+  const PlayRun run = run_script("facade_dead_end_restart.txt", dir, "Level 14");
+  ASSERT_EQ(run.status, 0) << run.log;
+  std::size_t hints = 0;
+  for (std::size_t at = run.log.find("No way left"); at != std::string::npos; at = run.log.find("No way left", at + 1))
+    ++hints;
+  EXPECT_EQ(hints, 1u) << "the hint once, on entering the dead end, and never on the way to the finish";
+  EXPECT_EQ(run.scene.value("scene", ""), "Level 14");
+  bool complete = false;
+  for (const auto& o : run.scene["objects"]) {
+    if (o.value("name", "") == "GameOver") complete = o.value("active", false);
+    if (o.value("name", "") == "NoWayLeft") {
+      EXPECT_FALSE(o.value("active", true)) << "the restarted level is fresh";
+    }
+  }
+  EXPECT_TRUE(complete) << "the level-complete panel shows";
 }
 
 TEST(FacadeE2E, BackToTheHubLogsBackToHome) {

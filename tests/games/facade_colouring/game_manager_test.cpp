@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "games/facade_colouring/dead_end_watch.h"
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/house.h"
+#include "games/facade_colouring/paint_pool.h"
 #include "tests/support/test_world.h"
 
 namespace pb::facade {
@@ -204,6 +211,146 @@ TEST_F(GameManagerTest, RollerWaitsForTheStartAndTheGlide) {
   press_right();
   world.step(10);
   EXPECT_GT(roller->position().x, start.x) << "after the glide the roller rolls";
+}
+
+// The first roll up (or down) from the start strands the far side of this yard.
+constexpr const char* kDeadEndYard = "face\n#######\n#..#..#\n#....##\n##.S..#\n#....##\n#.#...#\n#######\n";
+
+TEST_F(GameManagerTest, PlayControlsShowOnlyWhileTheyWork) {
+  play(kOneFace);
+  world.step();
+  EXPECT_FALSE(gm->hud->effective_active()) << "no dead gear under the start menu";
+  gm->GameStart();
+  world.advance(1.5);
+  EXPECT_TRUE(gm->hud->effective_active());
+  gm->SettingsPressed();
+  EXPECT_TRUE(gm->settingsMenu->own_active());
+  gm->BackPressed();
+  paint_current_face();
+  world.advance(1.2);
+  ASSERT_TRUE(gm->gameOver->own_active());
+  EXPECT_FALSE(gm->hud->effective_active()) << "nor under the level-complete card";
+}
+
+TEST_F(GameManagerTest, BackKeyClosesTheSettingsPanelThenGoesHome) {
+  int went_home = 0;
+  world->registry().set_back_default([&](Engine&) { ++went_home; });
+  play(kOneFace);
+  gm->GameStart();
+  world.advance(1.5);
+  gm->SettingsPressed();
+  world.step();
+  world->press_back();
+  world.step();
+  EXPECT_FALSE(gm->settingsMenu->own_active());
+  EXPECT_EQ(went_home, 0) << "the first press only closes the panel";
+  world->press_back();
+  world.step();
+  EXPECT_EQ(went_home, 1) << "in play, back goes home";
+}
+
+TEST_F(GameManagerTest, RestartReloadsTheLevelAsEnteredAndKeepsTheCount) {
+  play(kThreeFaces, "Level 9");
+  world->prefs().set_int("Level", 4);
+  gm->GameStart();
+  world.advance(1.5);
+  paint_current_face();
+  world.advance(1.0);
+  ASSERT_EQ(house->currentFace, 2);
+  gm->RestartLevel();
+  world.step();
+  EXPECT_EQ(world->active_scene_name(), "Level 9");
+  auto* fresh = world->find_first<GameManager>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(world->find_first<House>()->currentFace, 1);
+  EXPECT_TRUE(fresh->menu->own_active()) << "from its start menu, as it was entered";
+  EXPECT_EQ(world->prefs().get_int("Level"), 4);
+  EXPECT_EQ(world->find_all_with_tag("Complete").size(), 2u) << "face 1's cells are unpainted again";
+}
+
+TEST_F(GameManagerTest, EnteringADeadEndShowsTheHintUntilRestart) {
+  play(kDeadEndYard);
+  auto* watch = world->find_first<DeadEndWatch>();
+  ASSERT_NE(watch, nullptr);
+  Input& in = *world->system<Input>();
+  auto roll = [&](Key key) {
+    in.key_down(key);
+    world.step();
+    in.key_up(key);
+    world.advance(1.0);
+  };
+  gm->GameStart();
+  world.advance(1.5);
+  const Object* hint = watch->hint.get();
+  ASSERT_NE(hint, nullptr);
+  roll(Key::Left);
+  EXPECT_FALSE(watch->stuck()) << "left keeps every cell in reach";
+  EXPECT_FALSE(hint->effective_active());
+  const vec3 house_at = house->object().position();
+  LogCapture log;
+  roll(Key::Up);
+  EXPECT_TRUE(watch->stuck()) << "left then up strands the far side";
+  EXPECT_TRUE(hint->effective_active());
+  EXPECT_TRUE(log.contains("No way left"));
+  EXPECT_EQ(house->object().position(), house_at) << "the shake is over and the house back in place";
+  gm->RestartLevel();
+  world.step();
+  auto* fresh = world->find_first<DeadEndWatch>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->stuck());
+  EXPECT_FALSE(fresh->hint->effective_active());
+}
+
+TEST_F(GameManagerTest, PaintPiecesAreReusedFromFaceToFace) {
+  play(kThreeFaces);
+  auto* pool = world->find_first<PaintPool>();
+  ASSERT_NE(pool, nullptr);
+  Input& in = *world->system<Input>();
+  gm->GameStart();
+  world.advance(1.5);
+  in.key_down(Key::Right);
+  world.step();
+  in.key_up(Key::Right);
+  world.advance(0.2);
+  ASSERT_GT(pool->in_use(), 0u);
+  const std::size_t objects = world->object_count();
+  world.advance(3.0);  // the face is done (one roll paints it), the house turns, a roller comes
+  ASSERT_EQ(house->currentFace, 2);
+  EXPECT_EQ(pool->in_use(), 0u);
+  EXPECT_TRUE(world->find_all_with_tag("Trail").empty());
+  EXPECT_LE(world->object_count(), objects + 8) << "only the new roller is made, no new paint";
+}
+
+TEST(LevelFiles, ADamagedFileIsAnErrorCardNotAPlayableHouse) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "facade");
+  ASSERT_TRUE(Resources::write_file(assets.path() / "facade" / "level04.txt", "face\n####\n#S.#\n###\n"));
+  const char* before = std::getenv("PLAYBOX_ASSETS_DIR");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("PLAYBOX_ASSETS_DIR", assets.path().c_str(), 1);
+  {
+    test::TestWorld world;
+    host::install_systems(world.engine(), true);
+    register_facade_colouring(world->registry());
+    LogCapture log;
+    ASSERT_TRUE(world->load_scene_now("Level 4"));
+    world.advance(2.0);
+    EXPECT_EQ(world->find_first<GameManager>(), nullptr);
+    EXPECT_EQ(world->find_with_tag("Player"), nullptr);
+    EXPECT_TRUE(log.contains("Level 4 cannot be played")) << "named in the log";
+    EXPECT_TRUE(log.contains("facade/level04.txt:4"));
+    std::string shown;
+    for (const Text* t : world->find_all<Text>()) shown += t->text() + "\n";
+    EXPECT_NE(shown.find("Level 4 cannot be played"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("line 4"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("LEVEL COMPLETE"), std::string::npos);
+    EXPECT_NE(world->find("Canvas/LevelError/Card/BackToHomeButton"), nullptr) << "and the way home";
+  }
+  if (before != nullptr) {
+    ::setenv("PLAYBOX_ASSETS_DIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("PLAYBOX_ASSETS_DIR");
+  }
 }
 
 TEST(LevelFiles, EveryLevelSceneBuildsWithItsFacesAndOneRollerOnTheStart) {

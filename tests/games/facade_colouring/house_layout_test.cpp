@@ -35,7 +35,9 @@ int unpainted_after(const FaceGrid& face, const std::vector<Direction>& moves) {
   return left;
 }
 
-TEST(HouseFiles, EveryLevelHasOneToFourSolvableFaces) {
+// The validator's rules: every face can be painted; the first five levels forgive every move;
+// where a later face keeps a dead end, the game's check agrees with the full search everywhere.
+TEST(HouseFiles, EveryLevelPassesTheValidator) {
   for (int n = 1; n <= 17; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     char file[32];
@@ -49,9 +51,16 @@ TEST(HouseFiles, EveryLevelHasOneToFourSolvableFaces) {
     ASSERT_GE(house->faces.size(), 1u);
     ASSERT_LE(house->faces.size(), 4u);
     for (std::size_t f = 0; f < house->faces.size(); ++f) {
-      const Solution s = solve_face(house->faces[f]);
-      ASSERT_TRUE(s.solved) << "face " << f + 1;
-      EXPECT_EQ(unpainted_after(house->faces[f], s.moves), 0) << "face " << f + 1 << ": " << to_string(s.moves);
+      SCOPED_TRACE("face " + std::to_string(f + 1));
+      const FaceReport report = check_face(house->faces[f]);
+      ASSERT_FALSE(report.gave_up);
+      ASSERT_TRUE(report.solution.solved);
+      EXPECT_EQ(unpainted_after(house->faces[f], report.solution.moves), 0) << to_string(report.solution.moves);
+      EXPECT_GT(report.positions, 1u);
+      for (const auto& moves : report.disagreements) ADD_FAILURE() << "the check is wrong after " << to_string(moves);
+      if (n <= 5) {
+        for (const auto& d : report.dead_end_entries) ADD_FAILURE() << "a dead end after " << to_string(d.moves);
+      }
     }
   }
 }
@@ -112,6 +121,48 @@ TEST(Solver, ReportsAFaceThatCannotBePainted) {
   const Solution s = solve_face(stuck->faces[0]);
   EXPECT_FALSE(s.solved);
   EXPECT_FALSE(s.gave_up);
+}
+
+// A yard where the first roll up or down already loses the cells of the far side (the face a
+// level once shipped): the check and the search agree on every position, and the validator names
+// the fatal rolls with the shortest moves into them.
+TEST(DeadEnds, CheckAndSearchAgreeAndTheFatalRollsAreNamed) {
+  std::vector<LayoutError> errors;
+  const auto house = parse_house("face\n#######\n#..#..#\n#....##\n##.S..#\n#....##\n#.#...#\n#######\n", "x", errors);
+  ASSERT_TRUE(house) << (errors.empty() ? "" : errors[0].message);
+  const FaceGrid& face = house->faces[0];
+  const FaceReport report = check_face(face);
+  ASSERT_TRUE(report.solution.solved);
+  EXPECT_TRUE(report.disagreements.empty());
+  std::vector<std::string> entries;
+  for (const DeadEndEntry& d : report.dead_end_entries) entries.push_back(to_string(d.moves));
+  EXPECT_EQ(entries, (std::vector<std::string>{"U", "D", "LU", "LD"}));
+  EXPECT_EQ(report.dead_end_entries[0].column, 3);
+  EXPECT_EQ(report.dead_end_entries[0].row, 3);
+
+  const DeadEndCheck check(face);
+  const auto cell = [&](int column, int row) { return static_cast<std::size_t>(row * face.columns + column); };
+  CellSet painted;
+  painted.set(cell(3, 3));
+  EXPECT_TRUE(check.can_finish(3, 3, painted)) << "at the start";
+  // Up from the start: (3, 2) and (3, 1) painted, resting on (3, 1).
+  painted.set(cell(3, 2));
+  painted.set(cell(3, 1));
+  EXPECT_FALSE(check.can_finish(3, 1, painted));
+  CellSet all;
+  for (std::size_t i = 0; i < face.cells.size(); ++i) all.set(i);
+  EXPECT_TRUE(check.can_finish(3, 1, all)) << "nothing left to paint is never a dead end";
+}
+
+TEST(DeadEnds, ACellNoRollReachesIsADeadEndFromTheStart) {
+  std::vector<LayoutError> errors;
+  const auto house = parse_house("face\n#####\n#S..#\n#.#.#\n#...#\n##.##\n#####\n", "y", errors);
+  ASSERT_TRUE(house);
+  const FaceGrid& face = house->faces[0];
+  CellSet painted;
+  painted.set(static_cast<std::size_t>(face.start_row * face.columns + face.start_column));
+  EXPECT_FALSE(DeadEndCheck(face).can_finish(face.start_column, face.start_row, painted));
+  EXPECT_TRUE(check_face(face).disagreements.empty());
 }
 
 TEST(Solver, RollStopsBeforeTheWall) {

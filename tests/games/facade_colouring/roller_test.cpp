@@ -8,6 +8,7 @@
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "games/facade_colouring/game_complete.h"
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/move.h"
 #include "games/facade_colouring/swipe_logger.h"
@@ -128,6 +129,36 @@ TEST_P(RollerTest, QuarterUnitAndOnePaintPiecePerFrameAtPlaySpeed) {
   }
   // Each piece lies on the face under where the roller was, turned like it.
   for (Object* piece : world->find_all_with_tag("Trail")) EXPECT_NEAR(piece->position().y, 0.0f, 1e-5f);
+}
+
+TEST_P(RollerTest, AnyFrameTimeEndsOnTheCellCentreWithTheSameCellsAndPaint) {
+  // Cells to paint at z 0..3, the wall's face at 3.5: the roll ends on the centre at 3.
+  for (const float dt : {1.0f / 60.0f, 1.0f / 20.0f, 1.0f / 12.0f, 1.0f / 3.0f}) {
+    SCOPED_TRACE(dt);
+    world.load("markers", [](Engine& e) {
+      e.instantiate(kRollerTemplate, vec3(0.0f, 0.5f, 0.0f), quat_from_euler(vec3(0.0f)));
+      Object& wall = e.create_object("Wall");
+      wall.set_tag("Obstacle");
+      wall.set_position(vec3(0.0f, 0.5f, 4.0f));
+      wall.add_component<BoxCollider>(vec3(1.0f));
+      for (int z = 0; z <= 3; ++z) {
+        Object& marker = e.create_object("Cell");
+        marker.set_tag("Complete");
+        marker.set_position(vec3(0.0f, 0.5f, static_cast<float>(z)));
+        marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f)).set_is_trigger(true);
+        marker.add_component<GameComplete>();
+      }
+    });
+    roller = world->find_with_tag("Player");
+    for (RollerMotion* m : roller->get_components<RollerMotion>()) m->speed = RollerMotion::kPlaySpeed;
+    world.step();
+    give(Key::Up);
+    world.engine().step(static_cast<int>(2.0f / dt) + 2, dt);
+    EXPECT_NEAR(roller->position().z, 3.0f, 1e-4f) << "on the last cell's centre, never in the wall";
+    EXPECT_NEAR(roller->position().x, 0.0f, 1e-4f);
+    EXPECT_TRUE(world->find_all_with_tag("Complete").empty()) << "every cell passed is painted";
+    EXPECT_EQ(paint_pieces(), 12u) << "a piece every quarter cell, as at 60 frames a second";
+  }
 }
 
 TEST_P(RollerTest, HeldAtSpeedZeroItNeitherMovesNorPaints) {
