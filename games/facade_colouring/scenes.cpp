@@ -133,8 +133,8 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
       marker.set_local_position(cell_centre(grid, column, row, 0.5f));
       marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f)).set_is_trigger(true);
       marker.add_component<GameComplete>();
-      const int index = row * grid.columns + column;
-      face_out->marker[static_cast<std::size_t>(index)] = &marker;
+      const int cell = row * grid.columns + column;
+      face_out->marker[static_cast<std::size_t>(cell)] = &marker;
       Object& tile = engine.create_object("Tile", &marker);
       tile.set_local_position(vec3(0.0f, -0.495f, 0.0f));
       tile.add_component<MeshRenderer>(l.tile_mesh, l.tile);
