@@ -2,14 +2,51 @@
 #include "engine/host/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace pb::host {
+
+namespace {
+// "MIN..MAX" in milliseconds, each within a second either way, MIN no more than MAX, and every
+// frame still longer than zero at `fps`. Prints what was wrong and gives nothing otherwise.
+std::optional<FrameJitter> parse_frame_jitter(const std::string& text, double fps) {
+  const auto fail = [&](const char* why) {
+    std::fprintf(stderr, "--frame-jitter wants MIN..MAX in milliseconds, for example 0..30 (%s); got '%s'\n", why,
+                 text.c_str());
+    return std::optional<FrameJitter>{};
+  };
+  const std::size_t dots = text.find("..");
+  if (dots == std::string::npos) return fail("no '..' between the two values");
+  const auto number = [](const std::string& part, double& out) {
+    if (part.empty() || std::isspace(static_cast<unsigned char>(part.front()))) return false;
+    char* end = nullptr;
+    out = std::strtod(part.c_str(), &end);
+    return end == part.c_str() + part.size() && std::isfinite(out);
+  };
+  FrameJitter j;
+  if (!number(text.substr(0, dots), j.min_ms) || !number(text.substr(dots + 2), j.max_ms)) {
+    return fail("each side must be a number");
+  }
+  if (j.min_ms > j.max_ms) return fail("MIN is above MAX");
+  if (j.min_ms < -1000.0 || j.max_ms > 1000.0) return fail("each side within -1000..1000");
+  const double frame_ms = 1000.0 / fps;
+  if (frame_ms + j.min_ms <= 0.0) {
+    std::fprintf(stderr, "--frame-jitter: a frame at %g fps lasts %g ms, so MIN must be above %g; got '%s'\n", fps,
+                 frame_ms, -frame_ms, text.c_str());
+    return std::nullopt;
+  }
+  return j;
+}
+}  // namespace
 
 std::variant<Options, int> parse_command_line(int argc, const char* const* argv) {
   Options o;
   CLI::App app{"playbox: five casual games, one hub"};
-  app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock of exactly 1/60 s a frame");
+  app.add_flag("--headless", o.headless,
+               "Run without a window, on a virtual clock of exactly 1/60 s a frame (see --fps)");
   app.add_option("--scene", o.scene, "Start in this scene instead of the hub");
   auto* frames = app.add_option("--frames", o.frames, "Exit after this many frames")->check(CLI::PositiveNumber);
   app.add_option("--seconds", o.seconds, "Exit after this many seconds of game time")
@@ -28,6 +65,12 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
   app.add_flag("--stats", o.stats, "Print frame-time figures, allocations per frame and peak memory at exit");
   std::string size;
   app.add_option("--size", size, "Window size as WxH (default 540x960)");
+  app.add_option("--fps", o.fps,
+                 "Frames a second of the headless clock (1..1000, default 60); a window keeps to it too")
+      ->check(CLI::Range(1.0, 1000.0));
+  std::string jitter;
+  app.add_option("--frame-jitter", jitter,
+                 "MIN..MAX milliseconds added to each frame, drawn from the seeded generator (for example 0..30)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -44,6 +87,10 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
     }
     o.width = w;
     o.height = h;
+  }
+  if (!jitter.empty()) {
+    o.frame_jitter = parse_frame_jitter(jitter, o.fps.value_or(60.0));
+    if (!o.frame_jitter) return 2;
   }
   return o;
 }

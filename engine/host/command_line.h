@@ -8,6 +8,12 @@
 
 namespace pb::host {
 
+// Milliseconds added to every frame, drawn anew for each one; min may be negative.
+struct FrameJitter {
+  double min_ms = 0.0;
+  double max_ms = 0.0;
+};
+
 struct Options {
   bool headless = false;
   std::string scene;  // empty: the first registered scene
@@ -24,6 +30,8 @@ struct Options {
   bool stats = false;
   int width = 540;
   int height = 960;
+  std::optional<double> fps;  // frames per second of the clock; unset: 60 headless
+  std::optional<FrameJitter> frame_jitter;
 };
 
 // The options, or the exit status to leave with (0 after --help, 2 for bad arguments, with the

@@ -1,6 +1,7 @@
 // Running the engine from the command line: start-up, the frame loop of each host, dumps at exit.
 #include "engine/host/host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
 #include "engine/host/dumps.h"
+#include "engine/host/frame_clock.h"
 #include "engine/host/input_script.h"
 #include "engine/host/screenshot.h"
 #include "engine/host/stats.h"
@@ -29,9 +31,13 @@ void print_known_scenes(const Registry& registry) {
   std::fprintf(stderr, "\n");
 }
 
+// Frames to play; -1 when the run is not limited in frames (a jittered clock counts --seconds in
+// game time instead, see run).
 int frame_limit(const Options& options) {
   if (options.frames) return *options.frames;
-  if (options.seconds) return static_cast<int>(std::lround(*options.seconds * 60.0));
+  if (options.seconds && !options.frame_jitter) {
+    return std::max(1, static_cast<int>(std::lround(*options.seconds * options.fps.value_or(60.0))));
+  }
   return -1;
 }
 }  // namespace
@@ -76,9 +82,12 @@ int run(const Options& options, const App& app) {
     if (automation) automation->finish();
     return finish(engine, options, stats, shot_ok);
   }
-  if (limit < 0 && options.screenshot_frame && options.screenshot.size()) limit = *options.screenshot_frame;
+  // Frames of uneven length cannot be counted out in advance: the run ends once its game time is up.
+  const bool timed = limit < 0 && options.frame_jitter && options.seconds;
+  const double until = timed ? *options.seconds : 0.0;
+  if (limit < 0 && !timed && options.screenshot_frame && options.screenshot.size()) limit = *options.screenshot_frame;
   // With a script and no limit the run lasts as long as the script.
-  if (limit < 0 && options.input_file.empty()) {
+  if (limit < 0 && !timed && options.input_file.empty()) {
     limit = kDefaultHeadlessFrames;
     std::fprintf(stderr, "playbox: headless, playing %d frames (%.0f s of game time)\n", limit, limit / 60.0);
   }
@@ -107,16 +116,20 @@ int run(const Options& options, const App& app) {
   if (automation_failed) return 2;
   FrameStats stats;
   bool shot_ok = true;
-  constexpr float kHeadlessFrame = 1.0f / 60.0f;
+  FrameClock clock(options);
   bool script_failed = false;
+  double played = 0.0;
   for (int frame = 0; (limit < 0 || frame < limit) && !engine.quit_requested(); ++frame) {
+    if (timed && played >= until - 1e-9) break;
     if (automation && !automation->before_frame()) {
       script_failed = true;
       break;
     }
     if (automation && limit < 0 && automation->script_over()) break;
+    const float dt = clock.next_frame();
+    played += dt;
     stats.begin_frame();
-    engine.frame(kHeadlessFrame);
+    engine.frame(dt);
     if (offscreen) renderer->finish_frame();
     stats.end_frame();
     if (frame + 1 == shot_at)

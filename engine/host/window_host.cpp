@@ -10,6 +10,7 @@
 
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
+#include "engine/host/frame_clock.h"
 #include "engine/host/screenshot.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
@@ -92,6 +93,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   std::unique_ptr<WindowHost> host(new WindowHost());
   host->window_ = window;
   host->context_ = context;
+  host->clock_.emplace(options);
   return host;
 }
 
@@ -190,6 +192,7 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
   if (ui) ui->enable_imgui_drawing();
   update_size(engine);
   bool ok = true;
+  FrameClock& clock = *clock_;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   for (int frame = 1; (frame_limit < 0 || frame <= frame_limit) && !closed_ && !engine.quit_requested(); ++frame) {
@@ -197,11 +200,12 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
     // that ask for a low rate leave the core idle.
     // Without a target the loop still keeps to 60 a second: vsync may be off or not honoured (a
     // virtual display, some drivers), and a menu must not spin a core drawing frames nobody sees.
+    // --fps and --frame-jitter, when given, set the pace instead (a slow phone, played by hand).
     const int asked = engine.time().target_frame_rate();
     const int target = asked > 0 ? asked : kDefaultFrameRate;
     SDL_Event e;
     if (target > 0) {
-      const double budget = 1.0 / target;
+      const double budget = clock.chosen() ? clock.next_frame() : 1.0 / target;
       double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
       while (elapsed < budget) {
         const int wait_ms = static_cast<int>((budget - elapsed) * 1000.0);

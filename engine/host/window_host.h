@@ -2,10 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/host/command_line.h"
+#include "engine/host/frame_clock.h"
 #include "engine/host/stats.h"
 
 union SDL_Event;
@@ -36,6 +38,7 @@ class WindowHost {
   int height_ = 960;
   bool mouse_down_ = false;
   bool closed_ = false;
+  std::optional<FrameClock> clock_;
 };
 
 }  // namespace pb::host
