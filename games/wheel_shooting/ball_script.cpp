@@ -1,0 +1,405 @@
+// The round controller: wheels in, balls out, hearts, gems, tries, level end and failure.
+#include "games/wheel_shooting/ball_script.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/motion/juice.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_rect.h"
+#include "games/wheel_shooting/circle_turns.h"
+#include "games/wheel_shooting/color_script.h"
+#include "games/wheel_shooting/gads.h"
+#include "games/wheel_shooting/levels_handler_script.h"
+#include "games/wheel_shooting/wheel_objects.h"
+
+namespace pb::wheel {
+
+namespace {
+
+constexpr vec3 kFirstWheelAt{0.0f, 2.98f, 23.0f};
+constexpr vec3 kNextWheelAt{0.0f, 20.0f, 23.0f};
+constexpr vec3 kShotFrom{0.0f, 0.0f, -8.0f};
+constexpr float kWheelStep = 2.98f;
+constexpr float kBallIconSpacing = 75.0f;
+
+void show(const Ref<Object>& o, bool on) {
+  if (Object* p = o.get()) p->set_active(on);
+}
+
+void set_number(const Ref<Text>& text, int n) {
+  if (Text* t = text.get()) t->set_text(std::to_string(n));
+}
+
+AudioSource* named_source(std::string_view name) {
+  Object* o = pb::engine().find(name);
+  return o != nullptr ? o->get_component<AudioSource>() : nullptr;
+}
+
+bool stored_on(std::string_view key) { return pb::prefs().get_int(key) == 1; }
+
+void stop_wheel(Object& wheel) {
+  if (CircleTurn* turn = wheel.get_component<CircleTurn>()) turn->stop_turning();
+}
+
+}  // namespace
+
+void BallScript::reset_class_state() {
+  oneColor = Color::clear();
+  rotationSpeed = 130;
+  rotationTime = 3.0f;
+  currentCircleNo = 0;
+  CircleCount = 0;
+}
+
+void BallScript::on_start() {
+  googlaAds = pb::engine().find_first<GAds>();
+  GameFail = false;
+  failed_ = false;
+  ResetGame();
+  show_gems();
+}
+
+bool BallScript::on_back() {
+  Log::info("Back ");
+  show(GameExitPanel, true);
+  // The menu behind keeps the exit dialog's own state; the press goes on to it.
+  return false;
+}
+
+void BallScript::play_music(bool on) {
+  AudioSource* music = named_source("gameplaySound");
+  if (music == nullptr) return;
+  if (!on) {
+    music->stop();
+  } else if (!music->is_playing()) {
+    music->play();
+  }
+}
+
+void BallScript::show_gems() { set_number(GemsText, pb::prefs().get_int("Gems")); }
+
+void BallScript::show_tries(int tries) { set_number(TriesText, tries); }
+
+void BallScript::show_boost_button(bool on) {
+  show(boostButton, on);
+  show(UpdateBoost, !on);
+}
+
+void BallScript::take_wheel_colour() {
+  oneColor = circleno >= 0 && static_cast<std::size_t>(circleno) < ChangingColors.size()
+                 ? ChangingColors[static_cast<std::size_t>(circleno)]
+                 : ColorScript::color_of(circleno);
+  apply_colour();
+}
+
+void BallScript::apply_colour() {
+  if (SpriteRenderer* s = spr.get()) s->color = oneColor;
+  if (splashMat) splashMat->set_color(oneColor);
+  LevelsHandlerScript::CurrentColor = oneColor;
+}
+
+Object* BallScript::make_wheel(int template_number, const vec3& at) {
+  const std::string name = "round" + std::to_string(template_number);
+  Object* wheel = pb::engine().instantiate(name, at, quat(1.0f, 0.0f, 0.0f, 0.0f));
+  if (wheel == nullptr) {
+    Log::error("BallScript: no wheel template \"{}\"; register the game's templates.", name);
+    return nullptr;
+  }
+  wheel->set_name(wheel_name(circleno));
+  return wheel;
+}
+
+void BallScript::ResetGame() {
+  if (stored_on("music")) play_music(true);
+
+  const int tries = pb::prefs().get_int("SlowTries");
+  show_tries(tries);
+  show_boost_button(tries > 0);
+
+  ChangingColors = ColorScript::ColorArray;
+
+  currentCircleNo = 0;
+  circleno = 0;
+  heartsno = 0;
+  CircleCount = 1;
+  take_wheel_colour();
+
+  changeballsCount();
+
+  if (pb::prefs().get_int("C_Level") >= 7) circleno = 1;
+
+  // The first wheel keeps colour 0 of the list even where its number is 1.
+  newCircle = make_wheel(circleno, kFirstWheelAt);
+  apply_colour();
+  currentCircleNo = circleno;
+
+  if (pb::prefs().get_int("hearts") == 0) pb::prefs().set_int("hearts", 1);
+  heartsno = pb::prefs().get_int("hearts");
+  for (std::size_t i = 0; i < Hearts.size(); ++i) show(Hearts[i], static_cast<int>(i) < heartsno);
+
+  MakeHurdles();
+}
+
+void BallScript::changeballsCount() {
+  ballscount = LevelsHandlerScript::ballsCount;
+  Log::info("Balls Count  : {}", ballscount);
+  if (Object* d = Dummyball.get()) tint(*d, oneColor);
+  set_number(total_balls_text, LevelsHandlerScript::totolCircles);
+  set_number(count_balls_text, CircleCount);
+  if (Text* t = levelText.get()) t->set_text("LEVEL " + std::to_string(LevelsHandlerScript::currentLevel));
+  for (const Ref<Image>& icon : balls) {
+    if (Image* i = icon.get()) i->set_enabled(false);
+  }
+  const int shown = std::min(std::max(ballscount, 0), static_cast<int>(balls.size()));
+  for (int i = 0; i < shown; ++i) {
+    if (Image* icon = balls[static_cast<std::size_t>(i)].get()) {
+      icon->set_enabled(true);
+      icon->color = oneColor;
+      // The row is centred on the wheel's full count; it empties from its last icon.
+      if (UiRect* rect = icon->ui_rect())
+        rect->anchored_position.x = (static_cast<float>(i) - 0.5f * static_cast<float>(shown - 1)) * kBallIconSpacing;
+    }
+  }
+}
+
+void BallScript::MakeHurdles() {
+  Log::info("Circle No : {}", circleno);
+  if (circleno < 1 || circleno > 7) return;
+  LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>();
+  if (levels == nullptr) {
+    Log::error("BallScript: no LevelsHandlerScript in the scene; the wheel gets no obstacles.");
+    return;
+  }
+  levels->make_hurdles(circleno);
+}
+
+void BallScript::HitBall() {
+  if (GameFail) return;
+  show(boostParti, false);
+  Log::info("RUNN");
+  if (ballscount <= 1) {
+    call_after(&BallScript::MakeNewCircle, 0.4f);
+    start_routine(HideBtn());
+  }
+  if (ball != nullptr) {
+    Object& shot = pb::engine().instantiate(*ball, kShotFrom, quat(1.0f, 0.0f, 0.0f, 0.0f));
+    tint(shot, oneColor);
+    if (Rigidbody* body = shot.get_component<Rigidbody>()) {
+      body->add_force(vec3(0.0f, 0.0f, 1.0f) * static_cast<float>(speed), ForceKind::Impulse);
+    }
+  }
+  if (AudioSource* s = shotSound.get(); s != nullptr && stored_on("sound")) s->play();
+  if (Object* d = Dummyball.get()) juice::squash_stretch(*d, -0.35f, 0.25f);
+  --ballscount;
+  Log::info("Balls Count : {}", ballscount);
+  if (ballscount >= 0 && ballscount < static_cast<int>(balls.size())) {
+    if (Image* icon = balls[static_cast<std::size_t>(ballscount)].get()) icon->set_enabled(false);
+  }
+}
+
+Routine BallScript::HideBtn() {
+  if (GameFail) co_return;
+  show(btn, false);
+  co_await seconds(1.0f);
+  show(btn, true);
+}
+
+Routine BallScript::CircleEffectFun() {
+  co_await seconds(0.4f);
+  show(CircleEffect, true);
+  co_await seconds(0.8f);
+  show(CircleEffect, false);
+}
+
+void BallScript::finish_wheel(Object& wheel, bool hide_segments) {
+  for (int i = 0; i < kSegments; ++i) {
+    Object* segment = segment_of(wheel, i);
+    if (segment == nullptr) continue;
+    if (hide_segments) {
+      segment->set_active(false);
+    } else {
+      show_renderer(*segment, false);
+    }
+  }
+  if (Object* disc = segment_of(wheel, kDiscChild)) tint(*disc, oneColor);
+  stop_wheel(wheel);
+}
+
+void BallScript::MakeNewCircle() {
+  if (CircleCount >= LevelsHandlerScript::totolCircles) {
+    if (!GameFail) CheckCompleteStatus();
+    return;
+  }
+  if (GameFail) return;
+  start_routine(CircleEffectFun());
+  pb::engine().find_all_with_tag(kWheelTag, scratch_);
+  if (Object* current = find_wheel(circleno)) finish_wheel(*current, true);
+  for (Object* w : scratch_) {
+    pb::tweens().move_by(*w, vec3(0.0f, -kWheelStep, 0.0f), 0.5f).ease(Ease::Spring);
+  }
+  ++circleno;
+  currentCircleNo = circleno;
+  ++LevelsHandlerScript::ballsCount;
+  make_wheel(Random::range(1, 4), kNextWheelAt);
+  take_wheel_colour();
+  MakeHurdles();
+  ++CircleCount;
+  changeballsCount();
+  lastBallsCount = LevelsHandlerScript::ballsCount;
+}
+
+void BallScript::CheckCompleteStatus() {
+  if (CircleCount < LevelsHandlerScript::totolCircles) return;
+  Log::info("Increase Level");
+  start_routine(LevelCompleScreen());
+  if (stored_on("sound")) {
+    if (AudioSource* s = completeSound.get()) s->play();
+    play_music(false);
+  }
+}
+
+Routine BallScript::LevelCompleScreen() {
+  show(CompleteEffect, true);
+  GameFail = true;
+  if (Object* effect = CompleteEffect.get()) {
+    Object* first = find_wheel(0);
+    if (first == nullptr) first = find_wheel(1);
+    if (first != nullptr) effect->set_position(first->position());
+  }
+  if (Object* current = find_wheel(circleno)) finish_wheel(*current, false);
+  show(btn, false);
+  juice::shake(0.15f, 0.4f);
+  co_await seconds(2.0f);
+
+  show(levelCompleteDial, true);
+  if (Text* t = LevelCompleteText.get()) t->set_text(std::to_string(LevelsHandlerScript::currentLevel));
+  if (Object* dial = levelCompleteDial.get()) juice::punch_scale(*dial, 0.12f, 0.35f);
+  co_await seconds(1.0f);
+
+  show(CompleteEffect, false);
+  pb::engine().find_all_with_tag(kWheelTag, scratch_);
+  for (Object* w : scratch_) pb::destroy(*w);
+  co_await seconds(1.0f);
+
+  pb::prefs().set_int("C_Level", pb::prefs().get_int("C_Level") + 1);
+  if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
+  ResetGame();
+  show(levelCompleteDial, false);
+  show(StartGameScreen, true);
+  show(btn, true);
+  GameFail = false;
+}
+
+void BallScript::FailGame() {
+  // Two balls in flight can both miss; the play fails once.
+  if (failed_) return;
+  if (stored_on("sound")) {
+    if (AudioSource* s = gamefailSound.get()) s->play();
+    play_music(false);
+  }
+  GameFail = true;
+  failed_ = true;
+  call_after(&BallScript::Faill, 1.0f);
+  show(btn, false);
+  StopCircle();
+  juice::shake(0.35f, 0.45f);
+}
+
+void BallScript::StopCircle() {
+  if (Object* wheel = find_wheel(circleno)) stop_wheel(*wheel);
+}
+
+void BallScript::Faill() {
+  const int a = pb::prefs().get_int("AdCall");
+  if (a % 2 == 0) Log::info("Show Ad");
+  pb::prefs().set_int("AdCall", a + 1);
+  show(FailedScreen, true);
+  if (Object* screen = FailedScreen.get()) juice::punch_scale(*screen, 0.1f, 0.3f);
+}
+
+void BallScript::ReviveFun() {
+  Log::info("Last Count : {}", lastBallsCount);
+  if (Object* wheel = find_wheel(circleno)) pb::destroy(*wheel);
+  GameFail = false;
+  failed_ = false;
+  MakeNewCircleOnRevive();
+  show(btn, true);
+  show(FailedScreen, false);
+  if (stored_on("music")) play_music(true);
+}
+
+void BallScript::MakeNewCircleOnRevive() {
+  if (GameFail) return;
+  start_routine(CircleEffectFun());
+  make_wheel(Random::range(1, 4), kNextWheelAt);
+  take_wheel_colour();
+  MakeHurdles();
+  changeballsCount();
+}
+
+void BallScript::DelAllCircles() {
+  pb::engine().find_all_with_tag(kWheelTag, scratch_);
+  for (Object* w : scratch_) pb::destroy(*w);
+  GameFail = false;
+  failed_ = false;
+  if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
+  ResetGame();
+  show(FailedScreen, false);
+  show(btn, true);
+}
+
+void BallScript::HeartsLow() {
+  // The stored value, not a copy from the level start: the extra-heart control may have changed it.
+  const int stored = pb::prefs().get_int("hearts");
+  if (stored <= 0) return;
+  heartsno = stored - 1;
+  pb::prefs().set_int("hearts", heartsno);
+  if (static_cast<std::size_t>(heartsno) < Hearts.size()) show(Hearts[static_cast<std::size_t>(heartsno)], false);
+}
+
+void BallScript::AddOneGem() {
+  pb::prefs().set_int("Gems", pb::prefs().get_int("Gems") + 1);
+  show_gems();
+  if (Text* t = GemsText.get()) juice::punch_scale(t->object(), 0.35f, 0.3f);
+}
+
+void BallScript::SLowDownTime() {
+  const int t = pb::prefs().get_int("SlowTries");
+  Log::info("Tries : {}", t);
+  if (t > 0) {
+    show(boostParti, true);
+    pb::prefs().set_int("SlowTries", t - 1);
+    show_tries(t - 1);
+    pb::time().set_time_scale(0.5f);
+    if (t != 1) return;
+  }
+  show_boost_button(false);
+}
+
+void BallScript::updateBoostButtonClicked() {
+  pb::prefs().set_int("SlowTries", pb::prefs().get_int("SlowTries") + 5);
+  show_tries(pb::prefs().get_int("SlowTries"));
+  show_gems();
+  show(BoostScreen, false);
+  show_boost_button(true);
+}
+
+void BallScript::UpdateColors() {
+  ChangingColors = ColorScript::ColorArray;
+  Log::info("Update colors");
+}
+
+void BallScript::NoAdsfun() { start_routine(NoAdsRoutine()); }
+
+Routine BallScript::NoAdsRoutine() {
+  show(NoAds, true);
+  co_await seconds(1.0f);
+  show(NoAds, false);
+}
+
+}  // namespace pb::wheel

@@ -1,0 +1,158 @@
+// BallScript: the round controller. It builds the wheels of a level one after another, shoots the
+// balls, keeps hearts, gems and slow-motion tries in the store, and runs level completion and
+// failure. Whether a ball hit a free or a painted segment is decided by the ball (colorchanger).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/color.h"
+#include "engine/core/registry.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/renderers.h"
+#include "engine/ui/graphic.h"
+
+namespace pb::wheel {
+
+class GAds;
+
+class BallScript : public Behaviour {
+ public:
+  // --- class-wide state shared with the level handler, the ball and the menus
+  inline static Color oneColor = Color::clear();
+  inline static int rotationSpeed = 130;
+  inline static float rotationTime = 3.0f;
+  inline static int currentCircleNo = 0;
+
+  // --- scene wiring, in the order the scene sets it
+  Ref<Object> Dummyball;
+  const Template* ball = nullptr;
+  int speed = 0;
+
+ private:
+  int ballscount = 0;
+
+ public:
+  Ref<Text> total_balls_text;
+  Ref<Text> count_balls_text;
+  Ref<Text> LevelCompleteText;
+  Ref<Text> GemsText;
+  Ref<Text> TriesText;
+  Ref<Object> newPatch;
+  Ref<Object> btn;
+
+ private:
+  std::vector<Color> ChangingColors;
+  Ref<Object> newCircle;
+
+ public:
+  Ref<SpriteRenderer> spr;
+
+ private:
+  int circleno = 0;
+  int heartsno = 0;
+
+ public:
+  std::shared_ptr<Material> splashMat;
+  Ref<Object> CircleEffect;
+  std::array<Ref<Image>, 10> balls;
+  std::vector<Ref<Object>> Hearts;
+  Ref<Object> levelCompleteDial;
+  Ref<Object> StartGameScreen;
+  Ref<Object> CompleteEffect;
+  Ref<Object> FailedScreen;
+  Ref<Object> boostButton;
+  Ref<Object> UpdateBoost;
+  Ref<Object> BoostScreen;
+  Ref<Object> NoAds;
+  Ref<Object> boostParti;
+
+ private:
+  bool GameFail = false;
+
+ public:
+  Ref<AudioSource> completeSound;
+  Ref<AudioSource> gamefailSound;
+
+ private:
+  Ref<GAds> googlaAds;
+
+ public:
+  Ref<Object> GameExitPanel;
+
+ private:
+  int lastBallsCount = 0;
+
+ public:
+  // Not among the fields above: the level shown on the game screen, and the shot sound.
+  Ref<Text> levelText;
+  Ref<AudioSource> shotSound;
+
+  void on_start() override;
+  bool on_back() override;
+
+  // --- controls
+  void HitBall();
+  void SLowDownTime();
+  void updateBoostButtonClicked();
+  void ReviveFun();
+  void DelAllCircles();
+  void UpdateColors();
+  void NoAdsfun();
+  // --- called by the ball
+  void AddOneGem();
+  void FailGame();
+  void HeartsLow();
+  // --- delayed by name
+  void MakeNewCircle();
+  void Faill();
+
+  // --- internal steps, public for the tests that drive them
+  void ResetGame();
+  void changeballsCount();
+  void MakeHurdles();
+  void CheckCompleteStatus();
+  void StopCircle();
+  void MakeNewCircleOnRevive();
+
+  [[nodiscard]] static int circle_count() { return CircleCount; }
+  [[nodiscard]] int balls_left() const { return ballscount; }
+  [[nodiscard]] int circle_number() const { return circleno; }
+  [[nodiscard]] int hearts_shown() const { return heartsno; }
+  [[nodiscard]] bool game_fail() const { return GameFail; }
+  // The play has failed and not been revived or restarted: no ball is judged any more.
+  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] const std::vector<Color>& changing_colors() const { return ChangingColors; }
+
+  // Back to the values a fresh process starts with (tests start every case from here).
+  static void reset_class_state();
+
+ private:
+  inline static int CircleCount = 0;
+
+  Routine CircleEffectFun();
+  Routine HideBtn();
+  Routine LevelCompleScreen();
+  Routine NoAdsRoutine();
+
+  // Hides the segments (or, for the level-end, only their renderers), shows the disc in the
+  // wheel's colour, and stops it turning.
+  void finish_wheel(Object& wheel, bool hide_segments);
+  Object* make_wheel(int template_number, const vec3& at);
+  // oneColor becomes entry `circleno` of the colour list; apply_colour tints the cannon, the
+  // splash and the obstacles' colour with it.
+  void take_wheel_colour();
+  void apply_colour();
+  void show_gems();
+  void show_tries(int tries);
+  void show_boost_button(bool on);
+  void play_music(bool on);
+
+  bool failed_ = false;
+  std::vector<Object*> scratch_;
+};
+
+}  // namespace pb::wheel

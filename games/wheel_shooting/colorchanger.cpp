@@ -1,0 +1,114 @@
+// The ball's impact on a wheel segment.
+#include "games/wheel_shooting/colorchanger.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gfx/particles.h"
+#include "engine/motion/juice.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "games/wheel_shooting/ball_script.h"
+#include "games/wheel_shooting/wheel_objects.h"
+
+namespace pb::wheel {
+
+namespace {
+
+void play_named(std::string_view name) {
+  if (Object* o = pb::engine().find(name)) {
+    if (AudioSource* s = o->get_component<AudioSource>()) s->play();
+  }
+}
+
+// The scene's paint burst, moved to the impact and fired in the wheel's colour.
+void burst_at(std::string_view name, const vec3& at, const Color& colour, int count) {
+  Object* o = pb::engine().find(name);
+  if (o == nullptr) return;
+  ParticleSystem* p = o->get_component<ParticleSystem>();
+  if (p == nullptr) return;
+  o->set_position(at);
+  p->start_color = colour;
+  p->end_color = colour.with_alpha(0.0f);
+  p->emit(count);
+}
+
+}  // namespace
+
+void colorchanger::on_start() { pb::destroy(object(), kLifetime); }
+
+void colorchanger::on_collision(const Contact& contact) {
+  Object* struck = contact.other.get();
+  if (judged_ || struck == nullptr || !is_segment(*struck)) return;
+  BallScript* round = pb::engine().find_first<BallScript>();
+  // Once the play has failed, a second ball in flight decides nothing.
+  if (round != nullptr && round->failed()) return;
+  judged_ = true;
+  const vec3 at = contact.point_count > 0 ? contact.point(0).point : object().position();
+  judge(*struck, at);
+}
+
+void colorchanger::stop_here() {
+  if (Collider* c = object().get_component<Collider>()) c->set_enabled(false);
+}
+
+void colorchanger::judge(Object& s, const vec3& at) {
+  pb::time().set_time_scale(1.0f);
+  BallScript* round = pb::engine().find_first<BallScript>();
+  const bool sound = pb::prefs().get_int("sound") == 1;
+  Rigidbody* body = object().get_component<Rigidbody>();
+
+  if (!s.has_tag(kPaintedTag)) {
+    if (s.child_count() == 1) {
+      Log::info("Add gems");
+      if (round != nullptr) round->AddOneGem();
+      s.child(0)->set_active(false);
+      burst_at("GemBurst", at, Color::rgba8(120, 230, 255), 18);
+      if (sound) play_named("gemSound");
+    }
+    if (sound) play_named("hitSound");
+    stop_here();
+    // The ball rests where it struck while the paint lands, rather than flying on through.
+    if (body != nullptr) body->set_kinematic(true);
+    if (Object* splash = pb::engine().instantiate("splash1", at, s.rotation(), &s)) pb::destroy(*splash, 0.1f);
+    burst_at("HitBurst", at, BallScript::oneColor, 22);
+    s.set_name("color");
+    s.set_tag(kPaintedTag);
+    start_routine(changeColor123(Ref<Object>(&s)));
+    return;
+  }
+
+  stop_here();
+  paint(s, Color::red());
+  if (body != nullptr) {
+    body->set_use_gravity(true);
+    body->add_force(vec3(0.0f, -50.0f, 0.0f), ForceKind::Impulse);
+  }
+  HeartsFun(s);
+  pb::destroy(object(), 0.5f);
+}
+
+void colorchanger::HeartsFun(Object& g) {
+  BallScript* round = pb::engine().find_first<BallScript>();
+  if (pb::prefs().get_int("hearts") < 2) {
+    Log::info("Game Over");
+    if (round != nullptr) round->FailGame();
+  } else {
+    paint(g, BallScript::oneColor);
+    juice::shake(0.2f, 0.25f);
+    if (pb::prefs().get_int("sound") == 1) play_named("missSound");
+  }
+  if (round != nullptr) round->HeartsLow();
+}
+
+Routine colorchanger::changeColor123(Ref<Object> g) {
+  co_await seconds(0.1f);
+  if (Object* segment = g.get()) {
+    paint(*segment, BallScript::oneColor);
+    juice::punch_scale(*segment, 0.12f, 0.25f);
+  }
+  pb::destroy(object());
+}
+
+}  // namespace pb::wheel

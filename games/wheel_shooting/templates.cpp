@@ -1,0 +1,161 @@
+// Wheels, ball and splash, made in code. Segment i faces the angle i x 15 degrees about the wheel's
+// vertical axis; its renderer stays hidden until the segment is painted, so a free segment shows
+// the pale disc beneath it.
+#include "games/wheel_shooting/templates.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/renderers.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "games/wheel_shooting/circle_turns.h"
+#include "games/wheel_shooting/color_script.h"
+#include "games/wheel_shooting/colorchanger.h"
+#include "games/wheel_shooting/wheel_objects.h"
+
+namespace pb::wheel {
+
+namespace {
+
+constexpr float kSegmentHeight = 0.8f;
+constexpr float kDiscHeight = 0.6f;
+constexpr float kSegmentDegrees = 360.0f / kSegments;
+
+constexpr std::array<int, 2> kGems0{6, 17};
+constexpr std::array<int, 2> kGems1{3, 13};
+constexpr std::array<int, 3> kGems2{0, 10, 20};
+constexpr std::array<int, 2> kGems3{7, 21};
+
+// Process-wide and never freed: every wheel of every level shares them.
+struct Look {
+  std::shared_ptr<Material> segment = std::make_shared<Material>("wheel/segment", Color::white());
+  std::shared_ptr<Material> disc = std::make_shared<Material>("wheel/disc", kDiscColor);
+  std::shared_ptr<Material> groove = std::make_shared<Material>("wheel/groove", Color::rgba8(196, 202, 218));
+  std::shared_ptr<Material> hub = std::make_shared<Material>("wheel/hub", Color::rgba8(206, 212, 234));
+  std::shared_ptr<Material> gem = std::make_shared<Material>("wheel/gem", Color::rgba8(64, 214, 255));
+  std::shared_ptr<Material> ball = std::make_shared<Material>("wheel/ball", Color::white());
+  std::shared_ptr<Material> splash = std::make_shared<Material>("wheel/splash", Color::white(), Shading::Unlit);
+  // A segment's mesh faces +z (90 degrees in the mesh functions' terms); its object turns it.
+  std::shared_ptr<Mesh> segment_mesh =
+      meshes::ring_sector(kSegmentInner, kWheelRadius + 0.06f, kSegmentHeight, 90.0f - kSegmentDegrees * 0.5f + 0.6f,
+                          kSegmentDegrees - 1.2f, 6);
+  std::shared_ptr<Mesh> disc_mesh = meshes::cylinder(kWheelRadius, kDiscHeight, 64);
+  std::shared_ptr<Mesh> groove_mesh = meshes::box(vec3(0.09f, 0.02f, kWheelRadius - kSegmentInner));
+  std::shared_ptr<Mesh> hub_mesh = meshes::cylinder(kSegmentInner - 0.35f, kDiscHeight + 0.06f, 48);
+  std::shared_ptr<Mesh> gem_mesh = meshes::sphere(0.45f, 4, 2);
+  std::shared_ptr<Mesh> ball_mesh = meshes::sphere(kBallRadius, 20, 14);
+  std::shared_ptr<Mesh> splash_mesh = meshes::sphere(1.0f, 12, 8);
+};
+
+Look& look() {
+  static Look* l = new Look();
+  return *l;
+}
+
+void add_segment(Engine& engine, Object& wheel, int index) {
+  Look& l = look();
+  Object& s = engine.create_object("Segment" + std::to_string(index), &wheel);
+  s.set_local_euler_angles(vec3(0.0f, kSegmentDegrees * static_cast<float>(index), 0.0f));
+  MeshRenderer& r = s.add_component<MeshRenderer>(l.segment_mesh, l.segment);
+  r.set_enabled(false);
+  const float depth = kWheelRadius - kSegmentInner;
+  const float arc = 2.0f * 3.14159265f * kWheelRadius / kSegments;
+  BoxCollider& box = s.add_component<BoxCollider>(vec3(arc * 0.98f, kSegmentHeight, depth));
+  box.set_center(vec3(0.0f, 0.0f, kSegmentInner + depth * 0.5f));
+}
+
+void add_gem(Engine& engine, Object& segment) {
+  Object& g = engine.create_object("Gem", &segment);
+  g.set_tag("gem");
+  g.set_local_position(vec3(0.0f, kSegmentHeight * 0.5f + 0.3f, (kSegmentInner + kWheelRadius) * 0.5f));
+  g.set_local_scale(vec3(1.0f, 1.4f, 1.0f));
+  g.add_component<MeshRenderer>(look().gem_mesh, look().gem);
+}
+
+void add_disc(Engine& engine, Object& wheel) {
+  Look& l = look();
+  Object& disc = engine.create_object("Disc", &wheel);
+  disc.add_component<MeshRenderer>(l.disc_mesh, l.disc);
+  Object& hub = engine.create_object("Hub", &disc);
+  hub.add_component<MeshRenderer>(l.hub_mesh, l.hub);
+  for (int i = 0; i < kSegments; ++i) {
+    Object& groove = engine.create_object("Groove", &disc);
+    const float degrees = kSegmentDegrees * (static_cast<float>(i) + 0.5f);
+    groove.set_local_euler_angles(vec3(0.0f, degrees, 0.0f));
+    groove.set_local_position(glm::angleAxis(glm::radians(degrees), vec3(0.0f, 1.0f, 0.0f)) *
+                              vec3(0.0f, kDiscHeight * 0.5f + 0.01f, (kSegmentInner + kWheelRadius) * 0.5f));
+    groove.add_component<MeshRenderer>(l.groove_mesh, l.groove);
+  }
+}
+
+template <class Turn>
+void build_wheel(Object& root, int template_number) {
+  Engine& engine = *root.engine();
+  root.set_tag(kWheelTag);
+  // The turning pattern comes first among the wheel's behaviours.
+  root.add_component<Turn>();
+  for (int i = 0; i < kSegments; ++i) add_segment(engine, root, i);
+  for (int i : gem_segments(template_number)) add_gem(engine, *root.child(static_cast<std::size_t>(i)));
+  add_disc(engine, root);
+}
+
+void build_round3(Object& root) {
+  // Template 3 swings either three quarters or a whole turn.
+  if (Random::range(0, 2) == 0) {
+    build_wheel<Circle4>(root, 3);
+  } else {
+    build_wheel<Circle5>(root, 3);
+  }
+}
+
+void build_ball(Object& root) {
+  root.set_name("ball");
+  root.add_component<MeshRenderer>(look().ball_mesh, look().ball);
+  Rigidbody& body = root.add_component<Rigidbody>();
+  body.set_use_gravity(false);
+  body.set_mass(1.0f);
+  body.set_angular_drag(0.0f);
+  root.add_component<SphereCollider>(kBallRadius);
+  root.add_component<colorchanger>();
+}
+
+void build_splash(Object& root) {
+  root.set_name("Splash");
+  root.set_local_scale(vec3(1.0f, 0.35f, 1.0f));
+  root.add_component<MeshRenderer>(look().splash_mesh, look().splash);
+}
+
+}  // namespace
+
+std::span<const int> gem_segments(int template_number) {
+  switch (template_number) {
+    case 0:
+      return kGems0;
+    case 1:
+      return kGems1;
+    case 2:
+      return kGems2;
+    case 3:
+      return kGems3;
+    default:
+      return {};
+  }
+}
+
+std::shared_ptr<Material> splash_material() { return look().splash; }
+
+void register_templates(Registry& registry) {
+  registry.add_template("round0", [](Object& root) { build_wheel<Circle1>(root, 0); });
+  registry.add_template("round1", [](Object& root) { build_wheel<Circle3>(root, 1); });
+  registry.add_template("round2", [](Object& root) { build_wheel<Circle2>(root, 2); });
+  registry.add_template("round3", build_round3);
+  registry.add_template(kBallTemplate, build_ball);
+  registry.add_template(kSplashTemplate, build_splash);
+}
+
+}  // namespace pb::wheel

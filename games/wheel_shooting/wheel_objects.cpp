@@ -1,0 +1,51 @@
+// Wheel look-ups and tinting.
+#include "games/wheel_shooting/wheel_objects.h"
+
+#include "engine/core/engine.h"
+#include "engine/gfx/renderers.h"
+
+namespace pb::wheel {
+
+std::string wheel_name(int number) { return "Circle" + std::to_string(number); }
+
+Object* find_wheel(int number) {
+  // Walks the tagged wheels rather than a name look-up, so a wheel of the same name that is being
+  // destroyed in this frame is never taken for the new one.
+  thread_local std::vector<Object*> wheels;
+  pb::engine().find_all_with_tag(kWheelTag, wheels);
+  const std::string name = wheel_name(number);
+  for (Object* w : wheels) {
+    if (!w->destroy_pending() && w->name() == name) return w;
+  }
+  return nullptr;
+}
+
+Object* segment_of(Object& wheel, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= wheel.child_count()) return nullptr;
+  return wheel.child(static_cast<std::size_t>(index));
+}
+
+void tint(Object& target, const Color& colour) {
+  MeshRenderer* r = target.get_component<MeshRenderer>();
+  if (r == nullptr) return;
+  thread_local MaterialOverrides block;
+  r->get_material_overrides(block);
+  block.set_color("_Color", colour);
+  r->set_material_overrides(block);
+}
+
+void show_renderer(Object& target, bool on) {
+  if (MeshRenderer* r = target.get_component<MeshRenderer>()) r->set_enabled(on);
+}
+
+void paint(Object& target, const Color& colour) {
+  show_renderer(target, true);
+  tint(target, colour);
+}
+
+bool is_segment(const Object& struck) {
+  const Object* wheel = struck.parent();
+  return wheel != nullptr && wheel->has_tag(kWheelTag) && struck.sibling_index() < static_cast<std::size_t>(kSegments);
+}
+
+}  // namespace pb::wheel

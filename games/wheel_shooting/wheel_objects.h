@@ -1,0 +1,40 @@
+// What every behaviour of the game knows about a wheel object: 24 segments as children 0 to 23,
+// the centre disc as child 24, the tag "circle", the name "Circle" + number; and the one way a
+// renderer is tinted, through its own property block so painting one wheel never recolours another.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace pb::wheel {
+
+inline constexpr int kSegments = 24;
+inline constexpr int kDiscChild = 24;
+inline constexpr const char* kWheelTag = "circle";
+inline constexpr const char* kPaintedTag = "red";
+
+// "Circle" + number.
+[[nodiscard]] std::string wheel_name(int number);
+
+// The live wheel of that number: tagged "circle", not being destroyed. nullptr when none.
+[[nodiscard]] Object* find_wheel(int number);
+
+// Segment i (0..23) of a wheel; nullptr when the wheel has no such child.
+[[nodiscard]] Object* segment_of(Object& wheel, int index);
+
+// Enables the object's renderer and shows it in `colour` (its own property block).
+void paint(Object& target, const Color& colour);
+
+// Shows or hides the object's renderer without touching its colour.
+void show_renderer(Object& target, bool on);
+
+// Sets the colour of a renderer's own block, leaving it enabled or not as it was.
+void tint(Object& target, const Color& colour);
+
+// Whether a collider of `struck` may judge a ball: it is one of children 0 to 23 of a wheel.
+[[nodiscard]] bool is_segment(const Object& struck);
+
+}  // namespace pb::wheel
