@@ -1,0 +1,75 @@
+// The wheel game played whole from the hub through the real binary: a level filled by timed shots,
+// and a lost last heart, a revive and the exit dialog; the stored keys are read from the prefs dump.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_world.h"
+
+namespace pb {
+namespace {
+
+struct WheelRun {
+  int status = -1;
+  nlohmann::json prefs;
+  std::string log;
+};
+
+WheelRun play(const std::string& script, const test::TempDir& dir) {
+  const char* env = std::getenv("PLAYBOX_EXE");
+  const std::string exe = env != nullptr ? env : PLAYBOX_BUILT_EXE;
+  const auto out = dir.path() / "prefs.json";
+  const auto err = dir.path() / "log.txt";
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe +
+                          "\" --headless --seed 7 --data-dir \"" + dir.path().string() + "\" --input \"" +
+                          PLAYBOX_E2E_SCRIPTS "/" + script + "\" --dump-prefs > \"" + out.string() + "\" 2> \"" +
+                          err.string() + "\"";
+  WheelRun run;
+  const int rc = std::system(cmd.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::stringstream log;
+  log << std::ifstream(err).rdbuf();
+  run.log = log.str();
+  run.prefs = nlohmann::json::parse(std::ifstream(out), nullptr, false);
+  return run;
+}
+
+TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
+  test::TempDir dir;
+  const WheelRun run = play("wheel_level1_play.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  EXPECT_EQ(run.prefs.value("C_Level", -1), 2);
+  EXPECT_EQ(run.prefs.value("hearts", -1), 1) << "no shot missed";
+  EXPECT_EQ(run.prefs.value("firstTime1234", -1), 1);
+  EXPECT_EQ(run.prefs.value("p12", -1), 1);
+  EXPECT_EQ(run.prefs.value("SlowTries", -1), 5);
+  EXPECT_GE(run.prefs.value("Gems", -1), 100);
+  EXPECT_EQ(run.log.find("Game Over"), std::string::npos);
+
+  // Every key survives a restart of the application.
+  const WheelRun again = play("hub_idle.txt", dir);
+  ASSERT_EQ(again.status, 0) << again.log;
+  EXPECT_EQ(again.prefs, run.prefs);
+}
+
+TEST(WheelE2E, TheLastHeartLostThenReviveThenTheExitDialogQuits) {
+  test::TempDir dir;
+  const WheelRun run = play("wheel_fail_revive_exit.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  EXPECT_EQ(run.prefs.value("hearts", -1), 0);
+  EXPECT_EQ(run.prefs.value("AdCall", -1), 1) << "one failure";
+  EXPECT_EQ(run.prefs.value("C_Level", -1), 1);
+  EXPECT_NE(run.log.find("Game Over"), std::string::npos);
+  EXPECT_NE(run.log.find("Last Count"), std::string::npos) << "the revive ran";
+  EXPECT_NE(run.log.find("EXITT"), std::string::npos) << "the back key opened the exit dialog";
+}
+
+}  // namespace
+}  // namespace pb
