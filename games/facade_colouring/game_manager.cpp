@@ -188,9 +188,12 @@ void GameManager::SceneChoose() {
   pb::engine().load_scene(nextSceneName);
 }
 
-void GameManager::show_only_face(int face) {
+// The face now played shows; the faces before it stay, in their paint, so the finished face is
+// seen turning away (it is on a side of the house by then, clear of the roller); the faces still
+// to come stay hidden.
+void GameManager::show_faces_up_to(int face) {
   const std::array<const Ref<Object>*, 4> all{&face1, &face2, &face3, &face4};
-  for (int i = 0; i < 4; ++i) show(*all[static_cast<std::size_t>(i)], i + 1 == face);
+  for (int i = 0; i < 4; ++i) show(*all[static_cast<std::size_t>(i)], i + 1 <= face);
 }
 
 Routine GameManager::InsPlayer() {
@@ -251,7 +254,7 @@ Routine GameManager::NextFace() {
     started = false;
     faceRunning = true;
     LockingSystem();
-    show_only_face(h->currentFace);
+    show_faces_up_to(h->currentFace);
   } else if (h->currentFace > 4) {
     gameOverCheck = true;
   }

@@ -111,7 +111,7 @@ class GameManager : public Behaviour {
   [[nodiscard]] static House* house();
   void set_roller_speed(float speed, bool swipe_too);
   void show_level();
-  void show_only_face(int face);
+  void show_faces_up_to(int face);
   void show_faces_left();
   void paint_finished_face(int face);
 

@@ -111,7 +111,8 @@ TEST_F(GameManagerTest, ThreeFaceHousePlaysFacesOneToThreeAndNeverAFourth) {
     EXPECT_EQ(house->currentFace, face);
     EXPECT_TRUE(house->locked);
     EXPECT_TRUE(face_shown(face == 2 ? gm->face2 : gm->face3));
-    EXPECT_FALSE(face_shown(gm->face1));
+    EXPECT_TRUE(face_shown(gm->face1)) << "a finished face stays, painted";
+    EXPECT_EQ(face_shown(gm->face3), face == 3) << "a face to come waits hidden";
     EXPECT_EQ(world->find_with_tag("Player"), nullptr) << "the old roller is gone";
     EXPECT_FALSE(gm->gameOver->own_active());
     world.advance(2.5);
