@@ -105,6 +105,20 @@ std::string VorlixMultilanguage::GetWord(std::string_view key) {
   return std::string(key);
 }
 
+std::string VorlixMultilanguage::FormatWord(std::string_view key, std::string_view argument) {
+  std::string word = GetWord(key);
+  constexpr std::string_view kPlaceholder = "{0}";
+  for (std::size_t at = word.find(kPlaceholder); at != std::string::npos;
+       at = word.find(kPlaceholder, at + argument.size())) {
+    word.replace(at, kPlaceholder.size(), argument);
+  }
+  return word;
+}
+
+std::string VorlixMultilanguage::FormatWord(std::string_view key, int argument) {
+  return FormatWord(key, std::to_string(argument));
+}
+
 std::shared_ptr<AudioClip> VorlixMultilanguage::GetAudio(std::string_view key) {
   if (instance == nullptr) return nullptr;
   auto it = instance->loadedAudio.find(key);

@@ -52,6 +52,10 @@ class VorlixMultilanguage : public Behaviour {
   // "" for an empty key. A key the table lacks gives the key itself, with one warning per key and
   // loaded table, so a missing translation shows up on screen instead of a blank.
   [[nodiscard]] static std::string GetWord(std::string_view key);
+  // The word with every "{0}" replaced by `argument` ("Level {0} completed!"); a missing word
+  // gives its key, as GetWord does. Only {0} is filled: other braces stay as they are.
+  [[nodiscard]] static std::string FormatWord(std::string_view key, std::string_view argument);
+  [[nodiscard]] static std::string FormatWord(std::string_view key, int argument);
   // nullptr when the language has no clip of that name.
   [[nodiscard]] static std::shared_ptr<AudioClip> GetAudio(std::string_view key);
   [[nodiscard]] static Font* GetFont(std::string_view name);

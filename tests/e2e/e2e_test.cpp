@@ -124,5 +124,32 @@ TEST(FacadeE2E, ProgressAndSoundSurviveARestart) {
   EXPECT_EQ(third.scene.value("scene", ""), "MainGameMenu");
 }
 
+TEST(TowerE2E, WinByHoldingReplayThenDieOnAnObstacleKeepsProgressAndBest) {
+  test::TempDir dir;
+  const PlayRun run = run_script("tower_win_replay_lose.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "Game");
+  EXPECT_EQ(run.prefs.value("lastLevel", -1), 1) << "the won level moves play on to level 2";
+  EXPECT_EQ(run.prefs.value("playerScore", -1), 0) << "a game over starts the next play from 0";
+  EXPECT_EQ(run.prefs.value("playerBestScore", -1), 14) << "the 14 rings of level 1 are the best";
+  EXPECT_EQ(run.events, std::vector<std::string>{"Vorlix"});
+  bool final_panel = false;
+  for (const auto& o : run.scene["objects"]) {
+    if (o.value("name", "") == "DefaultGameOverPanel") final_panel = o.value("active", false);
+  }
+  EXPECT_TRUE(final_panel) << "the skipped revive ends on the final game-over panel";
+}
+
+TEST(TowerE2E, BackKeyLeavesTheTowerForTheHub) {
+  test::TempDir dir;
+  const PlayRun run = run_script("tower_back_to_hub.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "MainGameMenu");
+  EXPECT_EQ(run.events, (std::vector<std::string>{"Vorlix", "BackToHome"}));
+  for (const auto& o : run.scene["objects"]) {
+    EXPECT_NE(o.value("name", ""), "CrossPromoCard") << "the advertising root leaves with the game";
+  }
+}
+
 }  // namespace
 }  // namespace pb

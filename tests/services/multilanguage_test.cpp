@@ -171,6 +171,19 @@ TEST(Multilanguage, MissingWordShowsTheKeyAndWarnsOncePerKey) {
   EXPECT_EQ(VorlixMultilanguage::GetFont("no.font"), nullptr);
 }
 
+TEST(Multilanguage, FormatWordFillsEveryPlaceholderZeroAndNothingElse) {
+  LocaleScope locale("en_US");
+  Service s;
+  s.create({ProjectLanguages::English});
+  s.service->loadedWords.insert({{"twice", "{0}/{0}"}, {"others", "{1} {0} {}"}, {"self", "{0}"}});
+  EXPECT_EQ(VorlixMultilanguage::FormatWord("game.level", 12), "Level 12 completed!");
+  EXPECT_EQ(VorlixMultilanguage::FormatWord("twice", "a"), "a/a");
+  EXPECT_EQ(VorlixMultilanguage::FormatWord("others", "x"), "{1} x {}");
+  // An argument holding the placeholder itself is not filled again.
+  EXPECT_EQ(VorlixMultilanguage::FormatWord("self", "{0}{0}"), "{0}{0}");
+  EXPECT_EQ(VorlixMultilanguage::FormatWord("no.such", 3), "no.such");
+}
+
 TEST(Multilanguage, MissingTableAndFontFallBack) {
   LocaleScope locale("ja_JP");
   Service s;

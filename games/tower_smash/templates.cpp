@@ -1,0 +1,103 @@
+// Ring and splash templates, built from ring and disc sectors.
+#include "games/tower_smash/templates.h"
+
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/renderers.h"
+#include "engine/physics/collider.h"
+#include "games/tower_smash/vorlix_particle_disabler.h"
+#include "games/tower_smash/vorlix_platform.h"
+
+namespace pb::tower {
+
+namespace {
+
+struct RingMeshes {
+  std::shared_ptr<Mesh> look;  // segment 0; the others are the same mesh turned about the pillar
+  std::shared_ptr<Mesh> body;  // a thin slice at the ring's middle height, for the collider
+};
+
+const RingMeshes& ring_meshes(int segments) {
+  static auto* cache = new std::map<int, RingMeshes>();
+  auto it = cache->find(segments);
+  if (it != cache->end()) return it->second;
+  const float sweep = 360.0f / static_cast<float>(segments);
+  const int steps = std::max(2, 64 / segments);
+  RingMeshes m;
+  m.look = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, kRingHeight, 0.0f, sweep, steps);
+  // Thin, so the ball's query sphere (radius 0.1 at the ring's height) always crosses its faces.
+  m.body = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, 0.04f, 0.0f, sweep, steps);
+  return cache->emplace(segments, std::move(m)).first->second;
+}
+
+void build_ring(Object& root, int segments) {
+  Engine& engine = *root.engine();
+  root.set_name("Ring");
+  const RingMeshes& m = ring_meshes(segments);
+  const float sweep = 360.0f / static_cast<float>(segments);
+  VorlixPlatform& platform = root.add_component<VorlixPlatform>();
+  for (int k = 0; k < segments; ++k) {
+    Object& part = engine.create_object("Segment", &root);
+    // Angles grow from +X towards +Z; a turn about +Y by -a brings segment 0 to angle a.
+    part.set_local_euler_angles(vec3(0.0f, -sweep * static_cast<float>(k), 0.0f));
+    part.add_component<MeshRenderer>(m.look, tower_look().safe);
+    part.add_component<MeshCollider>(m.body->positions, m.body->indices);
+    platform.platformParts.emplace_back(&part);
+  }
+}
+
+void build_splash(Object& root) {
+  Engine& engine = *root.engine();
+  root.set_name("Splash");
+  ParticleSystem& drops = root.add_component<ParticleSystem>();
+  drops.play_on_start = false;
+  drops.looping = false;
+  drops.duration = 0.1f;
+  drops.rate = 0.0f;
+  drops.burst = 12;
+  drops.lifetime = 0.45f;
+  drops.lifetime_spread = 0.3f;
+  drops.speed = 2.4f;
+  drops.speed_spread = 0.4f;
+  drops.spread_degrees = 75.0f;
+  drops.start_size = 0.12f;
+  drops.end_size = 0.02f;
+  drops.start_color = Color{1.0f, 1.0f, 1.0f, 0.95f};
+  drops.end_color = Color{1.0f, 1.0f, 1.0f, 0.0f};
+  drops.gravity_scale = 0.8f;
+  drops.max_particles = 24;
+  Object& splat = engine.create_object("Splat", &root);
+  static const std::shared_ptr<Mesh> disc = meshes::disc_sector(0.3f, 0.01f, 0.0f, 360.0f, 20);
+  splat.add_component<MeshRenderer>(disc, tower_look().splat);
+  root.add_component<VorlixParticleDisabler>();
+}
+
+}  // namespace
+
+TowerLook& tower_look() {
+  static auto* look = [] {
+    auto* l = new TowerLook();
+    l->safe = std::make_shared<Material>("tower/safe", Color::white());
+    l->obstacle = std::make_shared<Material>("tower/obstacle", Color::rgba8(34, 32, 44));
+    l->ball = std::make_shared<Material>("tower/ball", Color::rgba8(250, 70, 108));
+    l->pillar = std::make_shared<Material>("tower/pillar", Color::rgba8(84, 88, 116));
+    l->splat = std::make_shared<Material>("tower/splat", Color::rgba8(250, 70, 108, 220));
+    l->splat->set_transparent(true);
+    return l;
+  }();
+  return *look;
+}
+
+std::string ring_template_name(int segments) { return "tower/ring" + std::to_string(segments); }
+
+void register_templates(Registry& registry) {
+  for (int segments : kRingShapes) {
+    registry.add_template(ring_template_name(segments), [segments](Object& root) { build_ring(root, segments); });
+  }
+  registry.add_template(kSplashTemplate, build_splash);
+}
+
+}  // namespace pb::tower

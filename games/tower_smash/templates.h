@@ -1,0 +1,37 @@
+// The tower-smash templates: one ring per shape ("tower/ring8", "tower/ring12", "tower/ring16") and
+// the bounce splash ("tower/splash").
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/registry.h"
+#include "engine/gfx/material.h"
+
+namespace pb::tower {
+
+inline constexpr std::array<int, 3> kRingShapes{8, 12, 16};
+inline constexpr const char* kSplashTemplate = "tower/splash";
+
+inline constexpr float kRingInnerRadius = 0.45f;
+inline constexpr float kRingOuterRadius = 1.85f;
+inline constexpr float kRingHeight = 0.26f;
+// Where the ball stands: straight in front of the pillar, towards the camera.
+inline constexpr float kBallRadius = 0.3f;
+inline constexpr float kBallDistance = 1.25f;
+
+[[nodiscard]] std::string ring_template_name(int segments);
+void register_templates(Registry& registry);
+
+// Shared by every level and never freed (meshes must not outlive the renderer's bookkeeping).
+struct TowerLook {
+  std::shared_ptr<Material> safe;
+  std::shared_ptr<Material> obstacle;
+  std::shared_ptr<Material> ball;
+  std::shared_ptr<Material> pillar;
+  std::shared_ptr<Material> splat;
+};
+[[nodiscard]] TowerLook& tower_look();
+
+}  // namespace pb::tower

@@ -1,0 +1,150 @@
+// HUD updates, the revive countdown and the counted-up result.
+#include "games/tower_smash/vorlix_ui_controller.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "device/vorlix_share_controller.h"
+#include "engine/core/engine.h"
+#include "engine/motion/tween.h"
+#include "games/tower_smash/vorlix_game_controller.h"
+#include "games/tower_smash/vorlix_platform.h"
+#include "games/tower_smash/vorlix_player_controller.h"
+#include "services/vorlix_multilanguage.h"
+
+namespace pb::tower {
+
+void set_number(Text& text, int value) {
+  std::array<char, 16> digits{};
+  const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  text.set_text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+namespace {
+void show(const Ref<Object>& o, bool on) {
+  if (Object* obj = o.get()) obj->set_active(on);
+}
+void number(const Ref<Text>& t, int value) {
+  if (Text* text = t.get()) set_number(*text, value);
+}
+}  // namespace
+
+void VorlixUIController::on_start() {
+  show(gameOverPanel, false);
+  show(winPanel, false);
+}
+
+void VorlixUIController::on_enable() {
+  VorlixPlayerController* ball = playerController.get();
+  if (ball == nullptr) return;
+  subscribed_to_ = ball;
+  destruct_token_ = ball->onPlayerDestructPlatform.subscribe([this](VorlixPlatform& p) { OnPlayerDestructPlatform(p); });
+  started_token_ = ball->onGameStarted.subscribe([this] { OnGameStarted(); });
+}
+
+void VorlixUIController::on_disable() {
+  if (VorlixPlayerController* ball = subscribed_to_.get()) {
+    ball->onPlayerDestructPlatform.unsubscribe(destruct_token_);
+    ball->onGameStarted.unsubscribe(started_token_);
+  }
+  subscribed_to_.reset();
+}
+
+void VorlixUIController::Init(int levelID, int totalPlatforms, int score) {
+  totalPlatformsCount = totalPlatforms;
+  number(currentLevelText, levelID);
+  number(nextLevelText, levelID + 1);
+  number(scoreText, score);
+  if (Image* fill = levelProgressImage.get()) fill->set_fill_amount(0.0f);
+}
+
+void VorlixUIController::OnGameStarted() { show(tapToPlayObject, false); }
+
+void VorlixUIController::OnPlayerDestructPlatform(VorlixPlatform& platform) {
+  if (Image* fill = levelProgressImage.get(); fill != nullptr && totalPlatformsCount > 0) {
+    fill->set_fill_amount(1.0f - static_cast<float>(platform.platformIndex) / static_cast<float>(totalPlatformsCount));
+  }
+  number(scoreText, VorlixGameController::Score());
+}
+
+void VorlixUIController::ShowGameOverPanel(bool showRevive) {
+  DisableReviveCountdown();
+  show(gameOverPanel, true);
+  show(reviveGameOverPanel, false);
+  show(defaultGameOverPanel, false);
+  if (showRevive) {
+    show(reviveGameOverPanel, true);
+    reviveCountdown = start_routine(ShowRevivePanel());
+    return;
+  }
+  show(defaultGameOverPanel, true);
+  if (Text* result = resultScoreText.get()) result->set_text("0");
+  number(bestScoreText, VorlixGameController::BestScore());
+  stop_routine(fill_);
+  fill_ = start_routine(FillTextSmooth(VorlixGameController::Score(), 1.0f));
+}
+
+Routine VorlixUIController::ShowRevivePanel() {
+  int counter = 5;
+  number(reviveTimer, counter);
+  co_await seconds(1.0f);
+  for (;;) {
+    --counter;
+    if (counter < 0) {
+      show(reviveGameOverPanel, false);
+      reviveCountdown = {};
+      // Shown from the tween pass: a count-up started from inside this routine never resumed.
+      const Ref<VorlixUIController> self(this);
+      tweens().call_after(
+          0.0f, [self] {
+            if (VorlixUIController* ui = self.get()) ui->ShowGameOverPanel(false);
+          },
+          this);
+      co_return;
+    }
+    if (counter == 3) show(skipReviveButton, true);
+    number(reviveTimer, counter);
+    co_await seconds(1.0f);
+  }
+}
+
+void VorlixUIController::DisableReviveCountdown() {
+  if (reviveCountdown) stop_routine(reviveCountdown);
+  reviveCountdown = {};
+}
+
+void VorlixUIController::SkipRevive() {
+  DisableReviveCountdown();
+  show(reviveGameOverPanel, false);
+  ShowGameOverPanel(false);
+}
+
+void VorlixUIController::DisableGameOverPanel() { show(gameOverPanel, false); }
+
+void VorlixUIController::ShowWinPanel() {
+  show(winPanel, true);
+  if (Text* t = levelText.get()) {
+    t->set_text(services::VorlixMultilanguage::FormatWord("game.level", VorlixGameController::CurrentLevelIndex() + 1));
+  }
+}
+
+Routine VorlixUIController::FillTextSmooth(int value, float seconds_to_fill) {
+  float progress = 0.0f;
+  number(resultScoreText, 0);
+  co_await next_frame();
+  for (;;) {
+    progress += time().delta() / seconds_to_fill;
+    if (progress >= 1.0f) {
+      number(resultScoreText, value);
+      co_return;
+    }
+    // Halves round to even, as the default rounding mode does.
+    number(resultScoreText, static_cast<int>(std::nearbyint(static_cast<float>(value) * progress)));
+    co_await next_frame();
+  }
+}
+
+void VorlixUIController::ShareButton() { device::VorlixShareController::ShareMessage(); }
+
+}  // namespace pb::tower
