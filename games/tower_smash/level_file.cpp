@@ -1,10 +1,10 @@
 // Reading the level database's text form, and the playability checks.
 #include "games/tower_smash/level_file.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 namespace pb::tower {
 
@@ -188,8 +188,8 @@ std::vector<std::string> validate_levels(const VorlixLevelDatabase& db, const st
     // The first level teaches holding with nothing to fear; the next few stay light.
     if (l == 0 && obstacle_share(level) > 0.0f) faults.push_back("level 1: must have no obstacles");
     if (l > 0 && l < 5 && obstacle_share(level) > 0.3f) {
-      faults.push_back(fmt::format("level {}: {:.0f}% obstacles is too hard this early", shown,
-                                   obstacle_share(level) * 100.0f));
+      faults.push_back(
+          fmt::format("level {}: {:.0f}% obstacles is too hard this early", shown, obstacle_share(level) * 100.0f));
     }
   }
   return faults;

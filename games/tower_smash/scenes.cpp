@@ -171,9 +171,9 @@ std::shared_ptr<AnimatorGraph> bounce_graph() {
       const float u = (t - kLand) / kLand;
       track.position.push_back({t, vec3(0.0f, kFloor + (kTop - kFloor) * u * u, 0.0f)});
     }
-    track.scale = {{0.0f, vec3(0.92f, 1.1f, 0.92f)},  {kLand - 0.04f, vec3(0.94f, 1.1f, 0.94f)},
+    track.scale = {{0.0f, vec3(0.92f, 1.1f, 0.92f)},   {kLand - 0.04f, vec3(0.94f, 1.1f, 0.94f)},
                    {kLand, vec3(1.28f, 0.72f, 1.28f)}, {kLand + 0.06f, vec3(0.96f, 1.06f, 0.96f)},
-                   {kLand + 0.14f, vec3(1.0f)},         {kLoop, vec3(0.92f, 1.1f, 0.92f)}};
+                   {kLand + 0.14f, vec3(1.0f)},        {kLoop, vec3(0.92f, 1.1f, 0.92f)}};
     bounce->event(kLand, "Hit");
     auto down = std::make_shared<AnimationClip>();
     down->name = "Smash";
@@ -279,10 +279,10 @@ void build_advertising(Engine& engine) {
   Text& title = text(card, "Title", {0.05f, 0.42f}, {0.95f, 0.5f}, "", 96, kWhite);
   Text& tagline = text(card, "Tagline", {0.05f, 0.36f}, {0.95f, 0.41f}, "", 46, kSoft, false);
   Text& countdown = text(card, "Countdown", {0.05f, 0.2f}, {0.95f, 0.26f}, "", 52, kGold);
-  Button& close = round_button(card, "CloseButton", {0.9f, 0.94f}, 110.0f, kSoft, "icon/close", kInk,
-                               "CloseRewarded", [promo_ref] {
-                                 if (CrossPromoCard* c = promo_ref.get()) c->Close();
-                               });
+  Button& close =
+      round_button(card, "CloseButton", {0.9f, 0.94f}, 110.0f, kSoft, "icon/close", kInk, "CloseRewarded", [promo_ref] {
+        if (CrossPromoCard* c = promo_ref.get()) c->Close();
+      });
   Object& banner = span(root, "Banner", {0.0f, 0.0f}, {1.0f, 0.0f});
   banner.get_component<UiRect>()->size_offset = {0.0f, 110.0f};
   banner.get_component<UiRect>()->pivot = {0.5f, 0.0f};
@@ -555,8 +555,8 @@ void build_game(Engine& engine) {
                [settings_ref] {
                  if (settings_ref) settings_ref->SetState(false);
                });
-  round_button(canvas, "SettingsButton", {0.92f, 0.965f}, 120.0f, Color{1.0f, 1.0f, 1.0f, 0.9f}, "icon/settings",
-               kInk, "SettingsButton", [settings_ref] {
+  round_button(canvas, "SettingsButton", {0.92f, 0.965f}, 120.0f, Color{1.0f, 1.0f, 1.0f, 0.9f}, "icon/settings", kInk,
+               "SettingsButton", [settings_ref] {
                  if (settings_ref) settings_ref->SetState(!settings_ref->IsOpened());
                });
 
@@ -574,7 +574,7 @@ void build_game(Engine& engine) {
                 if (game_ref) game_ref->ReviveAdsButton();
               });
   Object& skip = span(revive, "SkipReviveButton", {0.3f, 0.04f}, {0.7f, 0.16f});
-  Text& skip_label = word(skip, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "game.skip", 48, kOff);
+  Text& skip_label = word(skip, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "game.skip", 48, kInk);
   (void)skip_label;
   skip.set_active(false);
 
@@ -605,7 +605,7 @@ void build_game(Engine& engine) {
   Object& ui_object = engine.create_object("UIController");
   VorlixUIController& ui = ui_object.add_component<VorlixUIController>();
   const Ref<VorlixUIController> ui_ref(&ui);
-  button(skip, Color::clear(), "SkipRevive", [ui_ref] {
+  button(skip, kSoft, "SkipRevive", [ui_ref] {
     if (ui_ref) ui_ref->SkipRevive();
   });
   wide_button(*win_card, "ShareButton", {0.25f, 0.06f}, {0.9f, 0.22f}, Color{0.35f, 0.55f, 0.95f, 1.0f}, "game.share",

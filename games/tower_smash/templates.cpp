@@ -1,6 +1,7 @@
 // Ring and splash templates, built from ring and disc sectors.
 #include "games/tower_smash/templates.h"
 
+#include <cmath>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -16,8 +17,7 @@ namespace pb::tower {
 namespace {
 
 struct RingMeshes {
-  std::shared_ptr<Mesh> look;  // segment 0; the others are the same mesh turned about the pillar
-  std::shared_ptr<Mesh> body;  // a thin slice at the ring's middle height, for the collider
+  std::shared_ptr<Mesh> look;  // centred on +X; every segment is this mesh turned about the pillar
 };
 
 const RingMeshes& ring_meshes(int segments) {
@@ -27,9 +27,7 @@ const RingMeshes& ring_meshes(int segments) {
   const float sweep = 360.0f / static_cast<float>(segments);
   const int steps = std::max(2, 64 / segments);
   RingMeshes m;
-  m.look = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, kRingHeight, 0.0f, sweep, steps);
-  // Thin, so the ball's query sphere (radius 0.1 at the ring's height) always crosses its faces.
-  m.body = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, 0.04f, 0.0f, sweep, steps);
+  m.look = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, kRingHeight, -sweep * 0.5f, sweep, steps);
   return cache->emplace(segments, std::move(m)).first->second;
 }
 
@@ -41,10 +39,15 @@ void build_ring(Object& root, int segments) {
   VorlixPlatform& platform = root.add_component<VorlixPlatform>();
   for (int k = 0; k < segments; ++k) {
     Object& part = engine.create_object("Segment", &root);
-    // Angles grow from +X towards +Z; a turn about +Y by -a brings segment 0 to angle a.
-    part.set_local_euler_angles(vec3(0.0f, -sweep * static_cast<float>(k), 0.0f));
+    // Angles grow from +X towards +Z; a turn about +Y by -a brings the segment's middle to angle a,
+    // so segment k covers k * sweep to (k + 1) * sweep.
+    part.set_local_euler_angles(vec3(0.0f, -sweep * (static_cast<float>(k) + 0.5f), 0.0f));
     part.add_component<MeshRenderer>(m.look, tower_look().safe);
-    part.add_component<MeshCollider>(m.body->positions, m.body->indices);
+    // A thin box across the ring, exactly as wide as the segment where the ball passes, so the
+    // ball's query sphere (radius 0.1 at the ring's height) meets the segment it is over.
+    const float width = 2.0f * kBallDistance * std::tan(glm::radians(sweep * 0.5f));
+    BoxCollider& body = part.add_component<BoxCollider>(vec3(kRingOuterRadius - kRingInnerRadius, 0.04f, width));
+    body.set_center(vec3((kRingInnerRadius + kRingOuterRadius) * 0.5f, 0.0f, 0.0f));
     platform.platformParts.emplace_back(&part);
   }
 }

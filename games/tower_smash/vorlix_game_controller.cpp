@@ -101,6 +101,7 @@ void VorlixGameController::GameOver() {
 }
 
 void VorlixGameController::game_over() {
+  ++game_overs_;
   if (score > bestScore) {
     bestScore = score;
     prefs().set_int(BEST_SCORE_PREFS_NAME, bestScore);
@@ -128,7 +129,8 @@ void VorlixGameController::ReviveAdsButton() {
       return;
     }
     tweens().call_after(
-        0.0f, [self] {
+        0.0f,
+        [self] {
           if (self) GameOver();
         },
         controller);

@@ -70,6 +70,8 @@ class VorlixGameController : public Behaviour {
   void on_start() override;
   void on_destroy() override;
 
+  // How many times this play ended in a game over (a revive lets it happen again).
+  [[nodiscard]] int game_over_count() const { return game_overs_; }
   // The ring pool of this play (made at start-up).
   [[nodiscard]] services::VorlixPoolSimple* ring_pool() const { return pool_.get(); }
 
@@ -77,6 +79,7 @@ class VorlixGameController : public Behaviour {
   void game_over();
   void win_game();
   std::unique_ptr<services::VorlixPoolSimple> pool_;
+  int game_overs_ = 0;
 };
 
 }  // namespace pb::tower

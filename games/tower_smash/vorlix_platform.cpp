@@ -67,11 +67,9 @@ void VorlixPlatform::ResetPositions() {
 
 void VorlixPlatform::ScalePlatform() {
   Object* ring = &object();
-  tweens()
-      .scale(*ring, SCALE_POSITION, 0.15f)
-      .ease(Ease::BackIn)
-      .physics_pass()
-      .on_complete([ring] { tweens().scale(*ring, 1.0f, 0.15f).physics_pass(); });
+  tweens().scale(*ring, SCALE_POSITION, 0.15f).ease(Ease::BackIn).physics_pass().on_complete([ring] {
+    tweens().scale(*ring, 1.0f, 0.15f).physics_pass();
+  });
 }
 
 void VorlixPlatform::DestructObject() {

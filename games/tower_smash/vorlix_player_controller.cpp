@@ -58,7 +58,11 @@ bool VorlixPlayerController::CheckPlatformGround(VorlixPlatform& platform) {
   if (world == nullptr || !playerTransform) return false;
   const vec3 ball = playerTransform->position();
   const vec3 point(ball.x, platform.object().position().y, ball.z);
-  return world->overlap_sphere(point, 0.1f, hits_, QueryTriggers::Ignore, "Obstacle") > 0;
+  world->overlap_sphere(point, 0.1f, hits_, QueryTriggers::Ignore);
+  for (const Collider* c : hits_) {
+    if (c->object().has_tag("Obstacle")) return true;
+  }
+  return false;
 }
 
 void VorlixPlayerController::MouseDown() {
@@ -116,10 +120,10 @@ Routine VorlixPlayerController::JumpRoutine() {
     }
     smashing_ = ring;
     const float landing = ring->object().position().y - 0.5f + playerOffset;
-    movementTween = tweens()
-                        .move_y(*playerTransform, landing, projectData->playerFallTime)
-                        .physics_pass()
-                        .on_complete([this] { Smashed(); });
+    movementTween =
+        tweens().move_y(*playerTransform, landing, projectData->playerFallTime).physics_pass().on_complete([this] {
+          Smashed();
+        });
   }
 }
 

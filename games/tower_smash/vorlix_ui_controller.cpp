@@ -39,7 +39,8 @@ void VorlixUIController::on_enable() {
   VorlixPlayerController* ball = playerController.get();
   if (ball == nullptr) return;
   subscribed_to_ = ball;
-  destruct_token_ = ball->onPlayerDestructPlatform.subscribe([this](VorlixPlatform& p) { OnPlayerDestructPlatform(p); });
+  destruct_token_ =
+      ball->onPlayerDestructPlatform.subscribe([this](VorlixPlatform& p) { OnPlayerDestructPlatform(p); });
   started_token_ = ball->onGameStarted.subscribe([this] { OnGameStarted(); });
 }
 
@@ -97,7 +98,8 @@ Routine VorlixUIController::ShowRevivePanel() {
       // Shown from the tween pass: a count-up started from inside this routine never resumed.
       const Ref<VorlixUIController> self(this);
       tweens().call_after(
-          0.0f, [self] {
+          0.0f,
+          [self] {
             if (VorlixUIController* ui = self.get()) ui->ShowGameOverPanel(false);
           },
           this);

@@ -131,7 +131,7 @@ TEST(TowerE2E, WinByHoldingReplayThenDieOnAnObstacleKeepsProgressAndBest) {
   EXPECT_EQ(run.scene.value("scene", ""), "Game");
   EXPECT_EQ(run.prefs.value("lastLevel", -1), 1) << "the won level moves play on to level 2";
   EXPECT_EQ(run.prefs.value("playerScore", -1), 0) << "a game over starts the next play from 0";
-  EXPECT_EQ(run.prefs.value("playerBestScore", -1), 14) << "the 14 rings of level 1 are the best";
+  EXPECT_EQ(run.prefs.value("playerBestScore", -1), 18) << "14 rings of level 1 and 4 of level 2";
   EXPECT_EQ(run.events, std::vector<std::string>{"Vorlix"});
   bool final_panel = false;
   for (const auto& o : run.scene["objects"]) {

@@ -1,0 +1,289 @@
+// Plays in the real "Game" scene on small levels: the tower, the ball, the ends of a play and the
+// faults the game guards against.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/host/host.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "games/tower_smash/level_file.h"
+#include "games/tower_smash/tower_smash.h"
+#include "games/tower_smash/vorlix_game_controller.h"
+#include "games/tower_smash/vorlix_level_controller.h"
+#include "games/tower_smash/vorlix_level_database.h"
+#include "games/tower_smash/vorlix_platform.h"
+#include "games/tower_smash/vorlix_player_controller.h"
+#include "games/tower_smash/vorlix_ui_controller.h"
+#include "tests/support/test_world.h"
+
+namespace pb::tower {
+namespace {
+
+constexpr const char* kSafe = "000000000000";
+constexpr const char* kWall = "111111111111";
+
+// One preset whose colours are easy to check: red at the top, blue at the bottom.
+std::shared_ptr<VorlixLevelDatabase> database(const std::vector<std::vector<std::string>>& levels) {
+  std::string text = "shape ring12 12\npreset P ff0000 0000ff 000000 ffffff\n";
+  for (const auto& rings : levels) {
+    text += "level 0\n";
+    for (const auto& r : rings) text += r + "\n";
+  }
+  auto db = std::make_shared<VorlixLevelDatabase>();
+  std::vector<LevelFileError> errors;
+  parse_level_file(text, *db, errors);  // a level without rings is one of the cases played
+  for (auto& shape : db->levelPlatformTypes) shape.platformTemplate = nullptr;
+  db->Init();
+  return db;
+}
+
+class Play : public testing::Test {
+ protected:
+  void SetUp() override {
+    Log::set_echo(false);
+    host::install_systems(world.engine(), true);
+    register_tower_smash(world->registry());
+  }
+  void TearDown() override { Log::set_echo(true); }
+
+  // Starts "Game" on `db`, at the stored level.
+  void start(std::shared_ptr<VorlixLevelDatabase> db) {
+    for (auto& shape : db->levelPlatformTypes) {
+      shape.platformTemplate = world->registry().find_template("tower/" + shape.name);
+    }
+    world.load("Game", [db](Engine& e) {
+      build_game(e);
+      e.find_first<VorlixGameController>(true)->levelDatabase = db;
+    });
+    world.step(2);
+  }
+  VorlixGameController& game() { return *VorlixGameController::instance; }
+  VorlixPlayerController& ball() { return *VorlixPlayerController::instance; }
+  VorlixLevelController& tower() { return *world->find_first<VorlixLevelController>(); }
+  VorlixUIController& ui() { return *world->find_first<VorlixUIController>(); }
+  bool shown(const char* path) {
+    const Object* o = world->find(path);
+    return o != nullptr && o->effective_active();
+  }
+  void hold(double seconds) {
+    ball().MouseDown();
+    world.advance(seconds);
+    ball().MouseUp();
+  }
+  int prefs(const char* key) { return world->prefs().get_int(key, -99); }
+
+  test::TestWorld world;
+};
+
+std::vector<std::string> rings(int n, const char* ring = kSafe) { return std::vector<std::string>(n, ring); }
+
+TEST_F(Play, TowerOfTwentyPlacesNineteenThenAddsRingZero) {
+  start(database({rings(20)}));
+  ASSERT_EQ(tower().PlatformsQueueCount(), 19);
+  EXPECT_EQ(tower().NextPlatform()->platformIndex, 19);
+  EXPECT_EQ(tower().platformsQueue.back()->platformIndex, 1);
+  EXPECT_EQ(tower().lastSpawnedPlatformIndex, 0);
+  const VorlixPlatform& top = *tower().NextPlatform();
+  EXPECT_FLOAT_EQ(top.object().position().y, 9.5f);
+  EXPECT_EQ(top.object().name(), "19");
+  EXPECT_FLOAT_EQ(top.pitchValue, 0.95f);
+  // Ring colours run from endColor at ring 0 to one step short of startColor at the top.
+  MaterialOverrides block;
+  top.platformRenderer[0]->get_material_overrides(block);
+  const Color c = block.get_color("_Color");
+  EXPECT_NEAR(c.r, 0.95f, 1e-5f);
+  EXPECT_NEAR(c.b, 0.05f, 1e-5f);
+  tower().DestructPlatform(*tower().NextPlatform());
+  EXPECT_EQ(tower().PlatformsQueueCount(), 19);
+  const VorlixPlatform& zero = *tower().platformsQueue.back();
+  EXPECT_EQ(zero.platformIndex, 0);
+  zero.platformRenderer[0]->get_material_overrides(block);
+  EXPECT_EQ(block.get_color("_Color"), Color::blue());
+  EXPECT_EQ(tower().lastSpawnedPlatformIndex, -1);
+}
+
+TEST_F(Play, TowerOfFivePlacesEveryRingAndEmptiesToNone) {
+  start(database({rings(5)}));
+  EXPECT_EQ(tower().PlatformsQueueCount(), 5);
+  EXPECT_EQ(tower().lastSpawnedPlatformIndex, -1);
+  for (int i = 0; i < 5; ++i) tower().DestructPlatform(*tower().NextPlatform());
+  EXPECT_EQ(tower().PlatformsQueueCount(), 0);
+  EXPECT_EQ(tower().NextPlatform(), nullptr);
+}
+
+TEST_F(Play, ReusedRingIsRestoredBeforeItsNewBytes) {
+  start(database({rings(3, "000000000000")}));
+  VorlixPlatform& ring = *tower().NextPlatform();
+  const vec3 authored = ring.platformParts[0]->local_position();
+  tower().DestructPlatform(ring);
+  world.advance(1.2);  // the smash tweens run and the ring goes back to the pool
+  ASSERT_FALSE(ring.object().own_active());
+  EXPECT_NE(ring.platformParts[0]->local_position(), authored);
+  EXPECT_FALSE(ring.platformColliders[0]->enabled());
+  const std::vector<std::uint8_t> bytes{1, 2, 0};
+  ring.Init(7, bytes, Color::green(), 0.5f, VorlixGameController::DefaultPlatformMaterial(),
+            VorlixGameController::ObstaclePlatformMaterial());
+  EXPECT_EQ(ring.platformParts[0]->local_position(), authored);
+  EXPECT_TRUE(ring.platformColliders[0]->enabled());
+  EXPECT_EQ(ring.platformParts[0]->tag(), "Obstacle");
+  EXPECT_FALSE(ring.platformRenderer[0]->has_material_overrides()) << "an obstacle loses the old tint";
+  // Byte 2 leaves the segment as the previous use left it: safe and tinted.
+  EXPECT_EQ(ring.platformParts[1]->tag(), "Untagged");
+  EXPECT_TRUE(ring.platformRenderer[1]->has_material_overrides());
+  EXPECT_EQ(ring.platformRenderer[1]->material(), VorlixGameController::DefaultPlatformMaterial());
+}
+
+// The ball's main cases, each on a level of its own.
+struct BallCase {
+  const char* name;
+  std::vector<std::string> level;  // lowest ring first
+  bool fireball;
+  double hold;
+  int smashed;
+  bool dead;
+  bool won;
+};
+
+class BallTable : public Play, public testing::WithParamInterface<BallCase> {};
+
+TEST_P(BallTable, Plays) {
+  const BallCase& c = GetParam();
+  start(database({c.level}));
+  if (c.fireball) ball().isComboReached = true;
+  ball().MouseDown();
+  world.advance(c.hold);
+  ball().MouseUp();
+  world.step(2);
+  EXPECT_EQ(game().score, c.smashed);
+  EXPECT_EQ(game().game_over_count(), c.dead ? 1 : 0);
+  EXPECT_EQ(ball().isEnabled, !c.dead && !c.won);
+  EXPECT_EQ(shown("Canvas/WinPanel"), c.won);
+  EXPECT_EQ(shown("Canvas/GameOverPanel"), c.dead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BallTable,
+    testing::Values(BallCase{"ObstacleAtOnceDiesWithNothingSmashed", {kSafe, kWall}, false, 0.5, 0, true, false},
+                    // One safe ring, then a wall: released 0.06 s after landing on it, inside 0.1 s.
+                    BallCase{"ReleaseInsideTheGraceSurvives", {kWall, kSafe, kSafe}, false, 0.12, 2, false, false},
+                    BallCase{"HoldingPastTheGraceDies", {kWall, kSafe, kSafe}, false, 0.5, 2, true, false},
+                    BallCase{"FireballSmashesObstaclesAndScores", {kWall, kSafe, kWall}, true, 1.0, 3, false, true},
+                    BallCase{"LastRingWins", {kSafe, kSafe, kSafe}, false, 1.0, 3, false, true}),
+    [](const testing::TestParamInfo<BallCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Play, WinHappensInTheStepOfTheLastSmash) {
+  start(database({rings(2)}));
+  bool won_with_last = false;
+  ball().onPlayerDestructPlatform.subscribe([&](VorlixPlatform&) {
+    // The event comes before the win check; the win itself follows in the same call.
+    won_with_last = tower().PlatformsQueueCount() == 0;
+  });
+  ball().MouseDown();
+  for (int i = 0; i < 60 && ball().isEnabled; ++i) world.step();
+  EXPECT_TRUE(won_with_last);
+  EXPECT_FALSE(ball().isEnabled);
+  EXPECT_TRUE(shown("Canvas/WinPanel"));
+  EXPECT_EQ(prefs("lastLevel"), 1);
+  EXPECT_EQ(prefs("playerScore"), 2);
+}
+
+TEST_F(Play, PressesAfterTheEndReachNothing) {
+  // Fault: a press after the win, or on a level with no rings, looped for ever.
+  start(database({rings(1)}));
+  hold(0.5);
+  ASSERT_TRUE(shown("Canvas/WinPanel"));
+  ball().MouseDown();
+  world.step(10);
+  ball().MouseUp();
+  EXPECT_EQ(game().score, 1);
+  // A level without rings: the routine finds nothing and ends.
+  world->prefs().set_int("lastLevel", 1);
+  start(database({rings(1), {}}));
+  const int carried = game().score;
+  ball().MouseDown();
+  world.step(10);
+  EXPECT_EQ(game().score, carried);
+  EXPECT_EQ(game().game_over_count(), 0);
+}
+
+TEST_F(Play, BrokenBallTakesNoPressUntilRevived) {
+  start(database({{kSafe, kSafe, kWall}}));
+  hold(0.2);
+  ASSERT_EQ(game().game_over_count(), 1);
+  ball().MouseDown();  // over the wall again: without the guard this was a second game over
+  world.step(10);
+  ball().MouseUp();
+  EXPECT_EQ(game().game_over_count(), 1);
+  ball().Revive();
+  EXPECT_FALSE(shown("Canvas/GameOverPanel"));
+  EXPECT_TRUE(game().revived);
+  hold(0.2);
+  EXPECT_EQ(game().game_over_count(), 2) << "revived, the ball plays (and dies) again";
+}
+
+TEST_F(Play, QuickReleaseAndPressEndTheRunOnce) {
+  start(database({{kWall, kSafe, kSafe, kSafe}}));
+  ball().MouseDown();
+  world.step(1);
+  ball().MouseUp();
+  ball().MouseDown();
+  world.advance(0.6);
+  EXPECT_EQ(game().game_over_count(), 1);
+}
+
+TEST_F(Play, OldReviveCountdownNeverShowsTheFinalPanelOverARevivedBall) {
+  start(database({rings(3)}));
+  ui().ShowGameOverPanel(true);
+  world.advance(2.0);
+  ui().ShowGameOverPanel(true);  // a video that did not pay out offers the revive again
+  world.advance(1.0);
+  ball().Revive();
+  ui().DisableReviveCountdown();
+  world.advance(7.0);
+  EXPECT_FALSE(shown("Canvas/GameOverPanel"));
+}
+
+TEST_F(Play, ReviveOfferTurnsIntoTheCountedUpResult) {
+  world->prefs().set_int("playerScore", 12);
+  start(database({rings(3)}));
+  ui().ShowGameOverPanel(true);
+  world.advance(2.1);
+  EXPECT_TRUE(shown("Canvas/GameOverPanel/ReviveGameOverPanel/SkipReviveButton"));
+  world.advance(4.1);
+  EXPECT_FALSE(shown("Canvas/GameOverPanel/ReviveGameOverPanel"));
+  ASSERT_TRUE(shown("Canvas/GameOverPanel/DefaultGameOverPanel"));
+  world.advance(1.2);
+  EXPECT_EQ(ui().resultScoreText->text(), "12");
+}
+
+TEST_F(Play, StoredProgress) {
+  // Fresh install: level 0, shown as 1, score and best 0.
+  start(database({rings(1), rings(1)}));
+  EXPECT_EQ(game().currentLevelIndex, 0);
+  EXPECT_EQ(ui().currentLevelText->text(), "1");
+  EXPECT_EQ(game().score + game().bestScore, 0);
+  hold(0.5);
+  EXPECT_EQ(prefs("lastLevel"), 1);
+  EXPECT_EQ(prefs("playerScore"), 1);
+  start(database({rings(1), rings(1)}));
+  EXPECT_EQ(game().score, 1);
+  hold(0.5);
+  EXPECT_EQ(prefs("lastLevel"), 2);
+  // Past the last level play starts again at level 0; a negative number is treated the same.
+  for (int stored : {2, -3}) {
+    world->prefs().set_int("lastLevel", stored);
+    start(database({rings(1), {kSafe, kWall}}));
+    EXPECT_EQ(game().currentLevelIndex, 0);
+    EXPECT_EQ(prefs("lastLevel"), 0);
+  }
+  // A game over keeps the best and zeroes the carried score.
+  world->prefs().set_int("lastLevel", 1);
+  world->prefs().set_int("playerScore", 7);
+  start(database({rings(1), {kWall, kSafe}}));
+  hold(0.3);
+  EXPECT_EQ(prefs("playerBestScore"), 8);
+  EXPECT_EQ(prefs("playerScore"), 0);
+}
+
+}  // namespace
+}  // namespace pb::tower
