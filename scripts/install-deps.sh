@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libpugixml-dev libssl-dev openssl
   libsdl2-ttf-dev libfreetype-dev libimgui-dev libstb-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   fonts-dejavu-core xvfb xauth
 )
 

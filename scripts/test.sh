@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the warnings-as-errors build and its tests, formatting and static
 # checks, then the sanitizer build and its tests.
-# PLAYBOX_SKIP_ASAN=1 leaves the sanitizer pass out for a quicker local loop.
+# PLAYBOX_SKIP_ASAN=1 leaves the sanitizer pass out for a quicker local loop, PLAYBOX_SKIP_FUZZ=1 the
+# short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -24,4 +25,10 @@ if [ "${PLAYBOX_SKIP_ASAN:-0}" != "1" ]; then
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
     ctest --preset asan -j "$jobs" --timeout 300
+fi
+
+if [ "${PLAYBOX_SKIP_FUZZ:-0}" != "1" ]; then
+  # Every target over its corpus (the regression inputs among it), then a few seconds of new inputs.
+  echo "== fuzz targets, briefly"
+  bash scripts/fuzz.sh 5
 fi

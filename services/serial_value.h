@@ -6,6 +6,7 @@
 //     template <class V> void visit(V& v) { v.field("best", best); v.field("names", names); } };
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -18,10 +19,12 @@
 namespace pb::services {
 
 struct SerialValue {
-  enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, List, Object };
+  // UInt holds only whole numbers above INT64_MAX; every other whole number is an Int.
+  enum class Kind : std::uint8_t { Null, Bool, Int, Float, String, List, Object, UInt };
   Kind kind = Kind::Null;
   bool boolean = false;
   std::int64_t integer = 0;
+  std::uint64_t large = 0;
   double number = 0.0;
   std::string text;
   // A List's values, or an Object's field values with their names in `names` (declaration order).
@@ -93,7 +96,10 @@ class TreeReader {
 [[nodiscard]] double float_as_written(float f);
 [[noreturn]] void throw_shape(std::string_view name, std::string_view wanted);
 [[nodiscard]] std::int64_t parse_integer_text(const std::string& text, std::string_view name);
+[[nodiscard]] std::uint64_t parse_unsigned_text(const std::string& text, std::string_view name);
 [[nodiscard]] double parse_number_text(const std::string& text, std::string_view name);
+// Whether a text holds nothing but blanks (an empty XML element written with indentation inside).
+[[nodiscard]] bool is_blank(const std::string& text);
 
 template <class X>
 SerialValue to_value(const X& v) {
@@ -102,6 +108,13 @@ SerialValue to_value(const X& v) {
     out.kind = SerialValue::Kind::Bool;
     out.boolean = v;
   } else if constexpr (std::is_enum_v<X> || std::is_integral_v<X>) {
+    if constexpr (std::is_unsigned_v<X> && sizeof(X) == sizeof(std::uint64_t)) {
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out.kind = SerialValue::Kind::UInt;
+        out.large = v;
+        return out;
+      }
+    }
     out.kind = SerialValue::Kind::Int;
     out.integer = static_cast<std::int64_t>(v);
   } else if constexpr (std::is_same_v<X, float>) {
@@ -138,33 +151,54 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
       throw_shape(name, "true or false");
     }
   } else if constexpr (std::is_integral_v<X> || std::is_enum_v<X>) {
-    std::int64_t i = 0;
+    using Wide =
+        std::conditional_t<std::is_unsigned_v<X> && sizeof(X) == sizeof(std::uint64_t), std::uint64_t, std::int64_t>;
+    // 2^63 as a double: the first value past any int64. The range is checked before a cast, which
+    // would be undefined for a number like 1e300.
+    constexpr double kPast = 9223372036854775808.0;
+    Wide i = 0;
+    bool fits = true;
     if (v.kind == K::Int) {
-      i = v.integer;
-    } else if (v.kind == K::Float && v.number == static_cast<double>(static_cast<std::int64_t>(v.number))) {
-      i = static_cast<std::int64_t>(v.number);
+      fits = std::is_signed_v<Wide> || v.integer >= 0;
+      i = static_cast<Wide>(v.integer);
+    } else if (v.kind == K::UInt) {
+      fits = std::is_unsigned_v<Wide>;
+      i = static_cast<Wide>(v.large);
+    } else if (v.kind == K::Float && v.number == std::trunc(v.number) && v.number >= -kPast &&
+               v.number < (std::is_unsigned_v<Wide> ? 2.0 * kPast : kPast)) {
+      fits = std::is_signed_v<Wide> || v.number >= 0.0;
+      i = fits ? static_cast<Wide>(v.number) : 0;
     } else if (lenient && v.kind == K::String) {
-      i = parse_integer_text(v.text, name);
+      if constexpr (std::is_unsigned_v<Wide>) {
+        i = parse_unsigned_text(v.text, name);
+      } else {
+        i = parse_integer_text(v.text, name);
+      }
     } else {
       throw_shape(name, "a whole number");
     }
-    if constexpr (std::is_integral_v<X>) {
-      if (i < static_cast<std::int64_t>(std::numeric_limits<X>::min()) ||
-          (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<X>::max()))) {
-        throw_shape(name, "a number within the field's range");
-      }
-    }
-    out = static_cast<X>(i);
+    using Stored = typename std::conditional_t<std::is_enum_v<X>, std::underlying_type<X>, std::type_identity<X>>::type;
+    if (!fits || !std::in_range<Stored>(i)) throw_shape(name, "a number within the field's range");
+    out = static_cast<X>(static_cast<Stored>(i));
   } else if constexpr (std::is_floating_point_v<X>) {
+    double d = 0.0;
     if (v.kind == K::Float) {
-      out = static_cast<X>(v.number);
+      d = v.number;
     } else if (v.kind == K::Int) {
-      out = static_cast<X>(v.integer);
+      d = static_cast<double>(v.integer);
+    } else if (v.kind == K::UInt) {
+      d = static_cast<double>(v.large);
     } else if (lenient && v.kind == K::String) {
-      out = static_cast<X>(parse_number_text(v.text, name));
+      d = parse_number_text(v.text, name);
     } else {
       throw_shape(name, "a number");
     }
+    // Infinities and NaN pass as they are; a finite number too large for the field is refused
+    // rather than turned into an infinity.
+    if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<X>::max())) {
+      throw_shape(name, "a number within the field's range");
+    }
+    out = static_cast<X>(d);
   } else if constexpr (std::is_same_v<X, std::string>) {
     if (v.kind == K::String) {
       out = v.text;
@@ -179,7 +213,7 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
       for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
     } else if (lenient && v.kind == K::Object) {
       for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
-    } else if (lenient && v.kind == K::String && v.text.empty()) {
+    } else if (lenient && v.kind == K::String && is_blank(v.text)) {
       // An empty XML element is an empty list.
     } else if (v.kind != K::Null) {
       throw_shape(name, "a list");
@@ -187,7 +221,7 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
   } else {
     static_assert(Visitable<X>, "a serialised field is a number, bool, enum, string, vector or a type with visit()");
     if (v.kind == K::Null) return;
-    if (v.kind != K::Object && !(lenient && v.kind == K::String && v.text.empty())) throw_shape(name, "an object");
+    if (v.kind != K::Object && !(lenient && v.kind == K::String && is_blank(v.text))) throw_shape(name, "an object");
     TreeReader r(v, lenient);
     out.visit(r);
   }

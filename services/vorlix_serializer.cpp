@@ -41,6 +41,15 @@ std::int64_t parse_integer_text(const std::string& text, std::string_view name) 
   return v;
 }
 
+std::uint64_t parse_unsigned_text(const std::string& text, std::string_view name) {
+  std::uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) throw_shape(name, "a whole number");
+  return v;
+}
+
+bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 double parse_number_text(const std::string& text, std::string_view name) {
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -60,6 +69,8 @@ nlohmann::json to_json(const SerialValue& v) {
       return v.boolean;
     case Kind::Int:
       return v.integer;
+    case Kind::UInt:
+      return v.large;
     case Kind::Float:
       return v.number;
     case Kind::String:
@@ -83,6 +94,9 @@ SerialValue from_json(const nlohmann::json& j) {
   if (j.is_boolean()) {
     v.kind = Kind::Bool;
     v.boolean = j.get<bool>();
+  } else if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    v.kind = Kind::UInt;
+    v.large = j.get<std::uint64_t>();
   } else if (j.is_number_integer()) {
     v.kind = Kind::Int;
     v.integer = j.get<std::int64_t>();
@@ -102,6 +116,98 @@ SerialValue from_json(const nlohmann::json& j) {
   return v;
 }
 
+// The deepest nesting any reader accepts; far beyond what a save holds, far below what would
+// exhaust the stack of the recursive walks over a tree.
+constexpr int kMaxDepth = 64;
+
+// Bracket depth outside strings, so a file nested thousands deep is refused before it is parsed.
+bool json_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// Whether every byte sequence is well-formed UTF-8 (no overlong forms, surrogates or values
+// past U+10FFFF), as JSON text must be.
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xe0) == 0xc0) {
+      len = 2;
+      cp = c & 0x1fu;
+    } else if ((c & 0xf0) == 0xe0) {
+      len = 3;
+      cp = c & 0x0fu;
+    } else if ((c & 0xf8) == 0xf0) {
+      len = 4;
+      cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3fu);
+    }
+    static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += len;
+  }
+  return true;
+}
+
+// What in a tree the encoding cannot hold, naming the field; empty when it can hold all of it.
+// JSON has no text for a non-finite number (it would come back as null, and the whole save as
+// defaults) and holds only UTF-8.
+std::string unwritable(const SerialValue& v, SerializeType type, const std::string& where) {
+  if (type != SerializeType::Json) return {};
+  auto named = [&](std::string_view what) {
+    return fmt::format("{} {}", where.empty() ? std::string("the object") : fmt::format("field \"{}\"", where), what);
+  };
+  switch (v.kind) {
+    case Kind::Float:
+      return std::isfinite(v.number) ? std::string() : named(fmt::format("holds {}, which JSON cannot hold", v.number));
+    case Kind::String:
+      return valid_utf8(v.text) ? std::string() : named("holds text that is not UTF-8");
+    case Kind::List:
+      for (const auto& item : v.items) {
+        if (std::string why = unwritable(item, type, where); !why.empty()) return why;
+      }
+      return {};
+    case Kind::Object:
+      for (std::size_t i = 0; i < v.items.size(); ++i) {
+        const std::string inner = where.empty() ? v.names[i] : where + "." + v.names[i];
+        if (!valid_utf8(v.names[i])) return fmt::format("a field name is not UTF-8");
+        if (std::string why = unwritable(v.items[i], type, inner); !why.empty()) return why;
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
 // ------------------------------------------------------------------ XML: one element per field
 
 std::string scalar_text(const SerialValue& v) {
@@ -110,6 +216,8 @@ std::string scalar_text(const SerialValue& v) {
       return v.boolean ? "true" : "false";
     case Kind::Int:
       return std::to_string(v.integer);
+    case Kind::UInt:
+      return std::to_string(v.large);
     case Kind::Float:
       return fmt::format("{}", v.number);
     case Kind::String:
@@ -129,7 +237,8 @@ void to_xml(const SerialValue& v, pugi::xml_node node) {
   }
 }
 
-SerialValue from_xml(const pugi::xml_node& node) {
+SerialValue from_xml(const pugi::xml_node& node, int depth) {
+  if (depth > kMaxDepth) throw SerialError("XML is nested deeper than any stored object.");
   SerialValue v;
   bool has_elements = false;
   for (const pugi::xml_node& child : node.children()) {
@@ -141,7 +250,7 @@ SerialValue from_xml(const pugi::xml_node& node) {
   if (has_elements) {
     v.kind = Kind::Object;
     for (const pugi::xml_node& child : node.children()) {
-      if (child.type() == pugi::node_element) v.add_field(child.name(), from_xml(child));
+      if (child.type() == pugi::node_element) v.add_field(child.name(), from_xml(child, depth + 1));
     }
   } else {
     v.kind = Kind::String;
@@ -154,7 +263,6 @@ SerialValue from_xml(const pugi::xml_node& node) {
 
 constexpr char kMagic[4] = {'P', 'B', 'S', 'R'};
 constexpr std::uint8_t kBinaryVersion = 1;
-constexpr int kMaxDepth = 64;
 
 template <class U>
 void put(std::string& out, U value) {
@@ -172,6 +280,9 @@ void to_binary(const SerialValue& v, std::string& out) {
       break;
     case Kind::Int:
       put(out, static_cast<std::uint64_t>(v.integer));
+      break;
+    case Kind::UInt:
+      put(out, v.large);
       break;
     case Kind::Float: {
       std::uint64_t bits = 0;
@@ -205,7 +316,7 @@ class BinaryReader {
   SerialValue value(int depth) {
     if (depth > kMaxDepth) fail("nesting is deeper than any stored object");
     const auto tag = static_cast<std::uint8_t>(take(1)[0]);
-    if (tag > static_cast<std::uint8_t>(Kind::Object)) fail(fmt::format("unknown value tag {}", tag));
+    if (tag > static_cast<std::uint8_t>(Kind::UInt)) fail(fmt::format("unknown value tag {}", tag));
     SerialValue v;
     v.kind = static_cast<Kind>(tag);
     switch (v.kind) {
@@ -216,6 +327,11 @@ class BinaryReader {
         break;
       case Kind::Int:
         v.integer = static_cast<std::int64_t>(number<std::uint64_t>());
+        break;
+      case Kind::UInt:
+        v.large = number<std::uint64_t>();
+        // Smaller values are always stored as Int; another form would not compare equal to itself.
+        if (v.large <= static_cast<std::uint64_t>(INT64_MAX)) fail("a large number that is not large");
         break;
       case Kind::Float: {
         const auto bits = number<std::uint64_t>();
@@ -434,7 +550,9 @@ std::string VorlixSerializer::resources_file(std::string_view fileName, Serializ
 std::string VorlixSerializer::encode(const SerialValue& value, SerializeType type) {
   switch (type) {
     case SerializeType::Json:
-      return to_json(value).dump();
+      // Writers refuse text that is not UTF-8 before they get here (see unwritable); replacing it
+      // keeps this call from throwing for any other caller.
+      return to_json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     case SerializeType::Xml: {
       pugi::xml_document doc;
       to_xml(value, doc.append_child("Object"));
@@ -460,6 +578,7 @@ std::optional<SerialValue> VorlixSerializer::decode(std::string_view bytes, Seri
     case SerializeType::Json: {
       // Text written elsewhere may carry a byte-order mark.
       if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+      if (json_deeper_than(bytes, kMaxDepth)) return fail("JSON is nested deeper than any stored object.");
       try {
         return from_json(nlohmann::json::parse(bytes));
       } catch (const nlohmann::json::exception& e) {
@@ -468,11 +587,17 @@ std::optional<SerialValue> VorlixSerializer::decode(std::string_view bytes, Seri
     }
     case SerializeType::Xml: {
       pugi::xml_document doc;
-      const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size());
+      // Text is kept as written: a value of only blanks stays, and CR LF inside a value stays CR LF.
+      const unsigned flags = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+      const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), flags);
       if (!r) return fail(fmt::format("XML is not readable at byte {}: {}", r.offset, r.description()));
       const pugi::xml_node root = doc.document_element();
       if (!root) return fail("XML holds no element");
-      return from_xml(root);
+      try {
+        return from_xml(root, 0);
+      } catch (const SerialError& e) {
+        return fail(e.what());
+      }
     }
     case SerializeType::Binary:
       break;
@@ -497,6 +622,11 @@ std::optional<SerialValue> VorlixSerializer::decode(std::string_view bytes, Seri
 void VorlixSerializer::write_as(const SerialValue& value, const std::string& path, SerializeType type,
                                 std::string_view key) {
   const SerializeType used = checked(type);
+  // Refused whole: a file that read back as defaults, or half its text, would lose the player's data.
+  if (const std::string why = unwritable(value, used, ""); !why.empty()) {
+    Log::error("The object was not saved to \"{}\": {}; the file is left as it was.", path, why);
+    return;
+  }
   std::string content = encode(value, used);
   if (used == SerializeType::Json && !key.empty()) content = Encrypt(content, key);
   if (!Resources::write_file(path, content)) Log::error("The object was not saved to \"{}\".", path);
@@ -529,7 +659,14 @@ VorlixSerializer::Read VorlixSerializer::read_file(const std::string& path, Seri
 VorlixSerializer::Read VorlixSerializer::read_resource(std::string_view fileName, SerializeType type, bool log) {
   const SerializeType used = checked(type);
   Engine* e = Engine::current();
-  const auto file = e ? e->resources().find(fileName, {".bytes", ".json", ".xml", ".txt"}) : std::nullopt;
+  // The requested format's own file first, so "save.json" is read as JSON even beside "save.bytes".
+  const std::initializer_list<std::string_view> json = {".json", ".txt"};
+  const std::initializer_list<std::string_view> xml = {".xml", ".txt"};
+  const std::initializer_list<std::string_view> binary = {".bytes", ".txt"};
+  const auto file = e ? e->resources().find(fileName, used == SerializeType::Json  ? json
+                                                      : used == SerializeType::Xml ? xml
+                                                                                   : binary)
+                      : std::nullopt;
   if (!file) {
     if (log) {
       if (used == SerializeType::Binary) {
@@ -554,9 +691,21 @@ VorlixSerializer::Read VorlixSerializer::read_resource(std::string_view fileName
 
 void VorlixSerializer::report_read_error(std::string_view message) { Log::error(message); }
 
+std::optional<std::string> VorlixSerializer::pdp_file(std::string_view fileName) {
+  const fs::path name(fileName);
+  bool leaves = fileName.empty() || name.has_root_path();
+  for (const fs::path& part : name) leaves = leaves || part == "..";
+  if (leaves) {
+    Log::error("\"{}\" is not a file name inside the user data folder; nothing is read or written.", fileName);
+    return std::nullopt;
+  }
+  return userDataFolder() + std::string(fileName);
+}
+
 bool VorlixSerializer::FileExistsAtPDP(std::string_view fileName) {
+  const auto file = pdp_file(fileName);
   std::error_code ec;
-  return fs::exists(userDataFolder() + "/" + std::string(fileName), ec);
+  return file && fs::exists(*file, ec);
 }
 
 bool VorlixSerializer::FileExistsAtPath(std::string_view absolutePath) {
@@ -581,8 +730,9 @@ std::string VorlixSerializer::LoadTextFileAtPath(std::string_view absolutePath) 
 }
 
 void VorlixSerializer::DeleteFileAtPDP(std::string_view fileName) {
+  const auto file = pdp_file(fileName);
   std::error_code ec;
-  fs::remove(userDataFolder() + std::string(fileName), ec);
+  if (file) fs::remove(*file, ec);
 }
 
 void VorlixSerializer::DeleteFileAtPath(std::string_view absolutePath) {

@@ -41,7 +41,7 @@ class VorlixSerializer {
   template <class T>
   static void SerializeToPDP(const T& object, std::string_view fileName, SerializeType type = SerializeType::Binary,
                              std::string_view secureKey = "") {
-    write_as(to_value(object), userDataFolder() + std::string(fileName), type, secureKey);
+    if (const auto file = pdp_file(fileName)) write_as(to_value(object), *file, type, secureKey);
   }
   template <class T>
   static void SerializeToPath(const T& object, std::string_view directoryPath, std::string_view fileName,
@@ -82,7 +82,9 @@ class VorlixSerializer {
   template <class T>
   [[nodiscard]] static T DeserializeFromPDP(std::string_view fileName, SerializeType type = SerializeType::Binary,
                                             std::string_view secureKey = "", bool logIfFileNotExists = true) {
-    return read_into<T>(read_file(userDataFolder() + std::string(fileName), type, secureKey, logIfFileNotExists));
+    const auto file = pdp_file(fileName);
+    if (!file) return T{};
+    return read_into<T>(read_file(*file, type, secureKey, logIfFileNotExists));
   }
   template <class T>
   [[nodiscard]] static T DesirializeFromPath(std::string_view directoryPath, std::string_view fileName,
@@ -167,6 +169,9 @@ class VorlixSerializer {
   }
   [[nodiscard]] static SerializeType checked(SerializeType type);
   [[nodiscard]] static std::string join(std::string_view directory, std::string_view file);
+  // The file of a name in the user data folder; nothing (one error) for a name that would leave it
+  // ("../x", an absolute path) or is empty.
+  [[nodiscard]] static std::optional<std::string> pdp_file(std::string_view fileName);
   [[nodiscard]] static std::string resources_file(std::string_view fileName, SerializeType type);
   static void write_as(const SerialValue& value, const std::string& path, SerializeType type, std::string_view key);
   [[nodiscard]] static Read read_file(const std::string& path, SerializeType type, std::string_view key, bool log);

@@ -1,8 +1,13 @@
 // Folders and plain file access for content and user data.
 #include "engine/core/resources.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -130,29 +135,57 @@ std::optional<std::string> Resources::read_file(const fs::path& file) {
   return std::move(ss).str();
 }
 
+namespace {
+
+// Every byte, or false with errno set.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // best effort: the rename itself is already done
+  ::close(fd);
+}
+
+}  // namespace
+
 bool Resources::write_file(const fs::path& file, std::string_view contents) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  // Written beside the target and renamed over it, so a crash never leaves half a file.
+  // Written beside the target and renamed over it only once every byte is on the disk, so neither
+  // a crash nor a full disk ever leaves the old file replaced by a short one.
   fs::path temp = file;
   temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::error("Could not write {}.", file.string());
-      return false;
-    }
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out) {
-      Log::error("Could not write {}.", file.string());
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    Log::error("Could not replace {}: {}.", file.string(), ec.message());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::error("Could not write {}: {}.", file.string(), std::strerror(errno));
     return false;
   }
+  // Each step is checked: on a full disk write() may succeed and only fsync or close fail.
+  bool ok = write_all(fd, contents) && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    Log::error("Could not write {} ({}); the file keeps what it held before.", file.string(), std::strerror(error));
+    return false;
+  }
+  sync_folder(file.parent_path());
   return true;
 }
 

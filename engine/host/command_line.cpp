@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +50,8 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
                "Run without a window, on a virtual clock of exactly 1/60 s a frame (see --fps)");
   app.add_option("--scene", o.scene, "Start in this scene instead of the hub");
   auto* frames = app.add_option("--frames", o.frames, "Exit after this many frames")->check(CLI::PositiveNumber);
-  app.add_option("--seconds", o.seconds, "Exit after this many seconds of game time")
-      ->check(CLI::PositiveNumber)
-      ->excludes(frames);
+  // Checked after parsing, against the frame rate.
+  app.add_option("--seconds", o.seconds, "Exit after this many seconds of game time")->excludes(frames);
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--data-dir", o.data_dir, "Folder for preferences and saved files (default $XDG_DATA_HOME/playbox)");
   app.add_option("--input", o.input_file, "Play this input script")->check(CLI::ExistingFile);
@@ -76,6 +76,18 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+  // The library's range checks let NaN through.
+  if (o.fps && !std::isfinite(*o.fps)) {
+    std::fprintf(stderr, "--fps wants a number of frames a second, 1..1000; got %g\n", *o.fps);
+    return 2;
+  }
+  // The run counts its frames in an int.
+  const double max_seconds = std::floor(INT_MAX / o.fps.value_or(60.0));
+  if (o.seconds && !(std::isfinite(*o.seconds) && *o.seconds > 0.0 && *o.seconds <= max_seconds)) {
+    std::fprintf(stderr, "--seconds wants a number of seconds above 0 and at most %.0f; got %g\n", max_seconds,
+                 *o.seconds);
+    return 2;
   }
   if (!size.empty()) {
     int w = 0;

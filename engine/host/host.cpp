@@ -79,8 +79,9 @@ int run(const Options& options, const App& app) {
     FrameStats stats;
     const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
     window.reset();
-    if (automation) automation->finish();
-    return finish(engine, options, stats, shot_ok);
+    const bool recorded = !automation || automation->finish();
+    const int status = finish(engine, options, stats, shot_ok);
+    return recorded ? status : 2;
   }
   // Frames of uneven length cannot be counted out in advance: the run ends once its game time is up.
   const bool timed = limit < 0 && options.frame_jitter && options.seconds;
@@ -138,12 +139,12 @@ int run(const Options& options, const App& app) {
   if (shot_at_end && !script_failed) {
     shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }
-  if (automation) automation->finish();
+  const bool recorded = !automation || automation->finish();
   if (offscreen) renderer->detach_context();
   if (script_failed) return 2;
   const int status = finish(engine, options, stats, shot_ok);
   offscreen.reset();
-  return status;
+  return recorded ? status : 2;
 }
 
 int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok) {

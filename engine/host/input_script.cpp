@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/resources.h"
 #include "engine/input/input.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr vec2 kReference{1080.0f, 1920.0f};
 constexpr float kSwipeLength = 400.0f;
 constexpr int kSwipeSteps = 6;
+// The longest wait or hold a script may ask for: a day of play, whose frame count fits an int.
+constexpr double kMaxSeconds = 24.0 * 60.0 * 60.0;
+// Points may lie off the screen, but not so far that window pixels stop being exact.
+constexpr float kMaxCoordinate = 100000.0f;
+// A bad line is quoted up to this many bytes, so a line of megabytes gives a readable message.
+constexpr std::size_t kQuoteBytes = 60;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -43,6 +50,18 @@ bool number(std::string_view w, T& out) {
   return true;
 }
 
+bool duration(std::string_view w, double& out) { return number(w, out) && out >= 0.0 && out <= kMaxSeconds; }
+
+bool coordinate(std::string_view w, float& out) { return number(w, out) && std::abs(out) <= kMaxCoordinate; }
+
+std::string cut_for_quote(std::string_view line) {
+  if (line.size() <= kQuoteBytes) return std::string(line);
+  std::size_t cut = kQuoteBytes;
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{}... ({} bytes)", line.substr(0, cut), line.size());
+}
+
 int frames_for(double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
 }  // namespace
 
@@ -64,10 +83,12 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
     c.line = line_no;
     std::string_view rest = line;
     const std::string_view verb = next_word(rest);
-    auto fail = [&](std::string_view what) { return ScriptError{line_no, fmt::format("{} (in \"{}\")", what, line)}; };
+    auto fail = [&](std::string_view what) {
+      return ScriptError{line_no, fmt::format("{} (in \"{}\")", what, cut_for_quote(line))};
+    };
     auto point = [&](ScriptCommand& cmd) {
       float x = 0, y = 0;
-      if (!number(next_word(rest), x) || !number(next_word(rest), y)) return false;
+      if (!coordinate(next_word(rest), x) || !coordinate(next_word(rest), y)) return false;
       cmd.position = {x, y};
       return true;
     };
@@ -75,18 +96,21 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
 
     if (verb == "wait") {
       c.kind = Kind::Wait;
-      if (!number(next_word(rest), c.seconds) || c.seconds < 0.0 || !done())
-        return fail("wait takes seconds: wait 1.5");
+      if (!duration(next_word(rest), c.seconds) || !done()) {
+        return fail(fmt::format("wait takes seconds from 0 to {}: wait 1.5", kMaxSeconds));
+      }
     } else if (verb == "frames") {
       c.kind = Kind::Frames;
       if (!number(next_word(rest), c.frames) || c.frames < 0 || !done()) return fail("frames takes a count: frames 30");
     } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
       c.kind = verb == "tap" ? Kind::Tap : verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
-      if (!point(c) || !done()) return fail(fmt::format("{} takes a point: {} 540 960", verb, verb));
+      if (!point(c) || !done()) {
+        return fail(fmt::format("{} takes a point within +-{}: {} 540 960", verb, kMaxCoordinate, verb));
+      }
     } else if (verb == "hold") {
       c.kind = Kind::Hold;
-      if (!point(c) || !number(next_word(rest), c.seconds) || c.seconds < 0.0 || !done()) {
-        return fail("hold takes a point and seconds: hold 540 960 2");
+      if (!point(c) || !duration(next_word(rest), c.seconds) || !done()) {
+        return fail(fmt::format("hold takes a point and seconds from 0 to {}: hold 540 960 2", kMaxSeconds));
       }
     } else if (verb == "swipe") {
       c.kind = Kind::Swipe;
@@ -103,7 +127,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
       }
       if (!key_from_name(c.text)) {
         return fail(fmt::format("unknown key \"{}\" (escape, back, up, down, left, right, a, space, return, backspace)",
-                                c.text));
+                                cut_for_quote(c.text)));
       }
     } else if (verb == "type") {
       c.kind = Kind::Type;
@@ -117,7 +141,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
       c.text = next_word(rest);
       if (c.text.empty() || !done()) return fail("press takes one operation name: press ClickOnGame1");
     } else {
-      return fail(fmt::format("unknown command \"{}\"", verb));
+      return fail(fmt::format("unknown command \"{}\"", cut_for_quote(verb)));
     }
     out.push_back(std::move(c));
     if (text.empty()) break;
@@ -265,6 +289,23 @@ std::unique_ptr<Automation> Automation::start(const Options& options, Engine& en
     failed = true;
     return nullptr;
   }
+  if (!options.record_file.empty()) {
+    // Checked before the run, so a run that could not keep its recording fails before playing.
+    namespace fs = std::filesystem;
+    const fs::path file(options.record_file);
+    const fs::path folder = file.parent_path();
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+      std::fprintf(stderr, "playbox: --record %s names a folder; give the file to write\n", file.c_str());
+      failed = true;
+      return nullptr;
+    }
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+      std::fprintf(stderr, "playbox: --record %s: there is no folder %s\n", file.c_str(), folder.c_str());
+      failed = true;
+      return nullptr;
+    }
+  }
   std::unique_ptr<Automation> a(new Automation());
   if (!options.record_file.empty()) {
     a->record_file_ = options.record_file;
@@ -298,8 +339,6 @@ bool Automation::before_frame() {
   return false;
 }
 
-void Automation::finish() {
-  if (recorder_) recorder_->write(record_file_, recorder_->frames_seen());
-}
+bool Automation::finish() { return !recorder_ || recorder_->write(record_file_, recorder_->frames_seen()); }
 
 }  // namespace pb::host

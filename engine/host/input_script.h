@@ -85,8 +85,8 @@ class Automation {
   // a run without --frames or --seconds ends here, before the frame.
   [[nodiscard]] bool script_over() const { return player_ && player_->over(); }
   [[nodiscard]] bool has_script() const { return player_ != nullptr; }
-  // Writes the recording (of every frame run so far).
-  void finish();
+  // Writes the recording (of every frame run so far); false (printed) when it cannot be written.
+  [[nodiscard]] bool finish();
 
  private:
   Automation() = default;

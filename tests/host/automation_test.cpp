@@ -90,7 +90,7 @@ RunResult run_script(const std::string& script_text, int frame_limit = -1, const
       if (frame_limit < 0 && automation->script_over()) break;
       world.step();
     }
-    if (r.status == 0) automation->finish();
+    if (r.status == 0 && !automation->finish()) r.status = 2;
   }
   r.err = testing::internal::GetCapturedStderr();
   r.scene = dump_scene(world.engine());
