@@ -33,7 +33,7 @@ constexpr std::array<ColorList, kColorListCount> kLists{{
         {Color::rgba8(239, 71, 111), Color::rgba8(17, 138, 178), Color::rgba8(255, 209, 102), Color::rgba8(7, 59, 76),
          Color::rgba8(0, 160, 120), Color::rgba8(118, 52, 136), Color::rgba8(244, 162, 97), Color::rgba8(38, 70, 83)}},
     ColorList{
-        "Playground",
+        "Park",
         {Color::rgba8(106, 76, 147), Color::rgba8(255, 202, 58), Color::rgba8(25, 130, 196), Color::rgba8(138, 201, 38),
          Color::rgba8(255, 89, 94), Color::rgba8(31, 41, 80), Color::rgba8(255, 146, 76), Color::rgba8(82, 166, 117)}},
     ColorList{"Ember",

@@ -222,11 +222,11 @@ World build_world(Engine& engine) {
   World w;
   Object& cam = engine.create_object("Main Camera");
   cam.set_tag("MainCamera");
-  cam.set_position(vec3(0.0f, 28.0f, -14.5f));
-  cam.look_at(vec3(0.0f, -3.0f, 11.0f));
+  cam.set_position(vec3(0.0f, 30.0f, -15.0f));
+  cam.look_at(vec3(0.0f, -4.0f, 12.0f));
   Camera& camera = cam.add_component<Camera>();
   camera.background = kSky;
-  camera.field_of_view = 60.0f;
+  camera.field_of_view = 62.0f;
   cam.add_component<AudioEar>();
 
   Object& sun = engine.create_object("Light");
@@ -417,8 +417,8 @@ void build_game_scene(Engine& engine) {
   button(bar, "PauseButton", {1.0f, 0.5f}, {-70.0f, 0.0f}, {110.0f, 110.0f}, Color::rgba8(255, 255, 255, 230), "",
          "icon/pause", "PauseCliced", on_menu(&MainMenuScript::PauseCliced));
 
-  Text& level_text = text(hud, "HudLevel", {0.5f, 1.0f}, {0.0f, -250.0f}, {700.0f, 90.0f}, "LEVEL 1", 72);
-  Object& wheel_pill = at(hud, "WheelCount", {0.5f, 1.0f}, {0.0f, -340.0f}, {330.0f, 80.0f});
+  Text& level_text = text(hud, "HudLevel", {0.5f, 1.0f}, {0.0f, -215.0f}, {700.0f, 80.0f}, "LEVEL 1", 60);
+  Object& wheel_pill = at(hud, "WheelCount", {0.5f, 0.0f}, {0.0f, 400.0f}, {330.0f, 80.0f});
   plate(wheel_pill, {330.0f, 80.0f}, Color::rgba8(40, 44, 72, 150), 40.0f, false);
   Text& count_text =
       text(wheel_pill, "count_balls_text", {0.5f, 0.5f}, {-60.0f, 0.0f}, {90.0f, 80.0f}, "1", 50, Color::white());
@@ -577,7 +577,7 @@ void build_game_scene(Engine& engine) {
     lock_image.raycast_target = false;
     text(c, "Name", {0.5f, 0.0f}, {0.0f, 38.0f}, {250.0f, 50.0f}, list.title, 36, kInk);
     Object& hover = at(c, "Hover", {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 280.0f});
-    plate(hover, {280.0f, 280.0f}, kPrimary.with_alpha(0.5f), 48.0f, false);
+    plate(hover, {280.0f, 280.0f}, kPrimary.with_alpha(0.3f), 48.0f, false);
     icon(hover, "Check", {1.0f, 1.0f}, {-36.0f, -36.0f}, 64.0f, "icon/check", Color::white());
     cards.HoverEffect.emplace_back(&hover);
   }
