@@ -1,0 +1,650 @@
+// The race scene "RaveluneScene" (slide, lanes, triggers, the player's rig, six racers, scenery and the
+// interface) and the race-over card "SampleScene".
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/renderers.h"
+#include "engine/gfx/screen.h"
+#include "engine/motion/spline_follower.h"
+#include "engine/motion/spline_path.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "games/slide_race/ai_behaviour.h"
+#include "games/slide_race/character_behaviour.h"
+#include "games/slide_race/finish_point_trigger.h"
+#include "games/slide_race/get_name_on_created.h"
+#include "games/slide_race/kill_other_player.h"
+#include "games/slide_race/name_tag.h"
+#include "games/slide_race/player_controller.h"
+#include "games/slide_race/race_over.h"
+#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/ravelune_camera_follow.h"
+#include "games/slide_race/ravelune_global.h"
+#include "games/slide_race/set_name_as_text.h"
+#include "games/slide_race/slide_course.h"
+#include "games/slide_race/slide_race.h"
+#include "games/slide_race/templates.h"
+#include "games/slide_race/water_flow.h"
+#include "games/slide_race/wobble_path.h"
+#include "games/slide_race/you_are.h"
+#include "hub/back_to_home_button.h"
+
+namespace pb::slide {
+
+namespace {
+
+constexpr float kGround = 20.0f;
+constexpr float kPlayerStart = 9.0f;
+constexpr float kPlayerSpeed = 6.0f;
+
+constexpr Color kInk{0.16f, 0.20f, 0.32f, 1.0f};
+constexpr Color kCard{1.0f, 1.0f, 1.0f, 0.94f};
+constexpr Color kShade{0.05f, 0.12f, 0.25f, 0.35f};
+constexpr Color kGo = Color::rgba8(255, 120, 60);
+constexpr Color kSoft = Color::rgba8(232, 240, 250);
+constexpr Color kSea = Color::rgba8(40, 170, 230);
+
+// The racers: where each lane starts along the course and how far right of the centre line.
+struct Lane {
+  float start;
+  float lateral;
+};
+constexpr std::array<Lane, 6> kLanes{Lane{0.0f, -1.2f}, Lane{0.0f, 1.2f}, Lane{4.5f, -1.3f},
+                                     Lane{4.5f, 1.3f},  Lane{14.0f, 0.0f}, Lane{18.0f, -0.9f}};
+
+struct Look {
+  std::shared_ptr<Material> inner = std::make_shared<Material>("slide/inner", Color::rgba8(255, 246, 226));
+  std::shared_ptr<Material> outer = std::make_shared<Material>("slide/outer", Color::rgba8(255, 138, 76));
+  std::shared_ptr<Material> water = [] {
+    auto m = std::make_shared<Material>("slide/water", Color{0.35f, 0.78f, 1.0f, 0.55f});
+    m->set_transparent(true);
+    return m;
+  }();
+  std::shared_ptr<Material> foam = [] {
+    auto m = std::make_shared<Material>("slide/foam", Color{1.0f, 1.0f, 1.0f, 0.8f}, Shading::Unlit);
+    m->set_transparent(true);
+    return m;
+  }();
+  std::shared_ptr<Material> pool = [] {
+    auto m = std::make_shared<Material>("slide/pool", Color{0.2f, 0.66f, 0.95f, 0.7f});
+    m->set_transparent(true);
+    return m;
+  }();
+  std::shared_ptr<Material> pillar = std::make_shared<Material>("slide/pillar", Color::rgba8(236, 236, 244));
+  std::shared_ptr<Material> grass = std::make_shared<Material>("slide/grass", Color::rgba8(126, 206, 110));
+  std::shared_ptr<Material> sand = std::make_shared<Material>("slide/sand", Color::rgba8(250, 226, 170));
+  std::shared_ptr<Material> trunk = std::make_shared<Material>("slide/trunk", Color::rgba8(150, 100, 64));
+  std::shared_ptr<Material> leaves = std::make_shared<Material>("slide/leaves", Color::rgba8(70, 170, 90));
+  std::shared_ptr<Material> cloud = std::make_shared<Material>("slide/cloud", Color::rgba8(255, 255, 255),
+                                                               Shading::Unlit);
+  std::shared_ptr<Material> buoy = std::make_shared<Material>("slide/buoy", Color::rgba8(255, 90, 90));
+  std::shared_ptr<Material> flag = std::make_shared<Material>("slide/flag", Color::rgba8(255, 214, 64));
+  std::shared_ptr<Mesh> box = meshes::box(vec3(1.0f));
+  std::shared_ptr<Mesh> pillar_mesh = meshes::cylinder(0.35f, 1.0f, 12);
+  std::shared_ptr<Mesh> ring = meshes::torus(0.78f, 0.3f, 28, 12);
+  std::shared_ptr<Mesh> ball = meshes::sphere(0.5f, 16, 10);
+  std::shared_ptr<Mesh> streak = meshes::box(vec3(0.09f, 0.02f, 1.6f));
+};
+
+// Shared by every race and never freed, so a scene's renderers never outlive their meshes.
+Look& look() {
+  static Look* l = new Look();
+  return *l;
+}
+
+struct Course {
+  Spline axis;
+};
+
+const Course& course() {
+  static const Course* c = new Course{Spline(course_points())};
+  return *c;
+}
+
+Object& solid(Engine& e, const std::string& name, Object* parent, const vec3& at, const vec3& size,
+              const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material) {
+  Object& o = e.create_object(name, parent);
+  o.set_position(at);
+  o.set_local_scale(size);
+  o.add_component<MeshRenderer>(mesh, material);
+  return o;
+}
+
+ParticleSystem& particles(Object& o, const Color& colour, float rate, float speed, float size, int max) {
+  ParticleSystem& p = o.add_component<ParticleSystem>();
+  p.rate = rate;
+  p.lifetime = 0.7f;
+  p.lifetime_spread = 0.3f;
+  p.speed = speed;
+  p.speed_spread = 0.4f;
+  p.spread_degrees = 40.0f;
+  p.emit_radius = 0.3f;
+  p.start_size = size;
+  p.end_size = size * 0.3f;
+  p.start_color = colour;
+  p.end_color = colour.with_alpha(0.0f);
+  p.gravity_scale = 1.0f;
+  p.max_particles = max;
+  return p;
+}
+
+// --- the slide
+
+void build_slide(Engine& e, Object& path_object) {
+  const Spline& axis = course().axis;
+  Look& l = look();
+  Object& slide = e.create_object("Slide");
+  e.create_object("Inside", &slide).add_component<MeshRenderer>(slide_inner_mesh(axis), l.inner);
+  e.create_object("Outside", &slide).add_component<MeshRenderer>(slide_outer_mesh(axis), l.outer);
+  e.create_object("Water", &slide).add_component<MeshRenderer>(water_mesh(axis), l.water);
+  Object& flow = e.create_object("Flow", &slide);
+  for (int i = 0; i < 40; ++i)
+    e.create_object("Foam", &flow).add_component<MeshRenderer>(l.streak, l.foam);
+  WaterFlow& w = flow.add_component<WaterFlow>();
+  w.path = path_object.get_component<SplinePath>();
+
+  // Pillars down to the ground, and a tower under the start.
+  for (float d = 6.0f; d < axis.length() - 4.0f; d += 22.0f) {
+    const vec3 top = axis.point_at_distance(d) - vec3(0.0f, kSlideRadius + 0.3f, 0.0f);
+    const float h = top.y - kGround;
+    solid(e, "Pillar", &slide, vec3(top.x, kGround + h * 0.5f, top.z), vec3(1.0f, h, 1.0f), l.pillar_mesh, l.pillar);
+  }
+  const vec3 start = axis.point_at(0.0f);
+  solid(e, "StartTower", &slide, vec3(start.x, (start.y - kSlideRadius + kGround) * 0.5f, start.z - 4.0f),
+        vec3(9.0f, start.y - kSlideRadius - kGround, 9.0f), l.box, l.outer);
+  solid(e, "StartDeck", &slide, vec3(start.x, start.y - kSlideRadius - 0.2f, start.z - 4.0f), vec3(10.0f, 0.4f, 10.0f),
+        l.box, l.inner);
+
+  // The finish arch over the end of every lane.
+  const CourseFrame end = frame_at(axis, axis.length() - 1.0f);
+  Object& arch = e.create_object("FinishArch");
+  arch.set_position_and_rotation(end.point, glm::quatLookAtLH(end.tangent, vec3(0.0f, 1.0f, 0.0f)));
+  for (const float side : {-1.0f, 1.0f}) {
+    Object& post = e.create_object("Post", &arch);
+    post.set_local_position(vec3(side * (kSlideRadius + 0.8f), -0.5f, 0.0f));
+    post.set_local_scale(vec3(0.35f, 6.0f, 0.35f));
+    post.add_component<MeshRenderer>(l.box, l.pillar);
+  }
+  Object& banner = e.create_object("Banner", &arch);
+  banner.set_local_position(vec3(0.0f, 2.6f, 0.0f));
+  banner.set_local_scale(vec3(2.0f * kSlideRadius + 2.2f, 1.0f, 0.25f));
+  banner.add_component<MeshRenderer>(l.box, l.flag);
+}
+
+// Drop-in zones over the legs a shoot-out can reach, and the ground below that ends the run.
+void build_zones(Engine& e) {
+  const Spline& axis = course().axis;
+  Object& zones = e.create_object("Zones");
+  for (const LandingLeg& leg : landing_legs()) {
+    for (float d = leg.from + 10.0f; d + 10.0f <= leg.to; d += 20.0f) {
+      const CourseFrame f = frame_at(axis, d);
+      Object& z = e.create_object("SlideZone", &zones);
+      z.set_tag("Slide");
+      z.set_position_and_rotation(f.point + f.up * 0.3f, glm::quatLookAtLH(f.tangent, f.up));
+      z.add_component<BoxCollider>(vec3(2.0f * kSlideRadius + 1.0f, 6.5f, 20.5f)).set_is_trigger(true);
+    }
+  }
+  const std::array<std::pair<vec3, vec3>, 2> ground{std::pair{vec3(10.0f, kGround + 1.5f, 95.0f), vec3(150.0f, 3.0f, 290.0f)},
+                                                    std::pair{vec3(170.0f, kGround + 1.5f, 0.0f), vec3(80.0f, 3.0f, 200.0f)}};
+  for (const auto& [at, size] : ground) {
+    Object& z = e.create_object("GameOverZone", &zones);
+    z.set_tag("GameOver");
+    z.set_position(at);
+    z.add_component<BoxCollider>(size).set_is_trigger(true);
+  }
+}
+
+void build_scenery(Engine& e, Object*& celebration) {
+  Look& l = look();
+  const Spline& axis = course().axis;
+  solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
+
+  // The pool the last stretch throws everyone into.
+  const CourseFrame end = frame_at(axis, axis.length());
+  const vec3 pool_centre = end.point + end.tangent * 18.0f;
+  const float water_y = end.point.y - 10.6f;
+  Object& pool = e.create_object("Pool");
+  pool.set_position(vec3(pool_centre.x, kGround, pool_centre.z));
+  solid(e, "Deck", &pool, vec3(pool_centre.x, kGround + 0.1f, pool_centre.z), vec3(44.0f, 0.4f, 40.0f), l.box, l.sand);
+  solid(e, "PoolWater", &pool, vec3(pool_centre.x, (water_y + kGround) * 0.5f, pool_centre.z),
+                        vec3(36.0f, water_y - kGround, 32.0f), l.box, l.pool);
+  Object& floor = e.create_object("PoolFloor", &pool);
+  floor.set_position(vec3(pool_centre.x, water_y - 1.4f, pool_centre.z));
+  floor.add_component<BoxCollider>(vec3(36.0f, 1.0f, 32.0f));
+
+  // Floating toys bobbing on the pool.
+  const std::array<Color, 5> toys{Color::rgba8(255, 90, 90), Color::rgba8(255, 210, 60), Color::rgba8(80, 200, 120),
+                                  Color::rgba8(90, 150, 255), Color::rgba8(240, 120, 200)};
+  for (int i = 0; i < 9; ++i) {
+    Object& holder = e.create_object("Toy", &pool);
+    holder.set_position(vec3(pool_centre.x + Random::range(-15.0f, 15.0f), water_y,
+                             pool_centre.z + Random::range(-13.0f, 13.0f)));
+    Object& toy = e.create_object("Float", &holder);
+    const bool ring = i % 2 == 0;
+    auto material = std::make_shared<Material>("slide/toy", toys[static_cast<std::size_t>(i) % toys.size()]);
+    toy.add_component<MeshRenderer>(ring ? l.ring : l.ball, material);
+    toy.set_local_scale(vec3(ring ? 1.3f : 1.4f));
+    WobblePath& wobble = toy.add_component<WobblePath>();
+    wobble.speed = Random::range(1.4f, 2.4f);
+    wobble.amplitude = 0.25f;
+    wobble.offset = vec3(0.0f, ring ? 0.05f : 0.3f, 0.0f);
+  }
+
+  // Trees around the park, none under the slide.
+  for (int i = 0; i < 70; ++i) {
+    const float a = Random::range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float r = Random::range(70.0f, 170.0f);
+    const vec3 at(25.0f + std::cos(a) * r * 0.8f, kGround, 90.0f + std::sin(a) * r);
+    const float s = Random::range(0.8f, 1.6f);
+    solid(e, "Trunk", nullptr, at + vec3(0.0f, 2.0f * s, 0.0f), vec3(1.4f * s, 4.0f * s, 1.4f * s), l.pillar_mesh,
+          l.trunk);
+    solid(e, "Crown", nullptr, at + vec3(0.0f, 5.5f * s, 0.0f), vec3(6.0f * s, 5.5f * s, 6.0f * s), l.ball, l.leaves);
+  }
+
+  // Clouds drifting up and down in the sky.
+  for (int i = 0; i < 14; ++i) {
+    Object& holder = e.create_object("CloudHolder");
+    holder.set_position(vec3(Random::range(-150.0f, 220.0f), Random::range(120.0f, 170.0f), Random::range(-120.0f, 300.0f)));
+    Object& cloud = e.create_object("Cloud", &holder);
+    cloud.set_local_scale(vec3(Random::range(18.0f, 30.0f), Random::range(5.0f, 8.0f), Random::range(10.0f, 16.0f)));
+    cloud.add_component<MeshRenderer>(l.ball, l.cloud);
+    WobblePath& wobble = cloud.add_component<WobblePath>();
+    wobble.speed = Random::range(0.2f, 0.4f);
+    wobble.amplitude = 3.0f;
+  }
+
+  // Confetti over the finish, shown when the player arrives.
+  Object& party = e.create_object("mam");
+  party.set_position(end.point + vec3(0.0f, 4.0f, 0.0f) + end.tangent * 6.0f);
+  const std::array<Color, 4> bits{Color::rgba8(255, 100, 100), Color::rgba8(255, 220, 80), Color::rgba8(100, 210, 255),
+                                  Color::rgba8(140, 240, 140)};
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    Object& burst = e.create_object("Confetti", &party);
+    burst.set_local_position(vec3(-6.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f));
+    ParticleSystem& p = particles(burst, bits[i], 40.0f, 12.0f, 0.45f, 160);
+    p.lifetime = 2.0f;
+    p.gravity_scale = 0.6f;
+  }
+  party.set_active(false);
+  celebration = &party;
+}
+
+// --- riders
+
+// The ring's parts shared by the player and the racers: a camera anchor (child 0), a spray that
+// stops at the finish (child 1) and the rider placeholder (child 2).
+Object& build_ring(Engine& e, Object& parent, const std::shared_ptr<Material>& material) {
+  Object& ring = e.create_object("Buoy", &parent);
+  ring.add_component<MeshRenderer>(look().ring, material);
+  Object& anchor = e.create_object("ShootCamAnchor", &ring);
+  anchor.set_local_position(vec3(0.0f, 3.6f, -9.0f));
+  anchor.set_local_euler_angles(vec3(16.0f, 0.0f, 0.0f));
+  Object& spray = e.create_object("Spray", &ring);
+  spray.set_local_position(vec3(0.0f, 0.1f, -0.8f));
+  spray.set_local_euler_angles(vec3(-60.0f, 0.0f, 0.0f));
+  particles(spray, Color{0.9f, 0.97f, 1.0f, 0.85f}, 26.0f, 2.4f, 0.28f, 40);
+  e.create_object("Rider", &ring);
+  return ring;
+}
+
+struct PlayerRig {
+  Object* body;
+  Object* ring;
+  Object* newCamPos;
+  Object* menu_pose;
+};
+
+PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
+  SplinePath& path = *path_object.get_component<SplinePath>();
+  Object& body = e.create_object("Player");
+  body.set_tag("Player");
+  const CourseFrame at = frame_at(course().axis, kPlayerStart);
+  body.set_position_and_rotation(at.point, glm::quatLookAtLH(at.tangent, vec3(0.0f, 1.0f, 0.0f)));
+  SplineFollower& follower = body.add_component<SplineFollower>(kPlayerSpeed);
+  follower.set_path(&path);
+  follower.set_distance(kPlayerStart);
+  follower.set_enabled(false);
+  Rigidbody& rb = body.add_component<Rigidbody>();
+  rb.set_kinematic(true);
+  rb.set_freeze_rotation(true);
+  BoxCollider& box = body.add_component<BoxCollider>(vec3(1.4f, 1.4f, 1.4f));
+  box.set_center(vec3(0.0f, -kSlideRadius + 0.7f, 0.0f));
+  box.set_enabled(false);
+  CharacterBehaviour& character = body.add_component<CharacterBehaviour>();
+  character.OurSpline = &path_object;
+  FinishPointTrigger& finish = body.add_component<FinishPointTrigger>();
+
+  Object& shown = e.create_object("RotatedPoint", &body);
+  Object& ring = build_ring(e, shown, std::make_shared<Material>("slide/buoy", global.BuoyColor.front()));
+  ring.set_local_position(vec3(0.0f, -kSlideRadius + 0.3f, 0.0f));
+  Object& zone = e.create_object("KillZone", &shown);
+  zone.set_local_position(vec3(0.0f, -kSlideRadius + 0.8f, 0.2f));
+  zone.add_component<BoxCollider>(vec3(2.0f, 2.0f, 2.8f)).set_is_trigger(true);
+  zone.add_component<KillOtherPlayer>();
+
+  Object& anchor = e.create_object("CameraAnchor", &body);
+  anchor.set_local_position(vec3(0.0f, 1.4f, -8.0f));
+  anchor.set_local_euler_angles(vec3(13.0f, 0.0f, 0.0f));
+
+  Object& pivot = e.create_object("Pivot", &body);
+  PlayerController& pc = pivot.add_component<PlayerController>();
+  pc.Buoy = &ring;
+  pc.RotatedPoint = &shown;
+  pc.ObjectFollowingSpline = &body;
+  pc.TargetNormal = vec3(0.0f);
+  // Leaning into the wall: the ring turns towards it, so a shoot-out carries the rider over it.
+  pc.TargetOne = vec3(-8.0f, 32.0f, 0.0f);
+  pc.TargetTwo = vec3(-8.0f, -32.0f, 0.0f);
+  pc.driftingSmoothness = 6.0f;
+  pc.driftingSmoothnessOnTheMiddle = 4.0f;
+  // A swipe across the whole screen rolls the rider 60 degrees up the wall; a flick of 3% of the
+  // screen's width in one frame (about 1.8 widths a second) throws it out, a drag never does.
+  const float width = static_cast<float>(Screen::width());
+  pc.RotatingSpeedMobile = 60.0f / (width * std::numbers::pi_v<float> / 180.0f);
+  pc.SpeedToShoot = width * 0.03f;
+  character.PivotPoint = &pivot;
+  finish.pivotPoint = &pivot;
+
+  Object& race_pose = e.create_object("newCamPos", &body);
+  race_pose.set_local_position(anchor.local_position());
+  race_pose.set_local_rotation(anchor.local_rotation());
+  Object& menu_pose = e.create_object("MenuCamPos", &body);
+  menu_pose.set_local_position(vec3(1.9f, -1.5f, 5.6f));
+  menu_pose.set_local_euler_angles(vec3(12.0f, 199.0f, 0.0f));
+  return {&body, &ring, &race_pose, &menu_pose};
+}
+
+void build_racers(Engine& e, const Template* women, const Template* man, Object& canvas) {
+  const Spline& axis = course().axis;
+  const std::array<Color, 6> rings{Color::rgba8(255, 200, 50), Color::rgba8(90, 200, 120), Color::rgba8(120, 150, 255),
+                                   Color::rgba8(250, 130, 200), Color::rgba8(255, 150, 60), Color::rgba8(90, 220, 230)};
+  for (std::size_t i = 0; i < kLanes.size(); ++i) {
+    const Lane lane = kLanes[i];
+    Object& lane_object = e.create_object("RacerPath" + std::to_string(i + 1));
+    SplinePath& path = lane_object.add_component<SplinePath>(lane_points(axis, lane.start, lane.lateral));
+
+    Object& body = e.create_object("Racer" + std::to_string(i + 1));
+    body.set_tag("Ai");
+    const vec3 start = path.point_at(0.0f);
+    body.set_position_and_rotation(start, glm::quatLookAtLH(path.tangent_at(0.0f), vec3(0.0f, 1.0f, 0.0f)));
+    SplineFollower& f = body.add_component<SplineFollower>(Random::range(5.6f, 7.0f));
+    f.set_path(&path);
+    f.set_enabled(false);
+    Rigidbody& rb = body.add_component<Rigidbody>();
+    rb.set_kinematic(true);
+    rb.set_drag(0.2f);
+    body.add_component<BoxCollider>(vec3(1.3f, 1.6f, 1.6f)).set_center(vec3(0.0f, -kSlideRadius + 0.8f, 0.0f));
+    AiBehaviour& ai = body.add_component<AiBehaviour>();
+    ai.Women = women;
+    ai.Man = man;
+    body.add_component<FinishPointTrigger>();
+
+    const float lift = kSlideRadius - std::sqrt(kSlideRadius * kSlideRadius - lane.lateral * lane.lateral);
+    Object& pivot = e.create_object("Pivot", &body);
+    pivot.set_local_position(vec3(-lane.lateral, -lift, 0.0f));
+    auto material = std::make_shared<Material>("slide/racer_buoy", rings[i]);
+    Object& ring = build_ring(e, pivot, material);
+    const float beta = std::asin(lane.lateral / kSlideRadius);
+    const float r = kSlideRadius - 0.3f;
+    ring.set_local_position(vec3(std::sin(beta) * r, -std::cos(beta) * r, 0.0f));
+    ring.set_local_euler_angles(vec3(0.0f, 0.0f, beta * 180.0f / std::numbers::pi_v<float>));
+
+    Object& label = e.create_object("PlayerAi", &canvas);
+    label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f}, {420.0f, 60.0f});
+    Text& t = label.add_component<Text>();
+    t.font_size = 34;
+    t.bold = true;
+    t.color = Color::white();
+    label.add_component<GetNameOnCreated>();
+    NameTag& tag = label.add_component<NameTag>();
+    tag.target = &ring;
+    tag.offset = vec3(0.0f, 1.9f, 0.0f);
+  }
+}
+
+// --- interface
+
+Object& ui_span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
+  Object& o = pb::engine().create_object(name, &parent);
+  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  return o;
+}
+
+Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold,
+              const Color& colour = kInk) {
+  Text& t = ui_span(parent, name, lo, hi).add_component<Text>();
+  t.set_text(s);
+  t.font_size = size;
+  t.bold = bold;
+  t.color = colour;
+  return t;
+}
+
+Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "") {
+  Image& img = ui_span(parent, name, lo, hi).add_component<Image>();
+  img.color = colour;
+  img.sprite = sprite;
+  img.raycast_target = false;
+  return img;
+}
+
+template <class Fn>
+Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
+                  std::string_view caption, const std::string& operation, Fn fn, int size = 56) {
+  Object& o = ui_span(parent, name, lo, hi);
+  o.add_component<Image>().color = colour;
+  Button& b = o.add_component<Button>();
+  b.bind(operation, std::move(fn));
+  const bool dark = colour.r + colour.g + colour.b < 2.2f;
+  ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, size, true, dark ? Color::white() : kInk);
+  return b;
+}
+
+void add_home_button(Object& parent, vec2 lo, vec2 hi) {
+  Object& o = ui_span(parent, "BackToHomeButton", lo, hi);
+  o.add_component<Image>().color = kSoft;
+  hub::BackToHomeButton& home = o.add_component<hub::BackToHomeButton>();
+  const Ref<hub::BackToHomeButton> ref(&home);
+  o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
+    if (hub::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
+  });
+  ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
+}
+
+struct Interface {
+  Object* menu;
+  Object* kills;
+  Object* result;
+  Object* player_name;
+};
+
+Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Object& player_ring) {
+  const Ref<RaveluneGlobal> g(&global);
+  auto call = [g](void (RaveluneGlobal::*op)()) {
+    return [g, op] {
+      if (RaveluneGlobal* r = g.get()) (r->*op)();
+    };
+  };
+
+  // The player's own label rides over the rider and shows the name as it is typed in.
+  Object& own = e.create_object("OurPlayerName", &canvas);
+  own.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f}, {520.0f, 70.0f});
+  Text& own_text = own.add_component<Text>();
+  own_text.font_size = 40;
+  own_text.bold = true;
+  own_text.color = Color::rgba8(255, 236, 120);
+  own.add_component<GetNameOnCreated>();
+  NameTag& own_tag = own.add_component<NameTag>();
+  own_tag.target = &player_ring;
+  own_tag.offset = vec3(0.0f, 1.9f, 0.0f);
+
+  // The start menu.
+  Object& menu = ui_span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
+  ui_text(menu, "Title", {0.05f, 0.86f}, {0.95f, 0.95f}, "RAVELUNE", 120, true, Color::white());
+  ui_text(menu, "Subtitle", {0.05f, 0.815f}, {0.95f, 0.865f}, "Race down the water slide", 48, false, Color::white());
+  add_home_button(menu, {0.03f, 0.95f}, {0.14f, 0.99f});
+  Object& card = ui_span(menu, "Card", {0.06f, 0.04f}, {0.94f, 0.36f});
+  card.add_component<Image>().color = kCard;
+  ui_text(card, "NameCaption", {0.06f, 0.82f}, {0.94f, 0.95f}, "Your rider's name", 40, false,
+          Color{0.4f, 0.44f, 0.55f, 1.0f});
+  Object& field_object = ui_span(card, "NameField", {0.06f, 0.62f}, {0.94f, 0.82f});
+  field_object.add_component<Image>().color = kSoft;
+  TextField& field = field_object.add_component<TextField>();
+  field.character_limit = 16;
+  Text& typed = ui_text(field_object, "Text", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, true);
+  Text& caption = ui_text(field_object, "Placeholder", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, false,
+                          Color{0.5f, 0.54f, 0.64f, 1.0f});
+  caption.object().add_component<SetNameAsText>();
+  field.text_component = &typed;
+  field.placeholder = &caption;
+  field.bind("GetInput", [g](const std::string& s) {
+    if (RaveluneGlobal* r = g.get()) r->GetInput(s);
+  });
+  ui_button(card, "WomenButton", {0.06f, 0.36f}, {0.48f, 0.56f}, Color::rgba8(255, 150, 190), "WOMAN", "SwitchToWomen",
+            call(&RaveluneGlobal::SwitchToWomen), 50);
+  ui_button(card, "ManButton", {0.52f, 0.36f}, {0.94f, 0.56f}, Color::rgba8(110, 170, 255), "MAN", "SwitchToMan",
+            call(&RaveluneGlobal::SwitchToMan), 50);
+  ui_button(card, "StartButton", {0.06f, 0.07f}, {0.94f, 0.3f}, kGo, "START", "StartTheGame",
+            call(&RaveluneGlobal::StartTheGame), 80);
+
+  // The kill counter, shown from the start.
+  Object& kills = ui_span(canvas, "KillText", {0.04f, 0.93f}, {0.38f, 0.98f});
+  kills.add_component<Image>().color = Color{0.05f, 0.15f, 0.3f, 0.55f};
+  ui_text(kills, "KillLabel", {0.0f, 0.0f}, {1.0f, 1.0f}, "Kill : 0", 52, true, Color::white());
+  kills.set_active(false);
+
+  // The result panel.
+  Object& result = ui_span(canvas, "FinishedPos", {0.0f, 0.0f}, {1.0f, 1.0f});
+  result.add_component<Image>().color = kShade;
+  Object& rcard = ui_span(result, "Card", {0.08f, 0.3f}, {0.92f, 0.62f});
+  rcard.add_component<Image>().color = kCard;
+  ui_text(rcard, "Place", {0.05f, 0.56f}, {0.95f, 0.8f}, "You Are Number :", 76, true);
+  ui_text(rcard, "Title", {0.05f, 0.8f}, {0.95f, 0.95f}, "FINISH!", 60, true, kGo);
+  ui_image(rcard, "Star", {0.42f, 0.42f}, {0.58f, 0.56f}, Color::rgba8(255, 196, 64), "icon/star");
+  ui_button(rcard, "ContinueButton", {0.2f, 0.08f}, {0.8f, 0.34f}, kGo, "CONTINUE", "mm", call(&RaveluneGlobal::mm), 64);
+  result.add_component<YouAre>();
+  result.set_active(false);
+  return {&menu, &kills, &result, &own};
+}
+
+}  // namespace
+
+void build_race(Engine& e) {
+  const Template* women = e.registry().find_template(kWomenTemplate);
+  const Template* man = e.registry().find_template(kManTemplate);
+  if (women == nullptr || man == nullptr) Log::error("build_race: the rider templates are not registered.");
+
+  // The race state first: its creation resets the race-wide flags before anything reads them.
+  Object& cam = e.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  Camera& camera = cam.add_component<Camera>();
+  camera.background = Color::rgba8(130, 206, 255);
+  camera.far_clip = 1400.0f;
+  camera.field_of_view = 62.0f;
+  cam.add_component<AudioEar>();
+  RaveluneGlobal& global = cam.add_component<RaveluneGlobal>();
+  global.SlidingSpeed = 10.0f;
+  global.Women = women;
+  global.Man = man;
+  global.BuoyColor = {Color::rgba8(255, 80, 80),  Color::rgba8(255, 190, 40), Color::rgba8(60, 200, 110),
+                      Color::rgba8(70, 140, 255), Color::rgba8(200, 100, 255), Color::rgba8(255, 120, 200),
+                      Color::rgba8(40, 220, 220)};
+
+  Object& sun = e.create_object("Light");
+  sun.set_euler_angles(vec3(55.0f, -35.0f, 0.0f));
+  Light& light = sun.add_component<Light>();
+  light.ambient = Color{0.58f, 0.6f, 0.66f, 1.0f};
+
+  Object& sounds = e.create_object("Sounds");
+  RaceSounds& race_sounds = sounds.add_component<RaceSounds>();
+  const std::array<const char*, 6> clips{"audio/sfx/whoosh", "audio/sfx/splash", "audio/sfx/hit",
+                                         "audio/sfx/win",    "audio/sfx/click",  "audio/sfx/pop"};
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    AudioSource& s = sounds.add_component<AudioSource>();
+    s.set_clip(AudioClip::load(clips[i]));
+    race_sounds.sources[i] = &s;
+  }
+  AudioSource& music = sounds.add_component<AudioSource>();
+  music.set_clip(AudioClip::load("audio/music/music_drive"));
+  music.set_loop(true);
+  music.set_volume(0.45f);
+  music.set_autoplay(true);
+
+  Object& path_object = e.create_object("PlayerPath");
+  path_object.add_component<SplinePath>(course().axis.points());
+  build_slide(e, path_object);
+  build_zones(e);
+  Object* celebration = nullptr;
+  build_scenery(e, celebration);
+
+  const PlayerRig rig = build_player(e, path_object, global);
+  // The rider the menu starts with; the woman and man buttons replace it.
+  if (women != nullptr) {
+    Object* placeholder = rig.ring->child(2);
+    placeholder->set_parent(nullptr);
+    e.destroy(*placeholder);
+    e.instantiate(*women, rig.ring);
+  }
+  if (auto* flow = e.find_first<WaterFlow>(true)) flow->player = rig.body;
+  cam.set_parent(rig.body, false);
+  cam.set_local_position(rig.menu_pose->local_position());
+  cam.set_local_rotation(rig.menu_pose->local_rotation());
+
+  Object& canvas = e.create_object("Canvas");
+  canvas.add_component<UiRect>();
+  canvas.add_component<Canvas>();
+  build_racers(e, women, man, canvas);
+  const Interface ui = build_interface(e, canvas, global, *rig.ring);
+
+  global.KillText = ui.kills;
+  global.mam = celebration;
+  global.SplineFollowerObject = rig.body;
+  global.UiObject = ui.menu;
+  global.newCamPos = rig.newCamPos;
+  global.OurPlayerName = ui.player_name;
+  global.FinishedPos = ui.result;
+}
+
+void build_race_over(Engine& e) {
+  Object& cam = e.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.add_component<Camera>().background = Color::rgba8(120, 200, 250);
+  cam.add_component<AudioEar>();
+  Object& canvas = e.create_object("Canvas");
+  canvas.add_component<UiRect>();
+  canvas.add_component<Canvas>();
+  RaceOver& over = canvas.add_component<RaceOver>();
+  ui_image(canvas, "Sea", {0.0f, 0.0f}, {1.0f, 0.42f}, kSea);
+  ui_image(canvas, "Wave", {0.0f, 0.4f}, {1.0f, 0.44f}, Color::rgba8(200, 240, 255));
+  Object& card = ui_span(canvas, "Card", {0.08f, 0.3f}, {0.92f, 0.66f});
+  card.add_component<Image>().color = kCard;
+  ui_image(card, "Buoy", {0.38f, 0.66f}, {0.62f, 0.94f}, Color::rgba8(255, 90, 90), "icon/circle");
+  ui_text(card, "Title", {0.05f, 0.48f}, {0.95f, 0.64f}, "RACE OVER", 84, true);
+  ui_text(card, "Hint", {0.05f, 0.36f}, {0.95f, 0.48f}, "The slide is waiting for you", 44, false,
+          Color{0.4f, 0.44f, 0.55f, 1.0f});
+  const Ref<RaceOver> ref(&over);
+  ui_button(card, "RaceAgainButton", {0.24f, 0.07f}, {0.92f, 0.3f}, kGo, "RACE AGAIN", "RaceAgain", [ref] {
+    if (RaceOver* r = ref.get()) r->RaceAgain();
+  });
+  add_home_button(card, {0.06f, 0.07f}, {0.2f, 0.3f});
+}
+
+void register_slide_race(Registry& registry) {
+  register_templates(registry);
+  registry.add_scene("RaveluneScene", build_race);
+  registry.add_scene("SampleScene", build_race_over);
+}
+
+}  // namespace pb::slide
