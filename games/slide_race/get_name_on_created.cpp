@@ -10,10 +10,7 @@
 
 namespace pb::slide {
 
-namespace {
-// Split at line feeds only: a carriage return stays at the end of its name, and a final line feed
-// adds an empty entry that can be drawn.
-std::vector<std::string_view> split_lines(std::string_view text) {
+std::vector<std::string_view> GetNameOnCreated::split_lines(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
   for (;;) {
@@ -23,7 +20,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     start = end + 1;
   }
 }
-}  // namespace
 
 void GetNameOnCreated::on_create() {
   if (object().name() == "PlayerAi") {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -16,6 +17,10 @@ class GetNameOnCreated : public Behaviour {
   std::vector<std::string> lines;
 
   void on_create() override;
+
+  // The list's names: split at line feeds only, so a carriage return stays at the end of its name
+  // and a final line feed adds an empty entry that can be drawn.
+  [[nodiscard]] static std::vector<std::string_view> split_lines(std::string_view text);
 
   // Where the shared name list lives among the assets.
   static constexpr const char* kNameList = "names/OurListOfNames";

@@ -38,7 +38,8 @@ void RaveluneGlobal::switch_rider(const Template* model) {
   if (auto* renderer = ring->get_component<MeshRenderer>(); renderer != nullptr && renderer->material()) {
     renderer->set_material(renderer->material()->clone("slide/buoy"));
     if (!BuoyColor.empty())
-      renderer->material()->set_color(BuoyColor[static_cast<std::size_t>(Random::range(0, static_cast<int>(BuoyColor.size())))]);
+      renderer->material()->set_color(
+          BuoyColor[static_cast<std::size_t>(Random::range(0, static_cast<int>(BuoyColor.size())))]);
   }
   // Taken out of the ring at once, so the new model is child 2 in this very frame.
   if (ring->child_count() > 2) {

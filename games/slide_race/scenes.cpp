@@ -61,8 +61,9 @@ struct Lane {
   float start;
   float lateral;
 };
-constexpr std::array<Lane, 6> kLanes{Lane{0.0f, -1.2f}, Lane{0.0f, 1.2f}, Lane{4.5f, -1.3f},
-                                     Lane{4.5f, 1.3f},  Lane{14.0f, 0.0f}, Lane{18.0f, -0.9f}};
+// Beside the player at the start (but clear of its knock-out zone), and two ahead in its line.
+constexpr std::array<Lane, 6> kLanes{Lane{0.0f, -1.35f}, Lane{0.0f, 1.35f}, Lane{6.0f, -1.4f},
+                                     Lane{6.0f, 1.4f},   Lane{15.0f, 0.0f}, Lane{19.0f, -0.8f}};
 
 struct Look {
   std::shared_ptr<Material> inner = std::make_shared<Material>("slide/inner", Color::rgba8(255, 246, 226));
@@ -87,8 +88,8 @@ struct Look {
   std::shared_ptr<Material> sand = std::make_shared<Material>("slide/sand", Color::rgba8(250, 226, 170));
   std::shared_ptr<Material> trunk = std::make_shared<Material>("slide/trunk", Color::rgba8(150, 100, 64));
   std::shared_ptr<Material> leaves = std::make_shared<Material>("slide/leaves", Color::rgba8(70, 170, 90));
-  std::shared_ptr<Material> cloud = std::make_shared<Material>("slide/cloud", Color::rgba8(255, 255, 255),
-                                                               Shading::Unlit);
+  std::shared_ptr<Material> cloud =
+      std::make_shared<Material>("slide/cloud", Color::rgba8(255, 255, 255), Shading::Unlit);
   std::shared_ptr<Material> buoy = std::make_shared<Material>("slide/buoy", Color::rgba8(255, 90, 90));
   std::shared_ptr<Material> flag = std::make_shared<Material>("slide/flag", Color::rgba8(255, 214, 64));
   std::shared_ptr<Mesh> box = meshes::box(vec3(1.0f));
@@ -150,8 +151,7 @@ void build_slide(Engine& e, Object& path_object) {
   e.create_object("Outside", &slide).add_component<MeshRenderer>(slide_outer_mesh(axis), l.outer);
   e.create_object("Water", &slide).add_component<MeshRenderer>(water_mesh(axis), l.water);
   Object& flow = e.create_object("Flow", &slide);
-  for (int i = 0; i < 40; ++i)
-    e.create_object("Foam", &flow).add_component<MeshRenderer>(l.streak, l.foam);
+  for (int i = 0; i < 40; ++i) e.create_object("Foam", &flow).add_component<MeshRenderer>(l.streak, l.foam);
   WaterFlow& w = flow.add_component<WaterFlow>();
   w.path = path_object.get_component<SplinePath>();
 
@@ -196,8 +196,9 @@ void build_zones(Engine& e) {
       z.add_component<BoxCollider>(vec3(2.0f * kSlideRadius + 1.0f, 6.5f, 20.5f)).set_is_trigger(true);
     }
   }
-  const std::array<std::pair<vec3, vec3>, 2> ground{std::pair{vec3(10.0f, kGround + 1.5f, 95.0f), vec3(150.0f, 3.0f, 290.0f)},
-                                                    std::pair{vec3(170.0f, kGround + 1.5f, 0.0f), vec3(80.0f, 3.0f, 200.0f)}};
+  const std::array<std::pair<vec3, vec3>, 2> ground{
+      std::pair{vec3(10.0f, kGround + 1.5f, 95.0f), vec3(150.0f, 3.0f, 290.0f)},
+      std::pair{vec3(170.0f, kGround + 1.5f, 0.0f), vec3(80.0f, 3.0f, 200.0f)}};
   for (const auto& [at, size] : ground) {
     Object& z = e.create_object("GameOverZone", &zones);
     z.set_tag("GameOver");
@@ -219,7 +220,7 @@ void build_scenery(Engine& e, Object*& celebration) {
   pool.set_position(vec3(pool_centre.x, kGround, pool_centre.z));
   solid(e, "Deck", &pool, vec3(pool_centre.x, kGround + 0.1f, pool_centre.z), vec3(44.0f, 0.4f, 40.0f), l.box, l.sand);
   solid(e, "PoolWater", &pool, vec3(pool_centre.x, (water_y + kGround) * 0.5f, pool_centre.z),
-                        vec3(36.0f, water_y - kGround, 32.0f), l.box, l.pool);
+        vec3(36.0f, water_y - kGround, 32.0f), l.box, l.pool);
   Object& floor = e.create_object("PoolFloor", &pool);
   floor.set_position(vec3(pool_centre.x, water_y - 1.4f, pool_centre.z));
   floor.add_component<BoxCollider>(vec3(36.0f, 1.0f, 32.0f));
@@ -229,8 +230,8 @@ void build_scenery(Engine& e, Object*& celebration) {
                                   Color::rgba8(90, 150, 255), Color::rgba8(240, 120, 200)};
   for (int i = 0; i < 9; ++i) {
     Object& holder = e.create_object("Toy", &pool);
-    holder.set_position(vec3(pool_centre.x + Random::range(-15.0f, 15.0f), water_y,
-                             pool_centre.z + Random::range(-13.0f, 13.0f)));
+    holder.set_position(
+        vec3(pool_centre.x + Random::range(-15.0f, 15.0f), water_y, pool_centre.z + Random::range(-13.0f, 13.0f)));
     Object& toy = e.create_object("Float", &holder);
     const bool ring = i % 2 == 0;
     auto material = std::make_shared<Material>("slide/toy", toys[static_cast<std::size_t>(i) % toys.size()]);
@@ -256,7 +257,8 @@ void build_scenery(Engine& e, Object*& celebration) {
   // Clouds drifting up and down in the sky.
   for (int i = 0; i < 14; ++i) {
     Object& holder = e.create_object("CloudHolder");
-    holder.set_position(vec3(Random::range(-150.0f, 220.0f), Random::range(120.0f, 170.0f), Random::range(-120.0f, 300.0f)));
+    holder.set_position(
+        vec3(Random::range(-150.0f, 220.0f), Random::range(120.0f, 170.0f), Random::range(-120.0f, 300.0f)));
     Object& cloud = e.create_object("Cloud", &holder);
     cloud.set_local_scale(vec3(Random::range(18.0f, 30.0f), Random::range(5.0f, 8.0f), Random::range(10.0f, 16.0f)));
     cloud.add_component<MeshRenderer>(l.ball, l.cloud);
@@ -331,7 +333,7 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
   ring.set_local_position(vec3(0.0f, -kSlideRadius + 0.3f, 0.0f));
   Object& zone = e.create_object("KillZone", &shown);
   zone.set_local_position(vec3(0.0f, -kSlideRadius + 0.8f, 0.2f));
-  zone.add_component<BoxCollider>(vec3(2.0f, 2.0f, 2.8f)).set_is_trigger(true);
+  zone.add_component<BoxCollider>(vec3(1.2f, 2.0f, 2.8f)).set_is_trigger(true);
   zone.add_component<KillOtherPlayer>();
 
   Object& anchor = e.create_object("CameraAnchor", &body);
@@ -368,7 +370,7 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
 
 void build_racers(Engine& e, const Template* women, const Template* man, Object& canvas) {
   const Spline& axis = course().axis;
-  const std::array<Color, 6> rings{Color::rgba8(255, 200, 50), Color::rgba8(90, 200, 120), Color::rgba8(120, 150, 255),
+  const std::array<Color, 6> rings{Color::rgba8(255, 200, 50),  Color::rgba8(90, 200, 120), Color::rgba8(120, 150, 255),
                                    Color::rgba8(250, 130, 200), Color::rgba8(255, 150, 60), Color::rgba8(90, 220, 230)};
   for (std::size_t i = 0; i < kLanes.size(); ++i) {
     const Lane lane = kLanes[i];
@@ -385,7 +387,7 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     Rigidbody& rb = body.add_component<Rigidbody>();
     rb.set_kinematic(true);
     rb.set_drag(0.2f);
-    body.add_component<BoxCollider>(vec3(1.3f, 1.6f, 1.6f)).set_center(vec3(0.0f, -kSlideRadius + 0.8f, 0.0f));
+    body.add_component<BoxCollider>(vec3(1.2f, 1.6f, 1.6f)).set_center(vec3(0.0f, -kSlideRadius + 0.8f, 0.0f));
     AiBehaviour& ai = body.add_component<AiBehaviour>();
     ai.Women = women;
     ai.Man = man;
@@ -402,7 +404,8 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     ring.set_local_euler_angles(vec3(0.0f, 0.0f, beta * 180.0f / std::numbers::pi_v<float>));
 
     Object& label = e.create_object("PlayerAi", &canvas);
-    label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f}, {420.0f, 60.0f});
+    label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f},
+                                        {420.0f, 60.0f});
     Text& t = label.add_component<Text>();
     t.font_size = 34;
     t.bold = true;
@@ -410,7 +413,7 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     label.add_component<GetNameOnCreated>();
     NameTag& tag = label.add_component<NameTag>();
     tag.target = &ring;
-    tag.offset = vec3(0.0f, 1.9f, 0.0f);
+    tag.offset = vec3(0.0f, 1.5f, 0.0f);
   }
 }
 
@@ -432,7 +435,8 @@ Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::st
   return t;
 }
 
-Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "") {
+Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
+                const char* sprite = "") {
   Image& img = ui_span(parent, name, lo, hi).add_component<Image>();
   img.color = colour;
   img.sprite = sprite;
@@ -488,7 +492,7 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   own.add_component<GetNameOnCreated>();
   NameTag& own_tag = own.add_component<NameTag>();
   own_tag.target = &player_ring;
-  own_tag.offset = vec3(0.0f, 1.9f, 0.0f);
+  own_tag.offset = vec3(0.0f, 1.5f, 0.0f);
 
   // The start menu.
   Object& menu = ui_span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -533,7 +537,8 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   ui_text(rcard, "Place", {0.05f, 0.56f}, {0.95f, 0.8f}, "You Are Number :", 76, true);
   ui_text(rcard, "Title", {0.05f, 0.8f}, {0.95f, 0.95f}, "FINISH!", 60, true, kGo);
   ui_image(rcard, "Star", {0.42f, 0.42f}, {0.58f, 0.56f}, Color::rgba8(255, 196, 64), "icon/star");
-  ui_button(rcard, "ContinueButton", {0.2f, 0.08f}, {0.8f, 0.34f}, kGo, "CONTINUE", "mm", call(&RaveluneGlobal::mm), 64);
+  ui_button(rcard, "ContinueButton", {0.2f, 0.08f}, {0.8f, 0.34f}, kGo, "CONTINUE", "mm", call(&RaveluneGlobal::mm),
+            64);
   result.add_component<YouAre>();
   result.set_active(false);
   return {&menu, &kills, &result, &own};
@@ -558,7 +563,7 @@ void build_race(Engine& e) {
   global.SlidingSpeed = 10.0f;
   global.Women = women;
   global.Man = man;
-  global.BuoyColor = {Color::rgba8(255, 80, 80),  Color::rgba8(255, 190, 40), Color::rgba8(60, 200, 110),
+  global.BuoyColor = {Color::rgba8(255, 80, 80),  Color::rgba8(255, 190, 40),  Color::rgba8(60, 200, 110),
                       Color::rgba8(70, 140, 255), Color::rgba8(200, 100, 255), Color::rgba8(255, 120, 200),
                       Color::rgba8(40, 220, 220)};
 

@@ -28,33 +28,52 @@ constexpr std::array kPieces{
     // start
     Piece{10, 0, 0.3f},
     // leg A, +z
-    Piece{20, 0, 1.2f}, Piece{30, -12, 2.0f}, Piece{30, 24, 2.0f}, Piece{30, -12, 2.0f}, Piece{15, 0, 1.0f},
-    Piece{12, 0, 4.0f}, Piece{33, 0, 1.5f},
+    Piece{20, 0, 1.2f},
+    Piece{30, -12, 2.0f},
+    Piece{30, 24, 2.0f},
+    Piece{30, -12, 2.0f},
+    Piece{15, 0, 1.0f},
+    Piece{12, 0, 4.0f},
+    Piece{33, 0, 1.5f},
     // hairpin to the right
     Piece{22, 180, 1.5f},
     // leg B, -z
-    Piece{25, 0, 1.5f, true}, Piece{12, 0, 4.0f, true}, Piece{40, 0, 2.5f, true}, Piece{12, 0, 4.0f, true}, Piece{40, 0, 2.5f, true},
+    Piece{25, 0, 1.5f, true},
+    Piece{12, 0, 4.0f, true},
+    Piece{40, 0, 2.5f, true},
+    Piece{12, 0, 4.0f, true},
+    Piece{40, 0, 2.5f, true},
     Piece{41, 0, 2.0f, true},
     // hairpin to the left
     Piece{22, -180, 1.5f},
     // leg C, +z
-    Piece{20, 0, 1.0f, true}, Piece{30, 0, 2.0f, true}, Piece{12, 0, 4.0f, true}, Piece{40, 0, 2.5f, true}, Piece{12, 0, 4.0f, true},
+    Piece{20, 0, 1.0f, true},
+    Piece{30, 0, 2.0f, true},
+    Piece{12, 0, 4.0f, true},
+    Piece{40, 0, 2.5f, true},
+    Piece{12, 0, 4.0f, true},
     Piece{56, 0, 3.0f, true},
     // hairpin to the right
     Piece{22, 180, 1.5f},
     // leg D, -z
-    Piece{20, 0, 1.0f, true}, Piece{30, -12, 2.0f, true}, Piece{30, 24, 2.0f, true}, Piece{30, -12, 2.0f, true}, Piece{12, 0, 4.0f, true},
+    Piece{20, 0, 1.0f, true},
+    Piece{30, -12, 2.0f, true},
+    Piece{30, 24, 2.0f, true},
+    Piece{30, -12, 2.0f, true},
+    Piece{12, 0, 4.0f, true},
     Piece{48, 0, 2.5f, true},
     // the last turn towards the pool, the run-out and a kicker
-    Piece{25, -90, 2.0f}, Piece{20, 0, 1.5f}, Piece{10, 0, -0.8f},
+    Piece{25, -90, 2.0f},
+    Piece{20, 0, 1.5f},
+    Piece{10, 0, -0.8f},
 };
 
 constexpr vec3 kStart{0.0f, 100.0f, 0.0f};
 
 float heading_of(const vec3& t) { return std::atan2(t.x, t.z); }
 
-void add_strip(Mesh& mesh, const Spline& axis, float radius, bool facing_axis, float from_degrees,
-               float to_degrees, bool follow_walls, int columns) {
+void add_strip(Mesh& mesh, const Spline& axis, float radius, bool facing_axis, float from_degrees, float to_degrees,
+               bool follow_walls, int columns) {
   const float length = axis.length();
   const int rows = std::max(2, static_cast<int>(length / kMeshStep) + 1);
   const auto first = static_cast<std::uint32_t>(mesh.positions.size());
@@ -66,7 +85,8 @@ void add_strip(Mesh& mesh, const Spline& axis, float radius, bool facing_axis, f
       const float a = span.left + (span.right - span.left) * static_cast<float>(c) / static_cast<float>(columns - 1);
       const vec3 p = surface_point(f, a, radius);
       const vec3 out = glm::normalize(p - f.point);
-      mesh.add_vertex(p, facing_axis ? -out : out, vec2(static_cast<float>(c) / static_cast<float>(columns - 1), d * 0.1f));
+      mesh.add_vertex(p, facing_axis ? -out : out,
+                      vec2(static_cast<float>(c) / static_cast<float>(columns - 1), d * 0.1f));
     }
   }
   const auto cols = static_cast<std::uint32_t>(columns);
