@@ -149,6 +149,53 @@ TEST(TowerE2E, BackKeyLeavesTheTowerForTheHub) {
   for (const auto& o : run.scene["objects"]) {
     EXPECT_NE(o.value("name", ""), "CrossPromoCard") << "the advertising root leaves with the game";
   }
+// The text of the first object of that name in a scene dump ("" when absent).
+std::string dumped_text(const nlohmann::json& scene, const std::string& name) {
+  for (const auto& o : scene["objects"]) {
+    if (o.value("name", "") == name && o.contains("fields")) return o["fields"].value("text", "");
+  }
+  return "";
+}
+
+TEST(SlideE2E, RidesFromTheHubToTheFinishPanelAndItsPlace) {
+  test::TempDir dir;
+  const PlayRun run = run_script("slide_finish.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "RaveluneScene");
+  const std::string place = dumped_text(run.scene, "Place");
+  ASSERT_TRUE(place.starts_with("You Are Number :")) << place;
+  const int number = std::stoi(place.substr(16));
+  EXPECT_GE(number, 1);
+  EXPECT_LE(number, 7);
+  EXPECT_TRUE(dumped_text(run.scene, "KillLabel").starts_with("Kill : "));
+  EXPECT_EQ(run.events, std::vector<std::string>{"RaveluneIO"});
+}
+
+TEST(SlideE2E, FromTheFinishOnToTheRaceOverCardAndHome) {
+  test::TempDir dir;
+  const PlayRun run = run_script("slide_finish_home.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "MainGameMenu");
+  EXPECT_EQ(run.events, (std::vector<std::string>{"RaveluneIO", "BackToHome"}));
+}
+
+TEST(SlideE2E, AFlickHighOnTheWallShootsOutIntoAGameOverZone) {
+  test::TempDir dir;
+  const PlayRun run = run_script("slide_shoot_out.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("right"), std::string::npos) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "SampleScene");
+}
+
+TEST(SlideE2E, TheRidersNameSurvivesARestart) {
+  test::TempDir dir;
+  const PlayRun first = run_script("slide_name.txt", dir);
+  ASSERT_EQ(first.status, 0) << first.log;
+  EXPECT_EQ(first.prefs.value("Name", ""), "Mira");
+  const PlayRun second = run_script("slide_menu.txt", dir);
+  ASSERT_EQ(second.status, 0) << second.log;
+  EXPECT_EQ(dumped_text(second.scene, "Placeholder"), "Mira") << "the name field's caption";
+  EXPECT_EQ(dumped_text(second.scene, "OurPlayerName"), "Mira") << "the rider's label";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/screen.h"
 #include "engine/physics/rigidbody.h"
+#include "games/slide_race/slide_course.h"
 #include "tests/games/slide_race/race_fixture.h"
 
 namespace pb::slide {
@@ -157,6 +158,48 @@ TEST_F(PlayerTest, BeforeTheStartSwipesDoNothingButTheSpeedAlreadyGrows) {
   world.advance(3.0);
   EXPECT_FLOAT_EQ(follower()->follow_speed(), speed + 0.5f);
   EXPECT_FLOAT_EQ(follower()->distance(), distance) << "the follower waits for the start";
+}
+
+}  // namespace
+}  // namespace pb::slide
+
+namespace pb::slide {
+namespace {
+
+// The whole shoot-out as a player does it: a slow drag up the right wall, a flick, a steer to the
+// right in the air, and the drop into the stretch beside (and below) the first one.
+TEST_F(PlayerTest, AFlickOverTheWallCanDropIntoTheNeighbouringStretch) {
+  start();
+  follower()->set_distance(95.0f);
+  world.step();
+  const float slow = pc->SpeedToShoot * 0.9f;
+  vec2 at(100.0f, 600.0f);
+  in().touch_down(0, at);
+  world.step();
+  while (pc->cur < 50.0f || pc->cur > 62.0f) {
+    at.x += slow;
+    in().touch_move(0, at);
+    world.step();
+    ASSERT_LT(at.x, 2000.0f) << "the drag never reached the window";
+  }
+  at.x += pc->SpeedToShoot * 3.0f;
+  in().touch_move(0, at);
+  world.step();
+  ASSERT_FALSE(RaveluneGlobal::PlayerInsideTheSlide);
+  LogCapture log;
+  for (int i = 0; i < 300 && !RaveluneGlobal::PlayerInsideTheSlide; ++i) {
+    at.x += 4.0f;  // steering right, 0.4 degrees a frame
+    in().touch_move(0, at);
+    world.step();
+  }
+  in().touch_up(0, at);
+  world.step();
+  EXPECT_TRUE(log.contains("BugHere"));
+  ASSERT_TRUE(RaveluneGlobal::PlayerInsideTheSlide);
+  ASSERT_NE(follower(), nullptr);
+  const LandingLeg second = landing_legs().front();
+  EXPECT_GT(follower()->distance(), second.from) << "rejoined on the second stretch";
+  EXPECT_LT(follower()->distance(), second.to);
 }
 
 }  // namespace
