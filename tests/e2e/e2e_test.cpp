@@ -149,6 +149,8 @@ TEST(TowerE2E, BackKeyLeavesTheTowerForTheHub) {
   for (const auto& o : run.scene["objects"]) {
     EXPECT_NE(o.value("name", ""), "CrossPromoCard") << "the advertising root leaves with the game";
   }
+}
+
 // The text of the first object of that name in a scene dump ("" when absent).
 std::string dumped_text(const nlohmann::json& scene, const std::string& name) {
   for (const auto& o : scene["objects"]) {
