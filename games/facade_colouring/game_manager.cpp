@@ -102,11 +102,36 @@ void GameManager::on_frame() {
   complete.assign(scratch_.begin(), scratch_.end());
   if (!complete.empty()) return;
   if (gameOverCheck) {
-    start_routine(GameOver());
+    GameOver();
   } else {
     faceRunning = false;
-    start_routine(NextFace());
+    NextFace();
   }
+}
+
+void GameManager::GameOver() { start_sequence(Sequence::GameOver); }
+
+void GameManager::NextFace() { start_sequence(Sequence::NextFace); }
+
+void GameManager::start_sequence(Sequence kind) {
+  if (sequences_.capacity() == 0) sequences_.reserve(256);
+  sequences_.push_back({pb::time().time() + kSequenceWait, kind});
+}
+
+void GameManager::on_late_frame() {
+  // After the frame's routines, where a routine's wait would have ended: each sequence's end runs
+  // in the frame its 0.5 s are over, oldest first.
+  const double now = pb::time().time() + 1e-9;
+  std::size_t done = 0;
+  while (done < sequences_.size() && sequences_[done].due <= now) {
+    const Sequence kind = sequences_[done++].kind;
+    if (kind == Sequence::GameOver) {
+      game_over_end();
+    } else {
+      next_face_end();
+    }
+  }
+  sequences_.erase(sequences_.begin(), sequences_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void GameManager::GameStart() {
@@ -208,8 +233,7 @@ Routine GameManager::InsPlayer() {
   pb::engine().instantiate(*player, spawn->position(), spawn->rotation());
 }
 
-Routine GameManager::GameOver() {
-  co_await seconds(0.5f);
+void GameManager::game_over_end() {
   if (gameoversoundCount++ == 0) {
     gameOverSound = true;
     if (AudioSource* source = asd.get()) {
@@ -232,8 +256,7 @@ Routine GameManager::GameOver() {
   activeSceneName = pb::engine().active_scene_name();
 }
 
-Routine GameManager::NextFace() {
-  co_await seconds(0.5f);
+void GameManager::next_face_end() {
   // The finished face keeps its colour as the house turns it away; its paint pieces go (back to
   // the pool), as would any piece left by other means.
   if (House* h = house(); h != nullptr && !faceRunning) paint_finished_face(h->currentFace);
@@ -243,10 +266,10 @@ Routine GameManager::NextFace() {
   if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
 
   House* h = house();
-  if (h == nullptr) co_return;
+  if (h == nullptr) return;
   if (h->faces == h->currentFace) {
     gameOverCheck = true;
-    co_return;
+    return;
   }
   if (!faceRunning) ++h->currentFace;
   gameOverCheck = false;

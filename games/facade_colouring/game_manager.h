@@ -1,6 +1,7 @@
 // GameManager: one level's controller, from the start menu through the faces to the next level.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ class GameManager : public Behaviour {
  public:
   void on_create() override;
   void on_frame() override;
+  void on_late_frame() override;
 
   void GameStart();
   void Next();
@@ -97,8 +99,11 @@ class GameManager : public Behaviour {
   void RestartLevel();
 
   Routine InsPlayer();
-  Routine GameOver();
-  Routine NextFace();
+  // GameOver and NextFace start a sequence that ends 0.5 s later (the frame check starts one every
+  // frame while no marker is left, so several overlap). They are kept as due times rather than a
+  // routine each, so the repeats allocate nothing.
+  void GameOver();
+  void NextFace();
   Routine CameraMovePause();
 
   [[nodiscard]] int game_over_sound_count() const { return gameoversoundCount; }
@@ -115,6 +120,17 @@ class GameManager : public Behaviour {
   void show_faces_left();
   void paint_finished_face(int face);
 
+  enum class Sequence : std::uint8_t { NextFace, GameOver };
+  struct Pending {
+    double due;
+    Sequence kind;
+  };
+  static constexpr double kSequenceWait = 0.5;
+  void start_sequence(Sequence kind);
+  void game_over_end();
+  void next_face_end();
+
+  std::vector<Pending> sequences_;  // by due time
   std::vector<Object*> scratch_;
   int shown_level_ = -1;
   int shown_face_ = -1;

@@ -128,16 +128,18 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
       }
       // Wide enough along the roll that a roller moving 0.5 between two physics steps still
       // overlaps it in one of them, narrow enough that the next lane's roller never does.
+      // The marker sits on the face and carries its tile itself (a child would cost its removal
+      // a list copy); its trigger reaches up to where the roller rolls.
       Object& marker = engine.create_object("Cell", &face);
       marker.set_tag("Complete");
-      marker.set_local_position(cell_centre(grid, column, row, 0.5f));
-      marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f)).set_is_trigger(true);
+      marker.set_local_position(cell_centre(grid, column, row, 0.005f));
+      BoxCollider& box = marker.add_component<BoxCollider>(vec3(0.6f, 1.0f, 0.6f));
+      box.set_center(vec3(0.0f, 0.495f, 0.0f));
+      box.set_is_trigger(true);
       marker.add_component<GameComplete>();
       const int cell = row * grid.columns + column;
       face_out->marker[static_cast<std::size_t>(cell)] = &marker;
-      Object& tile = engine.create_object("Tile", &marker);
-      tile.set_local_position(vec3(0.0f, -0.495f, 0.0f));
-      tile.add_component<MeshRenderer>(l.tile_mesh, l.tile);
+      marker.add_component<MeshRenderer>(l.tile_mesh, l.tile);
     }
   }
   return face;

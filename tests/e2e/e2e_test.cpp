@@ -29,15 +29,18 @@ struct PlayRun {
   std::vector<std::string> events;  // analytics app events, in order
 };
 
-// Runs one script in a fresh data folder, from the hub or from the scene given.
-PlayRun run_script(const std::string& script, const test::TempDir& dir, const std::string& scene = "") {
+// Runs one script in a fresh data folder, from the hub or from the scene given, with any further
+// options for the headless host.
+PlayRun run_script(const std::string& script, const test::TempDir& dir, const std::string& scene = "",
+                   const std::string& options = "") {
   const auto exe = playbox_binary();
   const auto out = dir.path() / "out.json";
   const auto err = dir.path() / "log.txt";
   const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe.string() +
-                          "\" --headless --seed 7 " + (scene.empty() ? "" : "--scene \"" + scene + "\" ") +
-                          "--data-dir \"" + dir.path().string() + "\" --input \"" + PLAYBOX_E2E_SCRIPTS "/" + script +
-                          "\" --dump-prefs --dump-scene > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
+                          "\" --headless --seed 7 " + options + " " +
+                          (scene.empty() ? "" : "--scene \"" + scene + "\" ") + "--data-dir \"" + dir.path().string() +
+                          "\" --input \"" + PLAYBOX_E2E_SCRIPTS "/" + script + "\" --dump-prefs --dump-scene > \"" +
+                          out.string() + "\" 2> \"" + err.string() + "\"";
   PlayRun run;
   const int rc = std::system(cmd.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -80,6 +83,17 @@ TEST(FacadeE2E, HubToLevelOnePaintedByTheSolverThenNext) {
     }
   }
   EXPECT_TRUE(level_text);
+}
+
+// The same play on a slow phone and on an uneven one: the roller must stop on the same cells.
+TEST(FacadeE2E, LevelOneIsFinishedAtAnyFrameRate) {
+  for (const char* options : {"--fps 20", "--fps 12", "--fps 100 --frame-jitter 0..70"}) {
+    SCOPED_TRACE(options);
+    test::TempDir dir;
+    const PlayRun run = run_script("facade_level1_play.txt", dir, "", options);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.prefs.value("Level", -1), 1) << "the level was painted whole and Next counted it";
+  }
 }
 
 TEST(FacadeE2E, ADeadEndShowsTheHintAndRestartLeadsToTheFinish) {

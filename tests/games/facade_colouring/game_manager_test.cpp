@@ -16,6 +16,7 @@
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "games/facade_colouring/dead_end_watch.h"
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/house.h"
@@ -231,6 +232,33 @@ TEST_F(GameManagerTest, PlayControlsShowOnlyWhileTheyWork) {
   world.advance(1.2);
   ASSERT_TRUE(gm->gameOver->own_active());
   EXPECT_FALSE(gm->hud->effective_active()) << "nor under the level-complete card";
+}
+
+TEST_F(GameManagerTest, ASwipeOnAPanelNeverRollsTheRollerBehindIt) {
+  play(kOneFace);
+  gm->GameStart();
+  world.advance(1.5);
+  Object* roller = world->find_with_tag("Player");
+  ASSERT_NE(roller, nullptr);
+  const vec3 start = roller->position();
+  Input& in = *world->system<Input>();
+  const vec2 middle = world->system<UiSystem>()->screen_size() * 0.5f;
+  auto swipe_right = [&] {
+    in.touch_down(0, middle);
+    world.step();
+    in.touch_move(0, middle + vec2(80.0f, 0.0f));
+    world.step();
+    in.touch_up(0, middle + vec2(80.0f, 0.0f));
+    world.advance(0.5);
+  };
+  gm->SettingsPressed();
+  world.step();
+  swipe_right();
+  EXPECT_EQ(roller->position(), start) << "the swipe belonged to the settings panel";
+  gm->BackPressed();
+  world.step();
+  swipe_right();
+  EXPECT_GT(roller->position().x, start.x + 1.5f) << "on the play area the same swipe rolls";
 }
 
 TEST_F(GameManagerTest, BackKeyClosesTheSettingsPanelThenGoesHome) {
