@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/gfx/particles.h"
 #include "engine/motion/juice.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/rigidbody.h"
@@ -195,6 +196,9 @@ void BallScript::HitBall() {
   }
   if (AudioSource* s = shotSound.get(); s != nullptr && stored_on("sound")) s->play();
   if (Object* d = Dummyball.get()) juice::squash_stretch(*d, -0.35f, 0.25f);
+  if (Object* puff = pb::engine().find("MuzzleBurst")) {
+    if (ParticleSystem* p = puff->get_component<ParticleSystem>()) p->emit(12);
+  }
   --ballscount;
   Log::info("Balls Count : {}", ballscount);
   if (ballscount >= 0 && ballscount < static_cast<int>(balls.size())) {
@@ -212,6 +216,9 @@ Routine BallScript::HideBtn() {
 Routine BallScript::CircleEffectFun() {
   co_await seconds(0.4f);
   show(CircleEffect, true);
+  if (stored_on("sound")) {
+    if (AudioSource* s = named_source("wheelSound")) s->play();
+  }
   co_await seconds(0.8f);
   show(CircleEffect, false);
 }

@@ -229,6 +229,17 @@ World build_world(Engine& engine) {
   camera.field_of_view = 62.0f;
   cam.add_component<AudioEar>();
 
+  // A sky behind everything: a far quad square to the view, lighter towards the top.
+  static auto* sky = new std::shared_ptr<Material>([] {
+    auto m = std::make_shared<Material>("wheel/sky", Color::white(), Shading::Unlit);
+    m->set_main_texture(sprites::vertical_gradient(Color::rgba8(214, 228, 255), Color::rgba8(112, 142, 230)));
+    return m;
+  }());
+  Object& backdrop = engine.create_object("Sky");
+  backdrop.set_rotation(cam.rotation());
+  backdrop.set_position(cam.position() + cam.forward() * 300.0f);
+  backdrop.add_component<MeshRenderer>(meshes::quad(vec2(900.0f, 520.0f)), *sky);
+
   Object& sun = engine.create_object("Light");
   sun.set_euler_angles(vec3(58.0f, 24.0f, 0.0f));
   sun.add_component<Light>().ambient = Color{0.62f, 0.64f, 0.72f, 1.0f};
@@ -288,6 +299,18 @@ World build_world(Engine& engine) {
   gp.end_size = 0.0f;
   gp.gravity_scale = -0.4f;
 
+  Object& muzzle = engine.create_object("MuzzleBurst");
+  muzzle.set_position(vec3(0.0f, 0.0f, -7.6f));
+  muzzle.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  ParticleSystem& mp = burst(muzzle, 60);
+  mp.lifetime = 0.3f;
+  mp.speed = 6.0f;
+  mp.speed_spread = 0.5f;
+  mp.spread_degrees = 35.0f;
+  mp.start_size = 0.45f;
+  mp.end_size = 0.0f;
+  mp.start_color = Color{1.0f, 1.0f, 1.0f, 0.9f};
+
   // A ring of sparks round the new wheel's place.
   Object& circle = engine.create_object("CircleEffect");
   circle.set_position(vec3(0.0f, 0.4f, 23.0f));
@@ -313,11 +336,11 @@ World build_world(Engine& engine) {
     ParticleSystem& p = c.add_component<ParticleSystem>();
     p.rate = 40.0f;
     p.lifetime = 1.8f;
-    p.speed = 12.0f;
+    p.speed = 17.0f;
     p.speed_spread = 0.4f;
     p.spread_degrees = 28.0f;
-    p.start_size = 0.42f;
-    p.end_size = 0.25f;
+    p.start_size = 1.1f;
+    p.end_size = 0.7f;
     p.start_color = confetti[i];
     p.end_color = confetti[i].with_alpha(0.0f);
     p.gravity_scale = 1.0f;
@@ -362,6 +385,7 @@ void build_game_scene(Engine& engine) {
   sound(engine, "hitSound", "audio/sfx/splash");
   sound(engine, "gemSound", "audio/sfx/coin");
   sound(engine, "missSound", "audio/sfx/hit");
+  sound(engine, "wheelSound", "audio/sfx/pop", 0.8f);
   AudioSource& complete_sound = sound(engine, "completeSound", "audio/sfx/level_complete");
   AudioSource& fail_sound = sound(engine, "gamefailSound", "audio/sfx/game_over");
   AudioSource& shot_sound = sound(engine, "shotSound", "audio/sfx/whoosh", 0.6f);
@@ -457,11 +481,11 @@ void build_game_scene(Engine& engine) {
   intro.set_active(false);
 
   // --- level complete
-  Object& complete = banner(canvas, "LevelComplete", {0.5f, 0.6f}, {820.0f, 420.0f}, kCard, card);
-  icon(*card, "Star", {0.5f, 1.0f}, {0.0f, -10.0f}, 170.0f, "icon/star", kGold);
-  text(*card, "Title", {0.5f, 0.5f}, {0.0f, -10.0f}, {780.0f, 100.0f}, "LEVEL", 64, kSoftInk);
-  Text& complete_text = text(*card, "LevelCompleteText", {0.5f, 0.5f}, {0.0f, -100.0f}, {780.0f, 120.0f}, "1", 110);
-  text(*card, "Done", {0.5f, 0.0f}, {0.0f, 55.0f}, {780.0f, 70.0f}, "COMPLETE!", 56, kGreen);
+  Object& complete = banner(canvas, "LevelComplete", {0.5f, 0.6f}, {820.0f, 480.0f}, kCard, card);
+  icon(*card, "Star", {0.5f, 1.0f}, {0.0f, -10.0f}, 190.0f, "icon/star", kGold);
+  text(*card, "Title", {0.5f, 0.5f}, {0.0f, 60.0f}, {780.0f, 90.0f}, "LEVEL", 60, kSoftInk);
+  Text& complete_text = text(*card, "LevelCompleteText", {0.5f, 0.5f}, {0.0f, -40.0f}, {780.0f, 130.0f}, "1", 120);
+  text(*card, "Done", {0.5f, 0.0f}, {0.0f, 70.0f}, {780.0f, 70.0f}, "COMPLETE!", 60, kGreen);
   complete.set_active(false);
 
   // --- failed, with the free revive

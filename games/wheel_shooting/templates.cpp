@@ -35,7 +35,7 @@ constexpr std::array<int, 2> kGems3{7, 21};
 struct Look {
   std::shared_ptr<Material> segment = std::make_shared<Material>("wheel/segment", Color::white());
   std::shared_ptr<Material> disc = std::make_shared<Material>("wheel/disc", kDiscColor);
-  std::shared_ptr<Material> groove = std::make_shared<Material>("wheel/groove", Color::rgba8(196, 202, 218));
+  std::shared_ptr<Material> groove = std::make_shared<Material>("wheel/groove", Color::rgba8(164, 172, 198));
   std::shared_ptr<Material> hub = std::make_shared<Material>("wheel/hub", Color::rgba8(206, 212, 234));
   std::shared_ptr<Material> gem = std::make_shared<Material>("wheel/gem", Color::rgba8(64, 214, 255));
   std::shared_ptr<Material> ball = std::make_shared<Material>("wheel/ball", Color::white());
