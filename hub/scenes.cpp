@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
@@ -140,6 +141,13 @@ Object& camera_and_canvas(Engine& engine) {
 
 void build_main_menu(Engine& engine) {
   Object& canvas = camera_and_canvas(engine);
+  // The hub's music loop, silent while "Sound" is off.
+  AudioSource& music = engine.create_object("Music").add_component<AudioSource>();
+  music.set_clip(AudioClip::load("audio/music/music_bright"));
+  music.set_loop(true);
+  music.set_volume(0.35f);
+  music.set_mute(engine.prefs().get_int("Sound", 1) != 1);
+  music.set_autoplay(true);
   Object& controller = engine.create_object("MainMenuSelectGame");
   MainMenuSelectGame& menu = controller.add_component<MainMenuSelectGame>();
   const Ref<MainMenuSelectGame> menu_ref(&menu);

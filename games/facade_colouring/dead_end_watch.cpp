@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/motion/juice.h"
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/move.h"
 #include "games/facade_colouring/swipe_logger.h"
@@ -13,7 +14,6 @@
 namespace pb::facade {
 
 void DeadEndWatch::on_create() {
-  if (Object* h = house.get()) house_rest_ = h->local_position();
   if (Object* r = restart.get()) restart_scale_ = r->local_scale();
   set_stuck(false);
 }
@@ -21,22 +21,16 @@ void DeadEndWatch::on_create() {
 void DeadEndWatch::set_stuck(bool on) {
   stuck_ = on;
   if (Object* h = hint.get()) h->set_active(on);
-  shake_ = on ? kShakeSeconds : 0.0f;
   pulse_ = 0.0f;
-  if (!on) {
-    if (Object* h = house.get()) h->set_local_position(house_rest_);
-    if (Object* r = restart.get()) r->set_local_scale(restart_scale_);
+  if (on) {
+    if (Object* h = house.get()) juice::shake(*h, 0.18f, kShakeSeconds);
+  } else if (Object* r = restart.get()) {
+    r->set_local_scale(restart_scale_);
   }
 }
 
 void DeadEndWatch::animate(float dt) {
   if (!stuck_) return;
-  if (Object* h = house.get(); h != nullptr && shake_ > 0.0f) {
-    shake_ = std::max(0.0f, shake_ - dt);
-    const float left = shake_ / kShakeSeconds;
-    const float sway = 0.18f * left * std::sin((kShakeSeconds - shake_) * 55.0f);
-    h->set_local_position(house_rest_ + vec3(sway, 0.0f, 0.0f));
-  }
   if (Object* r = restart.get()) {
     pulse_ += dt;
     r->set_local_scale(restart_scale_ * (1.0f + 0.14f * std::abs(std::sin(pulse_ * 3.6f))));

@@ -41,9 +41,7 @@ class DeadEndWatch : public Behaviour {
   int cell_ = -1;
   CellSet painted_;
   bool stuck_ = false;
-  float shake_ = 0.0f;  // seconds of shaking left
   float pulse_ = 0.0f;  // seconds into the pulse
-  vec3 house_rest_{0.0f};
   vec3 restart_scale_{1.0f};
 };
 

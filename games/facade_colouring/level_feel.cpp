@@ -1,10 +1,9 @@
-// Sounds follow the roller (rolling or not) and the sound setting; the press look follows the
-// finger held on the button.
+// Sounds follow the roller (rolling or not) and the sound setting.
 #include "games/facade_colouring/level_feel.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
-#include "engine/ui/graphic.h"
+#include "engine/motion/juice.h"
 #include "engine/ui/ui_system.h"
 #include "games/facade_colouring/move.h"
 #include "games/facade_colouring/swipe_logger.h"
@@ -30,16 +29,10 @@ void LevelFeel::on_create() {
 }
 
 void LevelFeel::follow_sound_setting() {
-  for (AudioSource* s : {music.get(), clicks.get(), rolling.get(), bumps.get()}) {
+  for (AudioSource* s : {music.get(), rolling.get(), bumps.get()}) {
     if (s != nullptr) s->set_mute(!sound_on_);
   }
-}
-
-void LevelFeel::click() {
-  AudioSource* s = clicks.get();
-  if (s == nullptr || click_clip == nullptr) return;
-  s->set_clip(click_clip);
-  s->play();
+  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->set_click_volume(sound_on_ ? 0.7f : 0.0f);
 }
 
 void LevelFeel::on_frame() {
@@ -63,33 +56,9 @@ void LevelFeel::on_frame() {
       bump->set_clip(bump_clip);
       bump->play();
     }
+    if (roller_.get() != nullptr) juice::squash_stretch(*roller_.get(), 0.12f, 0.18f);
   }
   was_rolling_ = now;
-}
-
-void PressLook::on_create() {
-  rest_scale_ = object().local_scale();
-  if (const Image* img = object().get_component<Image>()) rest_colour_ = img->color;
-}
-
-void PressLook::on_frame() {
-  const UiSystem* ui = pb::engine().system<UiSystem>();
-  bool held = false;
-  if (ui != nullptr && ui->pointer_on_ui(0)) {
-    for (const Object* o = ui->pointer_over(0); o != nullptr; o = o->parent()) {
-      if (o == &object()) {
-        held = true;
-        break;
-      }
-    }
-  }
-  if (held == pressed_) return;
-  pressed_ = held;
-  object().set_local_scale(held ? rest_scale_ * 0.93f : rest_scale_);
-  if (Image* img = object().get_component<Image>()) {
-    img->color = held ? Color{rest_colour_.r * 0.82f, rest_colour_.g * 0.82f, rest_colour_.b * 0.82f, rest_colour_.a}
-                      : rest_colour_;
-  }
 }
 
 }  // namespace pb::facade

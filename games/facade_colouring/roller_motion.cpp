@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "games/facade_colouring/game_complete.h"
+#include "games/facade_colouring/templates.h"
 
 namespace pb::facade {
 
@@ -109,7 +110,15 @@ void RollerMotion::PlayerTrail() {
 }
 
 void RollerMotion::leave_paint() {
-  if (ParticleSystem* p = particles.get()) p->emit(1);
+  if (ParticleSystem* p = particles.get()) {
+    // Sparks of the paint's own colour, lightened, so the trail glints as it is laid.
+    if (const auto m = shared_material_of(paint)) {
+      const Color c = m->color();
+      p->start_color = Color{0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 0.9f};
+      p->end_color = p->start_color.with_alpha(0.0f);
+    }
+    p->emit(1);
+  }
   if (paint == nullptr) return;
   const vec3 at = object().position() + vec3(0.0f, -0.5f, 0.0f);
   if (!looked_for_pool_) {

@@ -172,20 +172,6 @@ Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const
   return img;
 }
 
-// Every button of a level clicks through the level's feel and shows its press.
-Ref<LevelFeel>& button_feel() {
-  static Ref<LevelFeel> feel;
-  return feel;
-}
-
-void feel_of_button(Object& o, Button& b) {
-  o.add_component<PressLook>();
-  const Ref<LevelFeel> feel = button_feel();
-  b.on_click.subscribe([feel] {
-    if (LevelFeel* f = feel.get()) f->click();
-  });
-}
-
 template <class Fn>
 Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
                   std::string_view caption, const char* icon, const std::string& operation, Fn fn) {
@@ -193,7 +179,6 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
   o.add_component<Image>().color = colour;
   Button& b = o.add_component<Button>();
   b.bind(operation, std::move(fn));
-  feel_of_button(o, b);
   const bool dark = colour.r + colour.g + colour.b < 2.0f;
   const Color ink = dark ? Color::white() : kInk;
   if (caption.empty()) {
@@ -220,10 +205,9 @@ void add_home_button(Object& parent, vec2 lo, vec2 hi) {
   o.add_component<Image>().color = kButtonSoft;
   BackToHomeButton& home = o.add_component<BackToHomeButton>();
   const Ref<BackToHomeButton> ref(&home);
-  Button& b = o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
+  o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
     if (BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
   });
-  feel_of_button(o, b);
   ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
 }
 
@@ -352,7 +336,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& ads = engine.create_object("Adcontrol");
   ads.add_component<Adcontrol>();
 
-  // --- sound and touch feedback, before the interface whose buttons click through it
+  // --- sound
   Object& feel_object = engine.create_object("LevelFeel");
   LevelFeel& feel = feel_object.add_component<LevelFeel>();
   auto voice = [&](const char* name, const char* clip, float volume, bool loop) {
@@ -364,12 +348,9 @@ void build_level(Engine& engine, const HouseLayout& layout) {
     return Ref<AudioSource>(&a);
   };
   feel.music = voice("Music", "audio/music/music_calm", 0.35f, true);
-  feel.clicks = voice("Clicks", "", 0.7f, false);
   feel.rolling = voice("Rolling", "audio/sfx/whoosh", 0.25f, true);
   feel.bumps = voice("Bumps", "", 0.35f, false);
-  feel.click_clip = AudioClip::load("audio/sfx/click");
   feel.bump_clip = AudioClip::load("audio/sfx/bounce");
-  button_feel() = &feel;
 
   // --- the house: a square prism along z under the camera, face 1 on top in the plane y = 0
   Object& house_object = engine.create_object("House");
@@ -459,15 +440,12 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& toggle_object = ui_span(*card, "SoundToggle", {0.60f, 0.58f}, {0.86f, 0.76f});
   toggle_object.add_component<Image>().color = kButtonSoft;
   Toggle& toggle = toggle_object.add_component<Toggle>();
-  toggle_object.add_component<PressLook>();
   Image& check = ui_image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
   toggle.checkmark = &check;
   // The toggle starts from the stored choice, so turning sound off lasts into the next level.
   toggle.set_is_on(pb::prefs().get_int("Sound", 1) == 1, false);
-  const Ref<LevelFeel> feel_ref(&feel);
-  toggle.bind("SoundToggle", [gm_ref, feel_ref](bool) {
+  toggle.bind("SoundToggle", [gm_ref](bool) {
     if (GameManager* g = gm_ref.get()) g->SoundToggle();
-    if (LevelFeel* f = feel_ref.get()) f->click();
   });
   ui_button(*card, "RestartButton", {0.10f, 0.32f}, {0.90f, 0.50f}, kButtonSoft, "RESTART LEVEL", "", "RestartLevel",
             call(&GameManager::RestartLevel));
@@ -484,7 +462,6 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   add_home_button(*card, {0.12f, 0.10f}, {0.28f, 0.40f});
   ui_button(*card, "NextButton", {0.32f, 0.10f}, {0.88f, 0.40f}, kButton, "NEXT", "icon/play", "Next",
             call(&GameManager::Next));
-  button_feel() = {};
 
   // --- wiring
   gm.gameOver = &over;

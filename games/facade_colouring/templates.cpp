@@ -71,11 +71,11 @@ void build_roller(Object& root) {
   dust.play_on_start = false;
   dust.looping = false;
   dust.rate = 0.0f;
-  dust.lifetime = 0.45f;
-  dust.speed = 1.6f;
+  dust.lifetime = 0.55f;
+  dust.speed = 1.8f;
   dust.spread_degrees = 70.0f;
-  dust.start_size = 0.18f;
-  dust.end_size = 0.04f;
+  dust.start_size = 0.24f;
+  dust.end_size = 0.05f;
   dust.start_color = Color{1.0f, 1.0f, 1.0f, 0.8f};
   dust.max_particles = 64;
 
