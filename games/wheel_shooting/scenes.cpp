@@ -569,7 +569,7 @@ void build_game_scene(Engine& engine) {
 
   // --- colour-card shop
   Object& shop = dialog(canvas, "ColorCards", {960.0f, 1380.0f}, card);
-  shop.add_component<BackClosable>();
+  BackClosable& shop_back = shop.add_component<BackClosable>();
   text(*card, "Title", {0.5f, 1.0f}, {0.0f, -90.0f}, {900.0f, 110.0f}, "Colour cards", 78);
   Object& shop_gems = at(*card, "Gems", {0.5f, 1.0f}, {0.0f, -190.0f}, {250.0f, 90.0f});
   plate(shop_gems, {250.0f, 90.0f}, kSoft, 45.0f, false);
@@ -611,12 +611,13 @@ void build_game_scene(Engine& engine) {
            if (ColorCardsScript* s = cards_ref.get()) s->BuyClicked();
          });
   const Ref<Object> shop_ref(&shop);
-  button(*card, "Close", {0.5f, 0.0f}, {250.0f, 110.0f}, {260.0f, 140.0f}, kSoft, "DONE", "", "CloseShop",
-         [shop_ref, round_ref] {
-           if (Object* o = shop_ref.get()) o->set_active(false);
-           // A new colour list is taken for the next wheel.
-           if (BallScript* b = round_ref.get()) b->UpdateColors();
-         });
+  auto close_shop = [shop_ref, round_ref] {
+    if (Object* o = shop_ref.get()) o->set_active(false);
+    // A new colour list is taken for the next wheel.
+    if (BallScript* b = round_ref.get()) b->UpdateColors();
+  };
+  shop_back.close = close_shop;
+  button(*card, "Close", {0.5f, 0.0f}, {250.0f, 110.0f}, {260.0f, 140.0f}, kSoft, "DONE", "", "CloseShop", close_shop);
   shop.set_active(false);
 
   // The menu's row: shop, settings, extra heart, home.
@@ -639,15 +640,6 @@ void build_game_scene(Engine& engine) {
   text(*notice, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 100.0f}, "No video right now", 44, Color::white());
   menu_no_ads.set_active(false);
 
-  // --- exit dialog: the one panel the back key opens, whoever hears it
-  Object& exit_dial = dialog(canvas, "ExitDial", {820.0f, 560.0f}, card);
-  text(*card, "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {780.0f, 110.0f}, "Leave the game?", 74);
-  button(*card, "Quit", {0.5f, 0.0f}, {-190.0f, 120.0f}, {330.0f, 140.0f}, kPrimary, "QUIT", "", "ExitClciked",
-         on_menu(&MainMenuScript::ExitClciked));
-  button(*card, "Stay", {0.5f, 0.0f}, {190.0f, 120.0f}, {330.0f, 140.0f}, kGreen, "STAY", "", "CancleExit",
-         on_menu(&MainMenuScript::CancleExit));
-  exit_dial.set_active(false);
-
   // --- privacy notice, on the first run only
   Object& privacy = dialog(canvas, "Privacydial", {880.0f, 820.0f}, card);
   text(*card, "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {820.0f, 100.0f}, "Your privacy", 76);
@@ -660,6 +652,15 @@ void build_game_scene(Engine& engine) {
          "PrivacyCLicked", on_menu(&MainMenuScript::PrivacyCLicked));
   button(*card, "Ok", {0.5f, 0.0f}, {0.0f, 110.0f}, {600.0f, 130.0f}, kPrimary, "GOT IT", "", "ClosePrivacy",
          on_menu(&MainMenuScript::ClosePrivacy));
+
+  // --- exit dialog: the one panel the back key opens, whoever hears it; on top of every other
+  Object& exit_dial = dialog(canvas, "ExitDial", {820.0f, 560.0f}, card);
+  text(*card, "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {780.0f, 110.0f}, "Leave the game?", 74);
+  button(*card, "Quit", {0.5f, 0.0f}, {-190.0f, 120.0f}, {330.0f, 140.0f}, kPrimary, "QUIT", "", "ExitClciked",
+         on_menu(&MainMenuScript::ExitClciked));
+  button(*card, "Stay", {0.5f, 0.0f}, {190.0f, 120.0f}, {330.0f, 140.0f}, kGreen, "STAY", "", "CancleExit",
+         on_menu(&MainMenuScript::CancleExit));
+  exit_dial.set_active(false);
 
   // --- wiring
   menu.Bg = &bg;

@@ -31,10 +31,15 @@ TEST_F(Judgement, FreeSegmentWithAGemPaysOneGemAndIsPaintedATenthOfASecondLater)
 
 TEST_F(Judgement, PaintOnlyTintsTheStruckSegment) {
   start();
+  // Another wheel made from the same template shares the segments' material.
+  Object* other = world->instantiate("round0", vec3(40.0f, 0.0f, 0.0f), quat(1.0f, 0.0f, 0.0f, 0.0f));
   Object& s = segment(0, 0);
   strike(s);
   world.advance(0.12);
   for (int i = 1; i < kSegments; ++i) EXPECT_FALSE(renderer_on(segment(0, i))) << i;
+  Object& twin = *other->child(0);
+  EXPECT_EQ(drawn(twin), twin.get_component<MeshRenderer>()->material()->color()) << "the other wheel keeps its look";
+  EXPECT_NE(drawn(twin), BallScript::oneColor);
   EXPECT_EQ(world->find("ball"), nullptr);
 }
 
