@@ -420,7 +420,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
             "SettingsPressed", call(&GameManager::SettingsPressed));
   Object& hint = ui_span(hud, "NoWayLeft", {0.15f, 0.82f}, {0.85f, 0.875f});
   hint.add_component<Image>().color = Color{0.90f, 0.36f, 0.32f, 1.0f};
-  ui_text(hint, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "No way left: restart", 44, true, Color::white());
+  ui_text(hint, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "No way left", 48, true, Color::white());
   watch.hint = &hint;
   watch.restart = &restart_hud;
   hud.set_active(false);
