@@ -38,6 +38,8 @@ void MainMenuScript::on_enable() {
   if (Text* t = LevelText.get()) t->set_text("LEVEL " + std::to_string(LevelsHandlerScript::currentLevel));
 }
 
+void MainMenuScript::on_destroy() { pb::time().set_time_scale(1.0f); }
+
 bool MainMenuScript::on_back() {
   if (!ExitStatus) {
     ExitStatus = true;

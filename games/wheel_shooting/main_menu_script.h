@@ -36,6 +36,8 @@ class MainMenuScript : public Behaviour {
   std::string privacyUrl = "https://playbox.games/privacy";
 
   void on_enable() override;
+  // Leaving the scene (home from the pause panel, say) never leaves the game paused or slowed.
+  void on_destroy() override;
   bool on_back() override;
 
   void PrivacyCLicked();

@@ -65,6 +65,19 @@ TEST_F(Menus, PauseFreezesTheGameAndTheMenuReloadsTheScene) {
   EXPECT_NE(world->find_first<MainMenuScript>(), nullptr);
 }
 
+TEST_F(Menus, GoingHomeFromThePausePanelLeavesTimeRunning) {
+  world->registry().add_scene("MainGameMenu", [](Engine& e) { e.create_object("Hub"); });
+  start();
+  menu->PauseCliced();
+  world.step();
+  Object* home = menu->pausePanel->find_child("Card/BackToHomeButton");
+  ASSERT_NE(home, nullptr);
+  home->get_component<Button>()->click();
+  world.step(2);
+  EXPECT_EQ(world->active_scene_name(), "MainGameMenu");
+  EXPECT_EQ(world->time().time_scale(), 1.0f);
+}
+
 TEST_F(Menus, TheSwitchesShowTheStoredValuesAndFlipThem) {
   start({{"music", 1}, {"sound", 0}});
   Object* settings = nullptr;
