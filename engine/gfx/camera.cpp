@@ -67,14 +67,14 @@ Camera* Camera::main() {
   Engine* engine = Engine::current();
   Camera* first = nullptr;
   Camera* best = nullptr;
-  for (Camera* c : gfx::ComponentList<Camera>::members()) {
-    if (c->object().engine() != engine) continue;
+  for (Camera* c : gfx::ComponentList<Camera>::members(engine)) {
     const bool tagged = c->object().has_tag("MainCamera");
     // Lists are unordered; pick deterministically by depth, then by the object's name.
     auto better = [](Camera* x, Camera* y) {
       if (!y) return true;
       if (x->depth != y->depth) return x->depth < y->depth;
-      return x->object().name() < y->object().name();
+      if (x->object().name() != y->object().name()) return x->object().name() < y->object().name();
+      return x->creation_order() < y->creation_order();
     };
     if (tagged && better(c, best)) best = c;
     if (better(c, first)) first = c;

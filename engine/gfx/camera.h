@@ -1,6 +1,8 @@
 // Cameras: projection, clear colour and conversion between world and screen.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/color.h"
 #include "engine/core/object.h"
 #include "engine/gfx/component_list.h"
@@ -29,8 +31,11 @@ class Camera : public Component {
   float near_clip = 0.3f;
   float far_clip = 1000.0f;
   Color background = Color::rgba8(49, 77, 121);
+  // When set, a clearing camera fills the screen with a vertical gradient from `background` at the
+  // top to this colour at the bottom instead of one flat colour.
+  std::optional<Color> background_bottom;
   bool clear = true;  // false keeps what was drawn before (cameras drawn in depth order)
-  int depth = 0;      // cameras draw from low to high depth
+  int depth = 0;      // cameras draw from low to high depth; equal depths in creation order
 
   [[nodiscard]] bool orthographic() const { return projection == Projection::Orthographic; }
   void set_orthographic(bool on) { projection = on ? Projection::Orthographic : Projection::Perspective; }
@@ -55,9 +60,14 @@ class Camera : public Component {
   void on_enable() override;
   void on_disable() override;
 
+  // Grows with every camera made, so cameras of equal depth keep the order they were made in.
+  [[nodiscard]] std::uint64_t creation_order() const { return creation_order_; }
+
  private:
   friend class gfx::ComponentList<Camera>;
-  int list_slot_ = -1;
+  static inline std::uint64_t cameras_made_ = 0;
+  std::uint64_t creation_order_ = ++cameras_made_;
+  gfx::ListSlot list_slot_;
 };
 
 }  // namespace pb

@@ -57,6 +57,16 @@ class Material {
   [[nodiscard]] bool transparent() const { return transparent_; }
   void set_transparent(bool on) { transparent_ = on; }
 
+  // Surface response of lit materials. Specular: strength of the soft highlight (0: none);
+  // shininess: how tight it is (higher: smaller, sharper); rim: strength of the light along the
+  // silhouette that lifts shapes off the background (0: none).
+  [[nodiscard]] float specular() const { return specular_; }
+  void set_specular(float strength) { specular_ = strength < 0.0f ? 0.0f : strength; }
+  [[nodiscard]] float shininess() const { return shininess_; }
+  void set_shininess(float exponent) { shininess_ = exponent < 1.0f ? 1.0f : exponent; }
+  [[nodiscard]] float rim() const { return rim_; }
+  void set_rim(float strength) { rim_ = strength < 0.0f ? 0.0f : strength; }
+
   [[nodiscard]] std::shared_ptr<Material> clone(std::string name) const;
 
  private:
@@ -65,6 +75,9 @@ class Material {
   ColorProperties properties_;
   std::shared_ptr<Texture> texture_;
   bool transparent_ = false;
+  float specular_ = 0.18f;
+  float shininess_ = 24.0f;
+  float rim_ = 0.12f;
 };
 
 // Per-renderer overrides of a material's colour properties; the material itself never changes.

@@ -269,6 +269,145 @@ std::shared_ptr<Mesh> ring_sector(float inner_radius, float outer_radius, float 
   return m;
 }
 
+std::shared_ptr<Mesh> rounded_box(const vec3& size, float radius, int segments) {
+  segments = std::max(segments, 1);
+  const vec3 h = glm::max(size * 0.5f, vec3(0.0f));
+  radius = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
+  if (radius <= 1e-6f) {
+    auto plain = box(size);
+    plain->name = "RoundedBox";
+    return plain;
+  }
+  auto m = std::make_shared<Mesh>("RoundedBox");
+  const vec3 inner = h - vec3(radius);
+  // Grid lines across each face: the rounding band at both ends in `segments` steps (spaced by
+  // angle, so the curve is even), and the flat middle as one span.
+  std::vector<float> steps;  // -1..1 across a face, in units of its half size
+  auto along = [&](float half, float inner_half) {
+    steps.clear();
+    for (int i = 0; i <= segments; ++i) {
+      const float a = (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(segments);
+      steps.push_back((-inner_half - radius * std::cos(a)) / half);
+    }
+    for (int i = segments; i >= 0; --i) {
+      const float a = (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(segments);
+      const float x = (inner_half + radius * std::cos(a)) / half;
+      if (x > steps.back() + 1e-6f) steps.push_back(x);
+    }
+    return steps;
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const std::vector<float> us = along(h[u], inner[u]);
+    const std::vector<float> vs = along(h[v], inner[v]);
+    for (int sign = -1; sign <= 1; sign += 2) {
+      const auto first = static_cast<std::uint32_t>(m->positions.size());
+      for (float fv : vs) {
+        for (float fu : us) {
+          vec3 p(0.0f);
+          p[axis] = static_cast<float>(sign) * h[axis];
+          p[u] = fu * h[u];
+          p[v] = fv * h[v];
+          // Pull the point on the plain box onto the rounded one: nearest point of the inner box,
+          // then out by the radius.
+          const vec3 core = glm::clamp(p, -inner, inner);
+          vec3 n = p - core;
+          const float len = glm::length(n);
+          n = len > 1e-7f ? n / len : vec3(0.0f);
+          if (len <= 1e-7f) n[axis] = static_cast<float>(sign);
+          m->add_vertex(core + n * radius, n, {fu * 0.5f + 0.5f, fv * 0.5f + 0.5f});
+        }
+      }
+      const auto row = static_cast<std::uint32_t>(us.size());
+      for (std::uint32_t j = 0; j + 1 < vs.size(); ++j) {
+        for (std::uint32_t i = 0; i + 1 < row; ++i) {
+          const std::uint32_t a = first + j * row + i;
+          const vec3 out = m->normals[a] + m->normals[a + row + 1];
+          m->add_quad(a, a + 1, a + row + 1, a + row, glm::dot(out, out) > 1e-8f ? out : m->normals[a]);
+        }
+      }
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> rounded_ring_sector(float inner_radius, float outer_radius, float height, float start_degrees,
+                                          float sweep_degrees, float radius, int segments, int bevel_segments) {
+  segments = std::max(segments, 1);
+  bevel_segments = std::max(bevel_segments, 1);
+  if (outer_radius <= inner_radius || outer_radius <= 0.0f) {
+    Log::error("meshes::rounded_ring_sector: outer radius {} is not beyond inner radius {}", outer_radius,
+               inner_radius);
+    return std::make_shared<Mesh>("RoundedRingSector");
+  }
+  inner_radius = std::max(0.0f, inner_radius);
+  sweep_degrees = std::clamp(sweep_degrees, -360.0f, 360.0f);
+  const float hh = std::max(height, 0.0f) * 0.5f;
+  radius = std::clamp(radius, 0.0f, std::min((outer_radius - inner_radius) * 0.5f, hh));
+  if (radius <= 1e-6f) {
+    auto plain = ring_sector(inner_radius, outer_radius, height, start_degrees, sweep_degrees, segments);
+    plain->name = "RoundedRingSector";
+    return plain;
+  }
+  auto m = std::make_shared<Mesh>("RoundedRingSector");
+  // The cross-section (distance from the axis, height) as a rounded rectangle, counter-clockwise
+  // from the outer wall's bottom, with the outward normal at each point.
+  struct ProfilePoint {
+    vec2 p, n;
+  };
+  std::vector<ProfilePoint> profile;
+  const vec2 corners[4] = {{outer_radius - radius, -hh + radius},
+                           {outer_radius - radius, hh - radius},
+                           {inner_radius + radius, hh - radius},
+                           {inner_radius + radius, -hh + radius}};
+  for (int c = 0; c < 4; ++c) {
+    const float from = kPi * 0.5f * static_cast<float>(c - 1);
+    for (int i = 0; i <= bevel_segments; ++i) {
+      const float a = from + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(bevel_segments);
+      const vec2 n{std::cos(a), std::sin(a)};
+      profile.push_back({corners[c] + n * radius, n});
+    }
+  }
+  const auto np = static_cast<std::uint32_t>(profile.size());
+  const bool full = std::abs(std::abs(sweep_degrees) - 360.0f) < 1e-3f;
+  const auto angle = [&](int s) { return rad(start_degrees + sweep_degrees * static_cast<float>(s) / segments); };
+  // Walls: the profile swept about +Y, one ring of vertices per step.
+  for (int s = 0; s <= segments; ++s) {
+    const vec3 dir = on_circle(angle(s));
+    for (std::uint32_t k = 0; k < np; ++k) {
+      const ProfilePoint& q = profile[k];
+      m->add_vertex(dir * q.p.x + vec3(0, q.p.y, 0), dir * q.n.x + vec3(0, q.n.y, 0),
+                    {static_cast<float>(s) / segments, static_cast<float>(k) / static_cast<float>(np)});
+    }
+  }
+  for (int s = 0; s < segments; ++s) {
+    for (std::uint32_t k = 0; k < np; ++k) {
+      const std::uint32_t a = static_cast<std::uint32_t>(s) * np + k;
+      const std::uint32_t b = static_cast<std::uint32_t>(s) * np + (k + 1) % np;
+      const vec3 out = m->normals[a] + m->normals[b + np];
+      m->add_quad(a, b, b + np, a + np, glm::dot(out, out) > 1e-8f ? out : m->normals[a]);
+    }
+  }
+  // Flat end caps of a partial sweep: a fan over the convex cross-section.
+  if (!full) {
+    const vec2 mid{(inner_radius + outer_radius) * 0.5f, 0.0f};
+    for (int end = 0; end < 2; ++end) {
+      const float a = angle(end == 0 ? 0 : segments);
+      const vec3 dir = on_circle(a);
+      const vec3 tangent{-std::sin(a), 0.0f, std::cos(a)};  // the way the sweep turns
+      const vec3 n = tangent * (end == 0 ? -1.0f : 1.0f) * (sweep_degrees < 0.0f ? -1.0f : 1.0f);
+      const std::uint32_t centre = m->add_vertex(dir * mid.x, n, {0.5f, 0.5f});
+      const auto first = static_cast<std::uint32_t>(m->positions.size());
+      for (const ProfilePoint& q : profile) {
+        m->add_vertex(dir * q.p.x + vec3(0, q.p.y, 0), n,
+                      {(q.p.x - inner_radius) / (outer_radius - inner_radius), q.p.y / (2.0f * hh) + 0.5f});
+      }
+      for (std::uint32_t k = 0; k < np; ++k) m->add_triangle(centre, first + k, first + (k + 1) % np, n);
+    }
+  }
+  return m;
+}
+
 std::shared_ptr<Mesh> disc_sector(float radius, float height, float start_degrees, float sweep_degrees, int segments) {
   return ring_sector(0.0f, radius, height, start_degrees, sweep_degrees, segments);
 }

@@ -45,12 +45,18 @@ class Mesh {
   std::uint32_t gpu_version = 0;
   std::uint32_t gpu_vao = 0, gpu_vbo = 0, gpu_ibo = 0;
   std::uint64_t gpu_context = 0;
+  // Local bounds as of `bounds_version` (culling reads them without walking the positions).
+  std::uint32_t bounds_version = 0;
+  vec3 cached_bounds_min{0.0f}, cached_bounds_max{0.0f};
 };
 
 // Every shape is centred on its local origin, with Y up; angles are degrees about +Y, 0 along +X,
 // increasing towards +Z. Segment counts below their minimum are raised to it.
 namespace meshes {
 std::shared_ptr<Mesh> box(const vec3& size = vec3(1.0f));
+// A box whose edges and corners are rounded with `radius` (kept within half the smallest side;
+// 0 gives a plain box), each rounding in `segments` steps, with smooth normals around the rounding.
+std::shared_ptr<Mesh> rounded_box(const vec3& size = vec3(1.0f), float radius = 0.1f, int segments = 3);
 std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 // Total height includes both hemispheres (height >= 2 * radius).
@@ -60,6 +66,12 @@ std::shared_ptr<Mesh> torus(float major_radius = 1.0f, float minor_radius = 0.25
 // start_degrees sweeping sweep_degrees (360: the full ring, no end caps).
 std::shared_ptr<Mesh> ring_sector(float inner_radius, float outer_radius, float height, float start_degrees,
                                   float sweep_degrees, int segments = 16);
+// A ring sector whose four long edges (top and bottom, inner and outer) are rounded with `radius`
+// (kept within half the wall's thickness and height), each in `bevel_segments` steps; the end caps
+// of a partial sweep are flat.
+std::shared_ptr<Mesh> rounded_ring_sector(float inner_radius, float outer_radius, float height, float start_degrees,
+                                          float sweep_degrees, float radius = 0.1f, int segments = 16,
+                                          int bevel_segments = 3);
 // A slice of a thick disc: a ring sector with no hole.
 std::shared_ptr<Mesh> disc_sector(float radius, float height, float start_degrees, float sweep_degrees,
                                   int segments = 16);

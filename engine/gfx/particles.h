@@ -86,7 +86,7 @@ class ParticleSystem : public Behaviour {
   float emit_debt_ = 0.0f;
   bool burst_pending_ = false;
   std::uint64_t rng_;
-  int list_slot_ = -1;
+  gfx::ListSlot list_slot_;
 };
 
 }  // namespace pb

@@ -1,6 +1,7 @@
-// The forward renderer: draws every camera's view of the world, then the screen-space batch.
+// The forward renderer: draws every camera's view of the world in passes, then the screen-space batch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,7 +9,40 @@
 #include "engine/core/engine.h"
 #include "engine/gfx/batch2d.h"
 
+namespace pb {
+class Camera;
+}
+
 namespace pb::gfx {
+
+// The passes of a frame, in the order they run. The shadow pass runs once a frame (for the main
+// camera); the camera passes run for each camera in order; the overlay once over everything.
+enum class RenderPass : std::uint8_t {
+  Shadow,       // the main light's shadow map: depth of opaque casters seen from the light
+  Background,   // the camera's clear: flat colour or vertical gradient
+  Opaque,       // lit and unlit opaque meshes, near to far, with shadows, blobs after them
+  Transparent,  // blended meshes, far to near, without writing depth
+  Sprites,      // sprites and particles as blended quads
+  Overlay,      // the screen-space batch (UI, text), in pixels
+};
+
+// What the last drawn frame did, for tests and --stats.
+struct FrameReport {
+  struct Pass {
+    RenderPass pass;
+    int camera;  // index into `cameras`, -1 for the shadow and overlay passes
+    std::uint32_t draw_calls;
+  };
+  static constexpr std::size_t kMaxPasses = 64;
+  std::array<Pass, kMaxPasses> passes{};
+  std::size_t pass_count = 0;
+  std::vector<const Camera*> cameras;  // in the order they were drawn
+  std::uint32_t draw_calls = 0;
+  std::uint32_t meshes_drawn = 0;   // opaque and transparent, all cameras
+  std::uint32_t meshes_culled = 0;  // outside a camera's view
+  std::uint32_t shadow_casters = 0;
+  std::uint32_t blob_shadows = 0;
+};
 
 // Draws in System::render. Until a host attaches a GL context (and after it detaches) it draws
 // nothing and only empties the batch, so headless logic never depends on rendering.
@@ -26,25 +60,60 @@ class Renderer : public System {
   // Before the context goes away: frees what the renderer made while it is still current.
   void detach_context();
   [[nodiscard]] bool has_context() const { return gl_ != nullptr; }
-  // The framebuffer to draw into (0: the window) and its size in pixels.
+  // The framebuffer to draw into (0: the window) and its size in pixels. A framebuffer other than
+  // the window's is drawn through a multisampled one of the renderer's own and resolved into it at
+  // the end of each frame, so what is read back from it has smooth edges.
   void set_target(std::uint32_t framebuffer, int width, int height);
+  // Samples per pixel for such a target (1: none); kept within what the driver offers. Default 4.
+  void set_multisample(int samples);
+  [[nodiscard]] int multisample() const;
 
   void render() override;
   // Waits until the GL has carried out everything drawn so far. A window's swap does this; an
   // offscreen run has no swap, and a driver left to queue frames keeps every one in memory (and
   // frame times would count only the queuing). No-op without a context.
   void finish_frame();
+
+  // With this on, a frame whose picture would be the same as the last one drawn is not drawn
+  // again (the window keeps showing it); the host then skips its swap. Off by default.
+  void set_skip_unchanged(bool on) { skip_unchanged_ = on; }
+  // The next frame is drawn whatever it shows (the window was exposed, a screenshot is due).
+  void redraw() { force_redraw_ = true; }
+  // Whether the last render() drew (false: no context, or skipped as unchanged).
+  [[nodiscard]] bool drew_last_frame() const { return drew_last_frame_; }
+
   // Frames actually drawn with GL (for tests and stats).
   [[nodiscard]] std::uint64_t frames_drawn() const { return frames_drawn_; }
+  [[nodiscard]] const FrameReport& last_frame() const { return report_; }
 
  private:
   struct Gl;
+  struct View;
+  [[nodiscard]] std::uint64_t picture_signature() const;
+  void free_dead_names();
+  void collect_lights();
+  void sort_cameras();
+  void collect(View& view);
+  void shadow_pass(const View& view);
+  void background_pass(const View& view);
+  void opaque_pass(const View& view);
+  void transparent_pass(const View& view);
+  void sprite_pass(const View& view);
+  void overlay_pass();
+  void begin_pass(RenderPass pass, int camera);
+
   Batch2D overlay_;
   std::unique_ptr<Gl> gl_;
   std::uint32_t target_ = 0;
   int width_ = 540;
   int height_ = 960;
+  int samples_wanted_ = 4;
   std::uint64_t frames_drawn_ = 0;
+  bool skip_unchanged_ = false;
+  bool force_redraw_ = true;
+  bool drew_last_frame_ = false;
+  std::uint64_t last_signature_ = 0;
+  FrameReport report_;
 };
 
 // The renderer of the current engine, or nullptr.

@@ -27,4 +27,8 @@ Light::~Light() { gfx::ComponentList<Light>::remove(list_slot_); }
 void Light::on_enable() { gfx::ComponentList<Light>::add(this, list_slot_); }
 void Light::on_disable() { gfx::ComponentList<Light>::remove(list_slot_); }
 
+DistanceFog::~DistanceFog() { gfx::ComponentList<DistanceFog>::remove(list_slot_); }
+void DistanceFog::on_enable() { gfx::ComponentList<DistanceFog>::add(this, list_slot_); }
+void DistanceFog::on_disable() { gfx::ComponentList<DistanceFog>::remove(list_slot_); }
+
 }  // namespace pb

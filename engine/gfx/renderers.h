@@ -13,6 +13,13 @@
 
 namespace pb {
 
+// How a mesh renderer darkens what is under it.
+enum class ShadowStyle : std::uint8_t {
+  None,  // casts nothing
+  Map,   // drawn into the main light's shadow map (the full shape, on every receiver)
+  Blob,  // a soft round patch on the surface below, far cheaper than the map
+};
+
 // Draws a mesh with a shared material, optionally tinted through its own property block.
 // Disabling the component (or deactivating its object) hides it.
 class MeshRenderer : public Component {
@@ -38,6 +45,11 @@ class MeshRenderer : public Component {
   // What is drawn: the block's colour when it sets one, else the material's (white without one).
   [[nodiscard]] Color color(std::string_view property = "_Color") const;
 
+  // Opaque lit meshes cast into the shadow map and receive it unless told otherwise; blended and
+  // unlit ones never take part in the map (a blob still works for them).
+  ShadowStyle shadow = ShadowStyle::Map;
+  bool receive_shadows = true;
+
   void on_enable() override;
   void on_disable() override;
   void describe(DumpFields& out) const override;
@@ -47,7 +59,7 @@ class MeshRenderer : public Component {
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Material> material_;
   MaterialOverrides block_;
-  int list_slot_ = -1;
+  gfx::ListSlot list_slot_;
 };
 
 // A textured quad in the object's XY plane, facing -Z, sized by its sprite (pixels per unit)
@@ -69,7 +81,7 @@ class SpriteRenderer : public Component {
 
  private:
   friend class gfx::ComponentList<SpriteRenderer>;
-  int list_slot_ = -1;
+  gfx::ListSlot list_slot_;
 };
 
 // The scene's one directional light: it shines along its object's forward axis. With several
@@ -79,15 +91,43 @@ class Light : public Component {
   ~Light() override;
   Color color = Color::white();
   float intensity = 1.0f;
-  // The colour of light that reaches every surface from all around.
+  // The light that reaches every surface from all around: `ambient` from the sky above, blending
+  // into `ground_ambient` for surfaces that face down.
   Color ambient = Color{0.42f, 0.44f, 0.5f, 1.0f};
+  Color ground_ambient = Color{0.36f, 0.33f, 0.32f, 1.0f};
+  // How dark the shadow map's shadows are (0: no shadow map at all, 1: direct light fully blocked),
+  // and how far from the camera they reach (the map covers what the camera sees up to there).
+  float shadow_strength = 0.6f;
+  float shadow_distance = 40.0f;
 
   void on_enable() override;
   void on_disable() override;
 
  private:
   friend class gfx::ComponentList<Light>;
-  int list_slot_ = -1;
+  gfx::ListSlot list_slot_;
+};
+
+}  // namespace pb
+
+namespace pb {
+
+// Distance fog for the scene: lit and unlit meshes fade into `color` between `start` and `end`
+// world units from the camera (linear). The first enabled one counts; sprites and the overlay
+// are not fogged.
+class DistanceFog : public Component {
+ public:
+  ~DistanceFog() override;
+  Color color = Color::rgba8(230, 236, 245);
+  float start = 20.0f;
+  float end = 80.0f;
+
+  void on_enable() override;
+  void on_disable() override;
+
+ private:
+  friend class gfx::ComponentList<DistanceFog>;
+  gfx::ListSlot list_slot_;
 };
 
 }  // namespace pb

@@ -129,6 +129,9 @@ int run(const Options& options, const App& app) {
     if (automation && limit < 0 && automation->script_over()) break;
     const float dt = clock.next_frame();
     played += dt;
+    // Only the frame that is saved is multisampled: nobody sees the others, and a software GL
+    // pays several times over for the samples.
+    if (offscreen && !shot_at_end) renderer->set_multisample(frame + 1 == shot_at ? 4 : 1);
     stats.begin_frame();
     engine.frame(dt);
     if (offscreen) renderer->finish_frame();

@@ -73,15 +73,25 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window =
-      SDL_CreateWindow("playbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Smooth edges: 4x multisampling where the display offers it, else 2x, else none.
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  for (const int samples : {4, 2, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window = SDL_CreateWindow("playbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) continue;
+    context = SDL_GL_CreateContext(window);
+    if (context) break;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
   if (!window) {
     reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     reason = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
@@ -156,6 +166,9 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           update_size(engine);
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          if (auto* r = engine.system<gfx::Renderer>()) r->redraw();
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           engine.set_focus(false);
           engine.prefs().commit();
@@ -187,6 +200,8 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
                      FrameStats& stats) {
   gfx::Renderer* renderer = engine.system<gfx::Renderer>();
   if (renderer && !renderer->attach_context()) renderer = nullptr;
+  // A screen where nothing changed keeps showing its last picture instead of drawing it again.
+  if (renderer) renderer->set_skip_unchanged(true);
   // Immediate-mode labels and buttons draw through ImGui once there is a context to draw into.
   UiSystem* ui = renderer ? engine.system<UiSystem>() : nullptr;
   if (ui) ui->enable_imgui_drawing();
@@ -225,12 +240,15 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
     last = now;
+    // Immediate-mode drawing is not part of the renderer's picture, so frames with any are drawn.
+    if (renderer && (frame == screenshot_at || (ui && !ui->gui().items().empty()))) renderer->redraw();
     stats.begin_frame();
     engine.frame(dt);
-    if (ui) ui->render_imgui();  // over the scene and the canvases
+    const bool drew = !renderer || renderer->drew_last_frame();
+    if (ui && drew) ui->render_imgui();  // over the scene and the canvases
     stats.end_frame();
     if (frame == screenshot_at) ok = save_screenshot(screenshot_file, 0, width_, height_) && ok;
-    SDL_GL_SwapWindow(as_window(window_));
+    if (drew) SDL_GL_SwapWindow(as_window(window_));
   }
   if (renderer) renderer->detach_context();
   return ok;

@@ -160,6 +160,22 @@ const MeshCase kMeshCases[] = {
      },
      6 + 6, true},
     {"quad", [] { return meshes::quad(); }, 2, false},
+    {"rounded box",
+     [] {
+       return meshes::rounded_box({1, 2, 3}, 0.2f, 3);
+     },
+     6 * 7 * 7 * 2, true},
+    {"rounded box radius beyond half a side",
+     [] {
+       return meshes::rounded_box({1, 1, 1}, 5.0f, 2);
+     },
+     6 * 4 * 2, true},
+    {"rounded ring sector", [] { return meshes::rounded_ring_sector(1.0f, 2.0f, 0.5f, 10.0f, 45.0f, 0.1f, 6, 3); },
+     6 * 16 * 2 + 2 * 16, true},
+    {"rounded full ring", [] { return meshes::rounded_ring_sector(1.0f, 2.0f, 0.5f, 0.0f, 360.0f, 0.1f, 24, 2); },
+     24 * 12 * 2, true},
+    {"rounded negative sweep", [] { return meshes::rounded_ring_sector(1.0f, 2.0f, 0.5f, 0.0f, -90.0f, 0.2f, 8, 3); },
+     8 * 16 * 2, true},
 };
 
 class MeshShapes : public ::testing::TestWithParam<MeshCase> {};
@@ -207,6 +223,31 @@ INSTANTIATE_TEST_SUITE_P(Generators, MeshShapes, ::testing::ValuesIn(kMeshCases)
                              if (ch == ' ') ch = '_';
                            return n;
                          });
+
+// Rounding takes from the corners, never from the size: the bounds stay those of the plain shape.
+TEST(RoundedShapes, KeepTheSizeOfThePlainShape) {
+  auto box = meshes::rounded_box({1, 2, 3}, 0.3f, 4);
+  EXPECT_NEAR(glm::distance(box->bounds_min(), vec3(-0.5f, -1.0f, -1.5f)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(box->bounds_max(), vec3(0.5f, 1.0f, 1.5f)), 0.0f, 1e-5f);
+  // The corner is cut: no vertex lies near the plain box's corner.
+  for (const vec3& p : box->positions) EXPECT_GT(glm::distance(p, vec3(0.5f, 1.0f, 1.5f)), 0.1f);
+  // Radius 0 is the plain box.
+  EXPECT_EQ(meshes::rounded_box({1, 2, 3}, 0.0f)->triangle_count(), meshes::box({1, 2, 3})->triangle_count());
+
+  auto ring = meshes::rounded_ring_sector(1.0f, 2.0f, 0.5f, 0.0f, 90.0f, 0.15f, 8, 3);
+  float lo = 1e9f, hi = 0.0f;
+  for (const vec3& p : ring->positions) {
+    const float r = std::hypot(p.x, p.z);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+    EXPECT_LE(std::abs(p.y), 0.25f + 1e-5f);
+    EXPECT_GE(p.x, -1e-4f);  // the quarter from +X towards +Z
+    EXPECT_GE(p.z, -1e-4f);
+  }
+  EXPECT_NEAR(lo, 1.0f, 1e-4f);
+  EXPECT_NEAR(hi, 2.0f, 1e-4f);
+  EXPECT_NEAR(ring->bounds_max().y, 0.25f, 1e-5f);
+}
 
 TEST(MeshShapesErrors, BadInputGivesEmptyMeshAndError) {
   LogCapture log;

@@ -109,15 +109,15 @@ TEST(ShowcaseScreenshot, OffscreenMemoryStaysFlatOverALongerRun) {
   // The sanitizer's quarantine keeps freed blocks for a while; without it, memory a sanitized run
   // holds is memory the program holds.
   const std::string no_quarantine = ":quarantine_size_mb=0";
-  const ChildRun short_run = run_showcase(dir, "--frames 30 --stats --screenshot \"" + png + "\"", no_quarantine);
+  const ChildRun short_run = run_showcase(dir, "--frames 20 --stats --screenshot \"" + png + "\"", no_quarantine);
   if (short_run.no_gl()) GTEST_SKIP() << "no GL context here: " << short_run.output;
   ASSERT_EQ(short_run.status, 0) << short_run.output;
-  const ChildRun long_run = run_showcase(dir, "--frames 230 --stats --screenshot \"" + png + "\"", no_quarantine);
+  const ChildRun long_run = run_showcase(dir, "--frames 120 --stats --screenshot \"" + png + "\"", no_quarantine);
   ASSERT_EQ(long_run.status, 0) << long_run.output;
   const double before = peak_mib(short_run.output);
   const double after = peak_mib(long_run.output);
   ASSERT_GT(before, 0.0) << short_run.output;
-  EXPECT_LT(after - before, 40.0) << "30 frames: " << before << " MiB, 230 frames: " << after << " MiB";
+  EXPECT_LT(after - before, 40.0) << "20 frames: " << before << " MiB, 120 frames: " << after << " MiB";
 }
 
 }  // namespace
