@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
@@ -128,8 +129,11 @@ struct Signature {
     for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   }
   template <class T>
-  void add(const T& value) {
-    add(&value, sizeof value);
+  requires(!std::is_pointer_v<T>) void add(const T& value) { add(&value, sizeof value); }
+  // Which object, not what it holds.
+  void add(const void* identity) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(identity);
+    add(&bits, sizeof bits);
   }
 };
 
@@ -639,13 +643,12 @@ void Renderer::render() {
   free_dead_names();
 
   // Offscreen targets are drawn multisampled and resolved at the end.
+  // (The multisampled buffers stay while unused, so turning samples off and on costs nothing.)
   gl.draw_fbo = target_;
   const int samples = std::min(samples_wanted_, gl.max_samples);
   if (target_ != 0 && samples > 1) {
     gl.ensure_msaa(width_, height_, samples);
     if (gl.msaa_fbo) gl.draw_fbo = gl.msaa_fbo;
-  } else {
-    gl.free_msaa();
   }
 
   collect_lights();

@@ -130,12 +130,14 @@ int run(const Options& options, const App& app) {
     const float dt = clock.next_frame();
     played += dt;
     // Only the frame that is saved is multisampled: nobody sees the others, and a software GL
-    // pays several times over for the samples.
-    if (offscreen && !shot_at_end) renderer->set_multisample(frame + 1 == shot_at ? 4 : 1);
+    // pays several times over for the samples. The first frame is too, so that the buffers and
+    // the driver's multisampled programs are made while loading rather than in a measured frame.
+    if (offscreen && !shot_at_end) renderer->set_multisample(frame == 0 || frame + 1 == shot_at ? 4 : 1);
     stats.begin_frame();
     engine.frame(dt);
     if (offscreen) renderer->finish_frame();
     stats.end_frame();
+    if (offscreen && renderer->drew_last_frame()) stats.count_draw_calls(renderer->last_frame().draw_calls);
     if (frame + 1 == shot_at)
       shot_ok = save_screenshot(options.screenshot, offscreen->framebuffer(), options.width, options.height);
   }

@@ -41,6 +41,10 @@ void FrameStats::end_frame() {
   }
 }
 
+void FrameStats::count_draw_calls(std::uint32_t calls) {
+  if (draw_calls_.size() < draw_calls_.capacity()) draw_calls_.push_back(static_cast<float>(calls));
+}
+
 std::string FrameStats::report() const {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -59,10 +63,15 @@ std::string FrameStats::report() const {
                         steady_frames ? static_cast<double>(steady_allocs) / static_cast<double>(steady_frames) : 0.0,
                         worst)
           : std::string("not counted in this executable");
-  return fmt::format(
-      "frames: {}\nframe time: median {:.3f} ms, p99 {:.3f} ms\nallocations: {}\npeak memory: {:.1f} MiB\n",
-      frame_ms_.size(), percentile(frame_ms_, 0.5), percentile(frame_ms_, 0.99), allocations,
-      static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::string text =
+      fmt::format("frames: {}\nframe time: median {:.3f} ms, p99 {:.3f} ms\nallocations: {}\npeak memory: {:.1f} MiB\n",
+                  frame_ms_.size(), percentile(frame_ms_, 0.5), percentile(frame_ms_, 0.99), allocations,
+                  static_cast<double>(usage.ru_maxrss) / 1024.0);
+  if (!draw_calls_.empty()) {
+    text += fmt::format("draw calls: median {:.0f} per drawn frame ({} frames drawn)\n", percentile(draw_calls_, 0.5),
+                        draw_calls_.size());
+  }
+  return text;
 }
 
 }  // namespace pb::host

@@ -12,15 +12,20 @@ class FrameStats {
   FrameStats() {
     frame_ms_.reserve(1 << 16);
     allocs_.reserve(1 << 16);
+    draw_calls_.reserve(1 << 16);
   }
   void begin_frame();
   void end_frame();
-  // Median and 99th percentile frame time, allocations per frame after the first second, peak memory.
+  // The draw calls of a frame that was drawn (frames without a call to this are not counted).
+  void count_draw_calls(std::uint32_t calls);
+  // Median and 99th percentile frame time, allocations per frame after the first second, peak memory,
+  // and the median draw calls of drawn frames.
   [[nodiscard]] std::string report() const;
 
  private:
   std::vector<float> frame_ms_;
   std::vector<std::uint32_t> allocs_;
+  std::vector<float> draw_calls_;
   std::uint64_t start_ns_ = 0;
   std::uint64_t start_allocs_ = 0;
 };

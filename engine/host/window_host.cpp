@@ -247,6 +247,7 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
     const bool drew = !renderer || renderer->drew_last_frame();
     if (ui && drew) ui->render_imgui();  // over the scene and the canvases
     stats.end_frame();
+    if (renderer && drew) stats.count_draw_calls(renderer->last_frame().draw_calls);
     if (frame == screenshot_at) ok = save_screenshot(screenshot_file, 0, width_, height_) && ok;
     if (drew) SDL_GL_SwapWindow(as_window(window_));
   }
