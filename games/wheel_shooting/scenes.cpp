@@ -38,7 +38,7 @@ namespace {
 
 constexpr Color kInk = Color::rgba8(40, 44, 72);
 constexpr Color kSoftInk = Color::rgba8(110, 116, 140);
-constexpr Color kCard = Color::rgba8(255, 255, 255, 250);
+constexpr Color kCard = Color::white();
 constexpr Color kShade = Color{0.08f, 0.09f, 0.18f, 0.55f};
 constexpr Color kPrimary = Color::rgba8(255, 92, 122);
 constexpr Color kSecondary = Color::rgba8(88, 120, 255);
