@@ -10,7 +10,7 @@ namespace pb::wheel {
 
 void CircleTurn::on_start() {
   const Ref<CircleTurn> self(this);
-  pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([self] {
+  drop_ = pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([self] {
     CircleTurn* turn = self.get();
     if (turn != nullptr && turn->enabled()) turn->rotatecircle();
   });
@@ -19,6 +19,7 @@ void CircleTurn::on_start() {
 void CircleTurn::stop_turning() {
   set_enabled(false);
   swing_.kill();
+  drop_.complete();
 }
 
 void CircleTurn::start_swing(float degrees, float pause) {

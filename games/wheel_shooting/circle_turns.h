@@ -15,7 +15,8 @@ class CircleTurn : public Behaviour {
   void on_start() override;
   // Called by the drop tween when the wheel has arrived; a stopped wheel stays still.
   virtual void rotatecircle() {}
-  // Disables the pattern and freezes its swing where it is.
+  // Disables the pattern and freezes its swing where it is; a wheel still dropping lands at once,
+  // so the slide of finished wheels starts from its place.
   void stop_turning();
   [[nodiscard]] bool swinging() const { return swing_.is_active(); }
 
@@ -28,6 +29,7 @@ class CircleTurn : public Behaviour {
  private:
   float drop_seconds_;
   Ease drop_ease_;
+  Tween drop_;
   Tween swing_;
 };
 

@@ -82,6 +82,18 @@ TEST_F(Round, TwoWheelsOfThreeAndFourBallsCompleteTheLevelAndShowTheIntro) {
   EXPECT_EQ(wheel(1), nullptr);
 }
 
+TEST_F(Round, AWheelFinishedWhileStillDroppingSlidesDownFromItsPlace) {
+  start({{"C_Level", 2}, {"hearts", 50}});
+  empty_wheel(*round, world);  // wheel 1 arrives from height 20
+  for (int left = round->balls_left(); left > 0; --left) round->HitBall();
+  world.advance(0.45);  // its drop takes 0.6 s; the change comes 0.4 s after the last shot
+  ASSERT_EQ(round->circle_number(), 2);
+  world.advance(1.0);
+  EXPECT_NEAR(wheel(1)->position().y, -2.98f, 1e-3f);
+  EXPECT_NEAR(wheel(0)->position().y, -2.0f * 2.98f, 1e-3f);
+  EXPECT_NEAR(wheel(2)->position().y, 0.0f, 1e-3f);
+}
+
 TEST_F(Round, FromLevelSevenTheWheelsTakeColoursZeroThenTwo) {
   start({{"C_Level", 7}, {"hearts", 50}});
   EXPECT_EQ(BallScript::oneColor, ColorScript::ColorArray[0]);
