@@ -90,7 +90,7 @@ void GameManager::show_level() {
 void GameManager::on_frame() {
   SoundToggle();
   if (!started) {
-    start_routine(InsPlayer());
+    InsPlayer();
     started = true;
   }
   set_roller_speed(gameStarted ? RollerMotion::kPlaySpeed : 0.0f, true);
@@ -115,23 +115,36 @@ void GameManager::NextFace() { start_sequence(Sequence::NextFace); }
 
 void GameManager::start_sequence(Sequence kind) {
   if (sequences_.capacity() == 0) sequences_.reserve(256);
-  sequences_.push_back({pb::time().time() + kSequenceWait, kind});
+  const double wait = kind == Sequence::InsPlayer ? kSpawnWait : kSequenceWait;
+  sequences_.push_back({pb::time().time() + wait, kind});
 }
 
 void GameManager::on_late_frame() {
   // After the frame's routines, where a routine's wait would have ended: each sequence's end runs
   // in the frame its 0.5 s are over, oldest first.
   const double now = pb::time().time() + 1e-9;
-  std::size_t done = 0;
-  while (done < sequences_.size() && sequences_[done].due <= now) {
-    const Sequence kind = sequences_[done++].kind;
-    if (kind == Sequence::GameOver) {
-      game_over_end();
-    } else {
-      next_face_end();
+  const std::size_t count = sequences_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Pending p = sequences_[i];
+    if (p.due > now) {
+      sequences_[kept++] = p;
+      continue;
+    }
+    switch (p.kind) {
+      case Sequence::NextFace:
+        next_face_end();
+        break;
+      case Sequence::GameOver:
+        game_over_end();
+        break;
+      case Sequence::InsPlayer:
+        ins_player_end();
+        break;
     }
   }
-  sequences_.erase(sequences_.begin(), sequences_.begin() + static_cast<std::ptrdiff_t>(done));
+  sequences_.erase(sequences_.begin() + static_cast<std::ptrdiff_t>(kept),
+                   sequences_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void GameManager::GameStart() {
@@ -221,14 +234,26 @@ void GameManager::show_faces_up_to(int face) {
   for (int i = 0; i < 4; ++i) show(*all[static_cast<std::size_t>(i)], i + 1 <= face);
 }
 
-Routine GameManager::InsPlayer() {
-  co_await seconds(2.0f);
+void GameManager::InsPlayer() { start_sequence(Sequence::InsPlayer); }
+
+void GameManager::ins_player_end() {
   House* h = house();
-  if (h == nullptr || h->currentFace < 2 || h->currentFace > 4 || player == nullptr) co_return;
+  if (h == nullptr || h->currentFace < 2 || h->currentFace > 4 || player == nullptr) return;
   Object* spawn = spawnPosition.get();
   if (spawn == nullptr) {
     Log::error("GameManager: no spawnPosition; the roller of face {} is not placed.", h->currentFace);
-    co_return;
+    return;
+  }
+  // A roller made with the scene and kept switched off until now, fresh as a new one: the face
+  // change then makes nothing.
+  while (!spareRollers.empty()) {
+    Object* roller = spareRollers.back().get();
+    spareRollers.pop_back();
+    if (roller == nullptr) continue;
+    roller->set_position(spawn->position());
+    roller->set_rotation(spawn->rotation());
+    roller->set_active(true);
+    return;
   }
   pb::engine().instantiate(*player, spawn->position(), spawn->rotation());
 }

@@ -76,6 +76,8 @@ class GameManager : public Behaviour {
   Ref<Object> hud;
   Ref<Text> faceText;
   Ref<PaintPool> paintPool;
+  // Rollers for the faces after the first, made with the scene and switched off; used last first.
+  std::vector<Ref<Object>> spareRollers;
 
  private:
   Color color1, color2, color3, color4, color5;
@@ -98,10 +100,10 @@ class GameManager : public Behaviour {
   // Plays the level again from its start menu; the level count stays.
   void RestartLevel();
 
-  Routine InsPlayer();
-  // GameOver and NextFace start a sequence that ends 0.5 s later (the frame check starts one every
-  // frame while no marker is left, so several overlap). They are kept as due times rather than a
-  // routine each, so the repeats allocate nothing.
+  void InsPlayer();
+  // InsPlayer starts a sequence that ends 2 s later, GameOver and NextFace one that ends 0.5 s
+  // later (the frame check starts one every frame while no marker is left, so several overlap).
+  // They are kept as due times rather than a routine each, so the repeats allocate nothing.
   void GameOver();
   void NextFace();
   Routine CameraMovePause();
@@ -120,15 +122,17 @@ class GameManager : public Behaviour {
   void show_faces_left();
   void paint_finished_face(int face);
 
-  enum class Sequence : std::uint8_t { NextFace, GameOver };
+  enum class Sequence : std::uint8_t { NextFace, GameOver, InsPlayer };
   struct Pending {
     double due;
     Sequence kind;
   };
   static constexpr double kSequenceWait = 0.5;
+  static constexpr double kSpawnWait = 2.0;
   void start_sequence(Sequence kind);
   void game_over_end();
   void next_face_end();
+  void ins_player_end();
 
   std::vector<Pending> sequences_;  // by due time
   std::vector<Object*> scratch_;

@@ -387,6 +387,12 @@ void build_level(Engine& engine, const HouseLayout& layout) {
     spawn.set_position(start);
     spawn.set_rotation(first_heading);
   }
+  std::vector<Ref<Object>> spares;
+  for (std::size_t i = 1; i < face_count && roller != nullptr; ++i) {
+    Object& spare = engine.instantiate(*roller, spawn.position(), spawn.rotation());
+    spare.set_active(false);
+    spares.emplace_back(&spare);
+  }
 
   // --- confetti over the house, shown with the level-complete panel
   Object& confetti = engine.create_object("Confetti");
@@ -483,6 +489,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   gm.hud = &hud;
   gm.faceText = &face_text;
   gm.paintPool = &pool;
+  gm.spareRollers = std::move(spares);
 }
 
 void register_facade_colouring(Registry& registry) {

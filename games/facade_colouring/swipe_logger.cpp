@@ -10,16 +10,22 @@
 
 namespace pb::facade {
 
-void SwipeLogger::on_create() {
-  asd = object().get_component<AudioSource>();
+void SwipeLogger::on_create() { asd = object().get_component<AudioSource>(); }
+
+// Subscribed while enabled: a roller kept switched off for a later face hears no swipes meant for
+// the one in play.
+void SwipeLogger::on_enable() {
+  if (subscribed_) return;
   subscription_ = input().swipes().swiped.subscribe([this](const Swipe& s) { HandleSwipe(s); });
   subscribed_ = true;
 }
 
-void SwipeLogger::on_destroy() {
+void SwipeLogger::on_disable() {
   if (subscribed_) input().swipes().swiped.unsubscribe(subscription_);
   subscribed_ = false;
 }
+
+void SwipeLogger::on_destroy() { on_disable(); }
 
 void SwipeLogger::HandleSwipe(const Swipe& swipe) {
   // A drag that began on a control or a panel belongs to the interface, not to the roller behind it.

@@ -13,8 +13,11 @@ class SwipeLogger : public RollerMotion {
  public:
   Ref<AudioSource> asd;
 
-  // Subscribes to the swipe source; unsubscribes when the roller goes (at every face change).
+  // Subscribed to the swipe source while enabled; unsubscribed when the roller goes (at every face
+  // change).
   void on_create() override;
+  void on_enable() override;
+  void on_disable() override;
   void on_destroy() override;
   void on_frame() override;
 
