@@ -21,6 +21,7 @@
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/paint_pool.h"
+#include "games/facade_colouring/roller_motion.h"
 #include "tests/support/test_world.h"
 
 namespace pb::facade {
@@ -259,6 +260,29 @@ TEST_F(GameManagerTest, ASwipeOnAPanelNeverRollsTheRollerBehindIt) {
   world.step();
   swipe_right();
   EXPECT_GT(roller->position().x, start.x + 1.5f) << "on the play area the same swipe rolls";
+}
+
+TEST_F(GameManagerTest, TheNextFacesRollerArrivesIdleWhateverWasSwipedBefore) {
+  play(kThreeFaces);
+  gm->GameStart();
+  world.advance(1.5);
+  Input& in = *world->system<Input>();
+  const vec2 middle = world->system<UiSystem>()->screen_size() * 0.5f;
+  in.touch_down(0, middle);
+  world.step();
+  in.touch_move(0, middle + vec2(80.0f, 0.0f));
+  world.step();
+  in.touch_up(0, middle + vec2(80.0f, 0.0f));
+  world.advance(3.0);  // the right roll paints face 1; the house turns; face 2's roller comes
+  ASSERT_EQ(house->currentFace, 2);
+  Object* roller = world->find_with_tag("Player");
+  ASSERT_NE(roller, nullptr);
+  EXPECT_NEAR(glm::distance(roller->position(), gm->spawnPosition->position()), 0.0f, 1e-4f);
+  for (const RollerMotion* m : roller->get_components<RollerMotion>()) {
+    EXPECT_FALSE(m->started || m->up || m->down || m->left || m->right) << "no direction given yet";
+    EXPECT_FALSE(m->moving);
+  }
+  EXPECT_EQ(world->find_all_with_tag("Player").size(), 1u);
 }
 
 TEST_F(GameManagerTest, BackKeyClosesTheSettingsPanelThenGoesHome) {
