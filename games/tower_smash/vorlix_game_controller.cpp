@@ -2,9 +2,11 @@
 #include "games/tower_smash/vorlix_game_controller.h"
 
 #include "device/vorlix_ads_manager.h"
+#include "device/vorlix_vibration.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
+#include "engine/motion/juice.h"
 #include "engine/motion/tween.h"
 #include "games/tower_smash/vorlix_camera_follow.h"
 #include "games/tower_smash/vorlix_gradient_background.h"
@@ -93,6 +95,10 @@ void VorlixGameController::win_game() {
   prefs().set_int(CURRENT_SCORE_PREFS_NAME, score);
   prefs().set_int(LAST_LEVEL_PREFS_NAME, currentLevelIndex + 1);
   if (ParticleSystem* p = winParticle.get()) p->play();
+  juice::shake(0.12f, 0.3f);
+  if (audioSettings && services::VorlixGameSettingsPrefs::Get<bool>("vibration")) {
+    device::VorlixVibration::Vibrate(audioSettings->shortVibration);
+  }
   if (VorlixUIController* ui = uiController.get()) ui->ShowWinPanel();
 }
 

@@ -5,6 +5,7 @@
 
 #include "device/vorlix_vibration.h"
 #include "engine/core/engine.h"
+#include "engine/motion/juice.h"
 #include "engine/physics/physics_world.h"
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_level_controller.h"
@@ -38,6 +39,7 @@ void VorlixPlayerController::on_create() {
   comboActiveTime = projectData->comboActiveTime;
   comboTimePerDestruct = 1.0f / static_cast<float>(comboRequireColums);
   hits_.reserve(16);
+  fireballClip_ = AudioClip::load("audio/sfx/whoosh");
 }
 
 void VorlixPlayerController::on_destroy() {
@@ -134,6 +136,8 @@ void VorlixPlayerController::Smashed() {
   smashing_.reset();
   VorlixGameController::SetScore(VorlixGameController::Score() + 1);
   ++destructInARow;
+  // A fireball shakes the tower with every ring it burns through.
+  if (isComboReached) juice::shake(0.07f, 0.12f);
   level->DestructPlatform(*ring);
   onPlayerDestructPlatform.raise(*ring);
 
@@ -158,6 +162,8 @@ void VorlixPlayerController::Smashed() {
     if (comboTimer >= 1.0f) {
       if (ParticleSystem* trail = playerTrailParticleSystem.get()) trail->stop();
       show_fireball(true);
+      juice::shake(0.18f, 0.3f);
+      if (fireballClip_) VorlixAudioController::PlaySound(fireballClip_, AudioType::Sound, 0.8f);
       isComboReached = true;
       if (comboFillbarImage) {
         comboFillbarImage->color = Color{0.95f, 0.25f, 0.2f, 1.0f};
@@ -177,6 +183,8 @@ void VorlixPlayerController::Smashed() {
 void VorlixPlayerController::Death(VorlixPlatform& platform) {
   platform.ScalePlatform();
   DestructPlayer();
+  juice::hit_stop(0.07f);
+  juice::shake(0.35f, 0.4f);
   if (audioSettings) VorlixAudioController::PlaySound(audioSettings->gameOverAudioClip, AudioType::Sound, 1.0f);
   if (services::VorlixGameSettingsPrefs::Get<bool>("vibration") && audioSettings) {
     device::VorlixVibration::Vibrate(audioSettings->longVibration);
@@ -212,7 +220,10 @@ void VorlixPlayerController::Revive() {
     if (Rigidbody* body = r.get()) body->object().set_active(false);
   }
   if (playerDestructedModel) playerDestructedModel->set_active(false);
-  if (playerTransform) playerTransform->set_active(true);
+  if (playerTransform) {
+    playerTransform->set_active(true);
+    juice::punch_scale(*playerTransform, 0.35f, 0.35f);
+  }
   isEnabled = true;
   VorlixGameController::Revive();
 }

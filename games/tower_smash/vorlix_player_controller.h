@@ -95,6 +95,7 @@ class VorlixPlayerController : public Behaviour {
   // The ring the running move-down tween lands on; the tween's completion smashes it.
   Ref<VorlixPlatform> smashing_;
   std::vector<Collider*> hits_;
+  std::shared_ptr<AudioClip> fireballClip_;
 };
 
 }  // namespace pb::tower

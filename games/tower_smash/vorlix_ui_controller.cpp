@@ -7,7 +7,7 @@
 
 #include "device/vorlix_share_controller.h"
 #include "engine/core/engine.h"
-#include "engine/motion/tween.h"
+#include "engine/motion/juice.h"
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_platform.h"
 #include "games/tower_smash/vorlix_player_controller.h"
@@ -67,6 +67,7 @@ void VorlixUIController::OnPlayerDestructPlatform(VorlixPlatform& platform) {
     fill->set_fill_amount(1.0f - static_cast<float>(platform.platformIndex) / static_cast<float>(totalPlatformsCount));
   }
   number(scoreText, VorlixGameController::Score());
+  if (Text* t = scoreText.get()) juice::punch_scale(t->object(), 0.16f, 0.18f);
 }
 
 void VorlixUIController::ShowGameOverPanel(bool showRevive) {
@@ -76,10 +77,12 @@ void VorlixUIController::ShowGameOverPanel(bool showRevive) {
   show(defaultGameOverPanel, false);
   if (showRevive) {
     show(reviveGameOverPanel, true);
+    if (Object* card = reviveGameOverPanel.get()) juice::punch_scale(*card, 0.08f, 0.3f);
     reviveCountdown = start_routine(ShowRevivePanel());
     return;
   }
   show(defaultGameOverPanel, true);
+  if (Object* card = defaultGameOverPanel.get()) juice::punch_scale(*card, 0.08f, 0.3f);
   if (Text* result = resultScoreText.get()) result->set_text("0");
   number(bestScoreText, VorlixGameController::BestScore());
   stop_routine(fill_);
@@ -95,18 +98,12 @@ Routine VorlixUIController::ShowRevivePanel() {
     if (counter < 0) {
       show(reviveGameOverPanel, false);
       reviveCountdown = {};
-      // Shown from the tween pass: a count-up started from inside this routine never resumed.
-      const Ref<VorlixUIController> self(this);
-      tweens().call_after(
-          0.0f,
-          [self] {
-            if (VorlixUIController* ui = self.get()) ui->ShowGameOverPanel(false);
-          },
-          this);
+      ShowGameOverPanel(false);
       co_return;
     }
     if (counter == 3) show(skipReviveButton, true);
     number(reviveTimer, counter);
+    if (Text* t = reviveTimer.get()) juice::punch_scale(t->object(), 0.25f, 0.3f);
     co_await seconds(1.0f);
   }
 }
@@ -126,6 +123,9 @@ void VorlixUIController::DisableGameOverPanel() { show(gameOverPanel, false); }
 
 void VorlixUIController::ShowWinPanel() {
   show(winPanel, true);
+  if (Object* panel = winPanel.get(); panel != nullptr && panel->child_count() > 0) {
+    juice::punch_scale(*panel->child(0), 0.12f, 0.35f);
+  }
   if (Text* t = levelText.get()) {
     t->set_text(services::VorlixMultilanguage::FormatWord("game.level", VorlixGameController::CurrentLevelIndex() + 1));
   }
