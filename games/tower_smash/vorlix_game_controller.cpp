@@ -62,8 +62,10 @@ void VorlixGameController::on_start() {
     Log::error("Level {} cannot be built: it has no ring shape.", currentLevelIndex + 1);
     return;
   }
+  // Room for the rings on the tower and as many again still flying apart (a smashed ring frees itself
+  // after 1 s, and a held ball smashes about 17 a second), so a long streak never grows the pool.
   pool_ = std::make_unique<services::VorlixPoolSimple>("Platform", level->levelPlatformType->platformTemplate,
-                                                       PLATFORMS_ON_START, true);
+                                                       2 * PLATFORMS_ON_START, true);
   if (VorlixLevelController* tower = levelController.get()) {
     tower->Init(pool_.get(), level);
     tower->SpawnPlatforms(PLATFORMS_ON_START);

@@ -34,7 +34,9 @@ void VorlixLevelController::SpawnPlatforms(int count) {
 
 void VorlixLevelController::SpawnAndInitializePlatform(int index) {
   if (platformPool == nullptr || level == nullptr || index < 0 || index >= ring_count()) return;
-  Object* ring = platformPool->GetPooledObject(true);
+  // Taken switched off and switched on once it hangs in the tower: its segments then join the
+  // tower's one turning body instead of each making a body of its own first.
+  Object* ring = platformPool->GetPooledObject(false);
   VorlixPlatform* platform = ring != nullptr ? ring->get_component<VorlixPlatform>() : nullptr;
   if (platform == nullptr) {
     Log::error("The ring pool gave no ring for ring {}; the tower has a hole there.", index);

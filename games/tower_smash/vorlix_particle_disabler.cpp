@@ -1,21 +1,22 @@
 // The 0.1 s check loop.
 #include "games/tower_smash/vorlix_particle_disabler.h"
 
+#include "engine/core/engine.h"
+
 namespace pb::tower {
 
 void VorlixParticleDisabler::on_enable() {
   ps = object().get_component<ParticleSystem>();
-  start_routine(check());
+  waited_ = 0.0f;
 }
 
-Routine VorlixParticleDisabler::check() {
-  while (ps) {
-    co_await seconds(checkDelay);
-    if (ParticleSystem* p = ps.get(); p != nullptr && !p->is_alive(true)) {
-      object().set_active(false);
-      co_return;
-    }
-  }
+void VorlixParticleDisabler::on_frame() {
+  ParticleSystem* p = ps.get();
+  if (p == nullptr) return;
+  waited_ += time().delta();
+  if (waited_ < checkDelay) return;
+  waited_ = 0.0f;
+  if (!p->is_alive(true)) object().set_active(false);
 }
 
 }  // namespace pb::tower

@@ -12,9 +12,12 @@ class VorlixParticleDisabler : public Behaviour {
   float checkDelay = 0.1f;
 
   void on_enable() override;
+  // The check loop: every checkDelay seconds, off once the effect has nothing left alive. A frame
+  // timer rather than a routine, so a splash taken from its pool allocates nothing.
+  void on_frame() override;
 
  private:
-  Routine check();
+  float waited_ = 0.0f;
 };
 
 }  // namespace pb::tower

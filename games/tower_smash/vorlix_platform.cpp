@@ -18,10 +18,18 @@ void VorlixPlatform::InitializeComponent() {
     if (part == nullptr) continue;
     platformColliders[k] = part->get_component<Collider>();
     platformRenderer[k] = part->get_component<MeshRenderer>();
+    // A tint set and cleared once leaves the block its room, so tinting a reused ring allocates nothing.
+    if (MeshRenderer* r = platformRenderer[k].get()) {
+      MaterialOverrides warm;
+      warm.set_color("_Color", Color::white());
+      r->set_material_overrides(warm);
+      r->clear_material_overrides();
+    }
     defaultPositions[k] = part->local_position();
     defaultRotations[k] = part->local_rotation();
   }
   materialPropertyBlock = MaterialOverrides{};
+  materialPropertyBlock.set_color("_Color", Color::white());
 }
 
 void VorlixPlatform::Init(int index, std::span<const std::uint8_t> elements, const Color& platformColor, float pitch,

@@ -259,9 +259,8 @@ void VorlixPlayerController::show_fireball(bool on) {
   }
   if (MeshRenderer* r = ballRenderer.get()) {
     if (on) {
-      MaterialOverrides glow;
-      glow.set_color("_Color", kFireball);
-      r->set_material_overrides(glow);
+      glow_.set_color("_Color", kFireball);
+      r->set_material_overrides(glow_);
     } else {
       r->clear_material_overrides();
     }

@@ -96,6 +96,7 @@ class VorlixPlayerController : public Behaviour {
   Ref<VorlixPlatform> smashing_;
   std::vector<Collider*> hits_;
   std::shared_ptr<AudioClip> fireballClip_;
+  MaterialOverrides glow_;
 };
 
 }  // namespace pb::tower
