@@ -227,7 +227,7 @@ Ball build_ball(Engine& engine) {
   b.renderer = &model.add_component<MeshRenderer>(sphere, tower_look().ball);
   b.animator = &model.add_component<Animator>(bounce_graph());
   b.trail = &trail(*b.ball, "Trail", Color{1.0f, 0.55f, 0.66f, 0.7f}, Color{1.0f, 0.8f, 0.85f, 0.0f}, 0.32f, 40);
-  b.fire = &trail(*b.ball, "Fireball", Color{1.0f, 0.62f, 0.16f, 0.95f}, Color{1.0f, 0.2f, 0.05f, 0.0f}, 0.6f, 90);
+  b.fire = &trail(*b.ball, "Fireball", Color{1.0f, 0.7f, 0.2f, 1.0f}, Color{1.0f, 0.15f, 0.05f, 0.0f}, 0.85f, 140);
   b.fire->play_on_start = false;
   b.fire->speed = 1.6f;
   b.fire->gravity = vec3(0.0f, 9.81f, 0.0f);
@@ -389,7 +389,7 @@ void build_game(Engine& engine) {
   // --- tower: the turning container (a root of its own, so its segments move as one) and the pillar
   Object& tower = engine.create_object("Tower");
   Object& pillar_frame = engine.create_object("PillarFrame");
-  pillar_frame.set_position(vec3(0.0f, -0.1f, 0.0f));
+  pillar_frame.set_position(vec3(0.0f, -0.2f, 0.0f));
   pillar_frame.set_local_scale(vec3(1.0f, 0.25f, 1.0f));
   Object& pillar = engine.create_object("Pillar", &pillar_frame);
   Object& pillar_mesh = engine.create_object("PillarMesh", &pillar);
@@ -533,6 +533,7 @@ void build_game(Engine& engine) {
     } else if (row.key == rows[1].key) {
       auto& t = toggle.add_component<services::VorlixSoundToggleButton>();
       t.graphic = &face;
+      t.audioOnIcon = t.audioOffIcon = "icon/circle";
       t.activeColor = kGood;
       t.disableColor = kOff;
       const Ref<services::VorlixSoundToggleButton> r(&t);

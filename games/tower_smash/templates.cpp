@@ -16,6 +16,8 @@ namespace pb::tower {
 
 namespace {
 
+constexpr float kSegmentCentre = (kRingInnerRadius + kRingOuterRadius) * 0.5f;
+
 struct RingMeshes {
   std::shared_ptr<Mesh> look;  // centred on +X; every segment is this mesh turned about the pillar
 };
@@ -28,6 +30,10 @@ const RingMeshes& ring_meshes(int segments) {
   const int steps = std::max(2, 64 / segments);
   RingMeshes m;
   m.look = meshes::ring_sector(kRingInnerRadius, kRingOuterRadius, kRingHeight, -sweep * 0.5f, sweep, steps);
+  // Centred on its own origin, so each segment's object stands where the segment is (the smash
+  // sends segments left or right of the ring's centre by where they stand).
+  for (vec3& p : m.look->positions) p.x -= kSegmentCentre;
+  m.look->apply();
   return cache->emplace(segments, std::move(m)).first->second;
 }
 
@@ -42,12 +48,12 @@ void build_ring(Object& root, int segments) {
     // Angles grow from +X towards +Z; a turn about +Y by -a brings the segment's middle to angle a,
     // so segment k covers k * sweep to (k + 1) * sweep.
     part.set_local_euler_angles(vec3(0.0f, -sweep * (static_cast<float>(k) + 0.5f), 0.0f));
+    part.set_local_position(part.local_rotation() * vec3(kSegmentCentre, 0.0f, 0.0f));
     part.add_component<MeshRenderer>(m.look, tower_look().safe);
     // A thin box across the ring, exactly as wide as the segment where the ball passes, so the
     // ball's query sphere (radius 0.1 at the ring's height) meets the segment it is over.
     const float width = 2.0f * kBallDistance * std::tan(glm::radians(sweep * 0.5f));
-    BoxCollider& body = part.add_component<BoxCollider>(vec3(kRingOuterRadius - kRingInnerRadius, 0.04f, width));
-    body.set_center(vec3((kRingInnerRadius + kRingOuterRadius) * 0.5f, 0.0f, 0.0f));
+    part.add_component<BoxCollider>(vec3(kRingOuterRadius - kRingInnerRadius, 0.04f, width));
     platform.platformParts.emplace_back(&part);
   }
 }

@@ -68,6 +68,7 @@ void VorlixPlatform::ResetPositions() {
     if (Object* part = platformParts[k].get()) {
       part->set_local_position(defaultPositions[k]);
       part->set_local_rotation(defaultRotations[k]);
+      part->set_local_scale(vec3(1.0f));
     }
     if (Collider* c = platformColliders[k].get()) c->set_enabled(true);
   }
@@ -104,6 +105,8 @@ void VorlixPlatform::DestructObject() {
     const auto c = static_cast<float>(Random::range(-40, 40));
     const vec3 spin(a, b, c);
     tweens().rotate_local(*part, part->euler_angles() + spin, 0.4f).physics_pass();
+    // Shrinking as they fly keeps the burst from covering the tower below.
+    tweens().scale(*part, 0.2f, 0.5f).physics_pass();
   }
 }
 

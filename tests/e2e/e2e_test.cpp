@@ -154,6 +154,19 @@ TEST(TowerE2E, WinByHoldingReplayThenDieOnAnObstacleKeepsProgressAndBest) {
   EXPECT_TRUE(final_panel) << "the skipped revive ends on the final game-over panel";
 }
 
+TEST(TowerE2E, SettingsSwitchedOffInTheGameSurviveARestart) {
+  test::TempDir dir;
+  const PlayRun first = run_script("tower_settings_off.txt", dir);
+  ASSERT_EQ(first.status, 0) << first.log;
+  EXPECT_EQ(first.scene.value("scene", ""), "MainGameMenu") << "the settings window's home control";
+  EXPECT_EQ(first.events, (std::vector<std::string>{"Vorlix", "BackToHome"}));
+  const PlayRun second = run_script("hub_idle.txt", dir);
+  ASSERT_EQ(second.status, 0) << second.log;
+  EXPECT_EQ(second.prefs.value("settings_music", ""), "0");
+  EXPECT_EQ(second.prefs.value("settings_sound", ""), "0");
+  EXPECT_EQ(second.prefs.value("settings_vibration", ""), "False");
+}
+
 TEST(TowerE2E, BackKeyLeavesTheTowerForTheHub) {
   test::TempDir dir;
   const PlayRun run = run_script("tower_back_to_hub.txt", dir);

@@ -10,16 +10,16 @@ SHAPES = [("ring8", 8), ("ring12", 12), ("ring16", 16)]
 # name, ring start (top), ring end (bottom), camera start, camera end: bright rings on deep skies,
 # so the near-black obstacles stand apart by brightness whatever the hue.
 PRESETS = [
-    ("Coral", "ff8a80", "ffd180", "2b2d6e", "7b4fa8"),
-    ("Mint", "64ffda", "b9f6ca", "123a4f", "2f7d7a"),
-    ("Sky", "80d8ff", "e1f5fe", "1a237e", "3f51b5"),
-    ("Lemon", "ffe57f", "fff9c4", "4a1942", "8e3b6e"),
-    ("Peach", "ffab91", "ffe0b2", "263238", "546e7a"),
-    ("Lilac", "ea80fc", "f3e5f5", "1b1f3b", "4527a0"),
-    ("Lime", "ccff90", "f0f4c3", "1b3a2f", "33691e"),
-    ("Rose", "ff80ab", "fce4ec", "2d1b3d", "6a1b4d"),
-    ("Aqua", "84ffff", "e0f7fa", "0d2a3a", "00695c"),
-    ("Sand", "ffd54f", "ffecb3", "3e2723", "795548"),
+    ("Coral", "ff6f61", "ffb74d", "1f2160", "6a3d9a"),
+    ("Mint", "1de9b6", "a7ffeb", "0b2f45", "1f6f7a"),
+    ("Sky", "40c4ff", "b3e5fc", "14195e", "3949ab"),
+    ("Lemon", "ffd600", "fff176", "3d1038", "86306a"),
+    ("Peach", "ff8a65", "ffcc80", "102a3f", "2c6e8f"),
+    ("Lilac", "e040fb", "f3b6ff", "15183a", "4527a0"),
+    ("Lime", "76ff03", "e6ee9c", "0f2f24", "2e6b1f"),
+    ("Rose", "ff4081", "f8bbd0", "26132f", "6a1b4d"),
+    ("Aqua", "18ffff", "b2ebf2", "08233a", "00695c"),
+    ("Sand", "ffc400", "ffe082", "1a1446", "43308f"),
 ]
 
 
