@@ -382,9 +382,9 @@ void build_game_scene(Engine& engine) {
 
   AudioSource& music = sound(engine, "gameplaySound", "audio/music/music_bright", 0.7f);
   music.set_loop(true);
-  sound(engine, "hitSound", "audio/sfx/splash");
+  sound(engine, "hitSound", "audio/sfx/hit");
   sound(engine, "gemSound", "audio/sfx/coin");
-  sound(engine, "missSound", "audio/sfx/hit");
+  sound(engine, "missSound", "audio/sfx/bounce");
   sound(engine, "wheelSound", "audio/sfx/pop", 0.8f);
   AudioSource& complete_sound = sound(engine, "completeSound", "audio/sfx/level_complete");
   AudioSource& fail_sound = sound(engine, "gamefailSound", "audio/sfx/game_over");
