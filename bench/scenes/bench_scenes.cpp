@@ -42,17 +42,21 @@ bool steps_match(Engine& e, const char* scene) {
 
 // ---------------------------------------------------------------- bench.behaviours
 
+// The size a scene was asked for, or its default.
+int count_or(const Engine& e, int fallback) { return e.config().bench_count > 0 ? e.config().bench_count : fallback; }
+
+// Sums in double, as the engine's clock does, so the sum matches it exactly over any run length.
 class AddFrameTime : public Behaviour {
  public:
   void on_frame() override { total += time().delta(); }
-  float total = 0.0f;
+  double total = 0.0;
 };
 
 void build_behaviours(Engine& e) {
-  constexpr int kObjects = 10'000;
+  const int objects = count_or(e, 10'000);
   auto adders = std::make_shared<std::vector<Ref<AddFrameTime>>>();
-  adders->reserve(kObjects);
-  for (int i = 0; i < kObjects; ++i) adders->emplace_back(e.create_object("o").add_component<AddFrameTime>());
+  adders->reserve(static_cast<std::size_t>(objects));
+  for (int i = 0; i < objects; ++i) adders->emplace_back(e.create_object("o").add_component<AddFrameTime>());
   add_check(e, "bench.behaviours", [adders](Engine& engine) {
     const double expected = engine.time().time();
     int wrong = 0;
@@ -69,7 +73,7 @@ void build_behaviours(Engine& e) {
 
 // ---------------------------------------------------------------- bench.tower
 
-constexpr int kRings = 20;
+constexpr int kRings = 20;  // by default
 constexpr int kSegments = 12;
 constexpr float kRingSpacing = 2.0f;
 constexpr float kRingRadius = 2.0f;
@@ -113,9 +117,10 @@ class TowerProbe : public Behaviour {
 };
 
 void build_tower(Engine& e) {
+  const int rings = count_or(e, kRings);
   Object& tower = e.create_object("Tower");
   tower.add_component<TurnInPhysicsStep>();
-  for (int r = 0; r < kRings; ++r) {
+  for (int r = 0; r < rings; ++r) {
     Object& ring = e.create_object("Ring", &tower);
     ring.set_local_position({0.0f, static_cast<float>(r) * kRingSpacing, 0.0f});
     for (int s = 0; s < kSegments; ++s) {
@@ -130,11 +135,13 @@ void build_tower(Engine& e) {
     }
   }
   Object& ball = e.create_object("Ball");
-  ball.set_position({kRingRadius, 40.0f, 0.0f});
+  // The ball runs down the whole tower at the same speed however tall it is.
+  const float height = static_cast<float>(rings) * kRingSpacing;
+  ball.set_position({kRingRadius, height, 0.0f});
   ball.add_component<Rigidbody>().set_kinematic(true);
   ball.add_component<SphereCollider>(0.25f);
   if (auto* tweens = e.system<TweenSystem>()) {
-    tweens->move_y(ball, 0.0f, 4.0f).loops(-1, LoopType::Restart).physics_pass();
+    tweens->move_y(ball, 0.0f, height / 10.0f).loops(-1, LoopType::Restart).physics_pass();
   }
   auto& probe = e.create_object("Probe").add_component<TowerProbe>();
   probe.ball = ball;
@@ -172,29 +179,35 @@ void build_tower(Engine& e) {
 // ---------------------------------------------------------------- bench.rigid
 
 constexpr int kFloorColumns = 25;
-constexpr int kFloorRows = 20;
-constexpr int kSpheres = 200;
+constexpr int kSpheresPerRow = 20;
+constexpr int kSpheres = 200;  // by default
 
 void build_rigid(Engine& e) {
+  // The floor grows with the spheres, so each still drops onto a tile of its own: 20 to a row,
+  // five rows of tiles spare on either side.
+  const int spheres_wanted = count_or(e, kSpheres);
+  const int sphere_rows = (spheres_wanted + kSpheresPerRow - 1) / kSpheresPerRow;
+  const int floor_rows = sphere_rows + 10;
   Object& floor = e.create_object("Floor");
   int rim = 0;
   for (int x = 0; x < kFloorColumns; ++x) {
-    for (int z = 0; z < kFloorRows; ++z) {
-      const bool border = x == 0 || z == 0 || x == kFloorColumns - 1 || z == kFloorRows - 1;
+    for (int z = 0; z < floor_rows; ++z) {
+      const bool border = x == 0 || z == 0 || x == kFloorColumns - 1 || z == floor_rows - 1;
       rim += border ? 1 : 0;
       Object& box = e.create_object("Tile", &floor);
       box.set_local_position({static_cast<float>(x), border ? 1.0f : 0.0f, static_cast<float>(z)});
       box.add_component<BoxCollider>(vec3(1.0f));
     }
   }
-  if (rim != 86) Log::error("bench.rigid: the rim has {} boxes, not 86.", rim);
+  const int expected_rim = 2 * kFloorColumns + 2 * floor_rows - 4;
+  if (rim != expected_rim) Log::error("bench.rigid: the rim has {} boxes, not {}.", rim, expected_rim);
   auto spheres = std::make_shared<std::vector<Ref<Object>>>();
-  spheres->reserve(kSpheres);
-  // 20 x 10 drop points over the middle of the floor, one above each tile centre, each nudged and
+  spheres->reserve(static_cast<std::size_t>(spheres_wanted));
+  // 20 drop points a row over the middle of the floor, one above each tile centre, each nudged and
   // lifted at random.
-  for (int i = 0; i < kSpheres; ++i) {
-    const float x = 2.0f + static_cast<float>(i % 20) + Random::range(-0.1f, 0.1f);
-    const int row = i / 20;
+  for (int i = 0; i < spheres_wanted; ++i) {
+    const float x = 2.0f + static_cast<float>(i % kSpheresPerRow) + Random::range(-0.1f, 0.1f);
+    const int row = i / kSpheresPerRow;
     const float z = 5.0f + static_cast<float>(row) + Random::range(-0.1f, 0.1f);
     Object& s = e.create_object("Sphere");
     s.set_position({x, Random::range(3.0f, 4.2f), z});
@@ -203,7 +216,7 @@ void build_rigid(Engine& e) {
     s.add_component<SphereCollider>(0.4f);
     spheres->emplace_back(s);
   }
-  add_check(e, "bench.rigid", [spheres](Engine& engine) {
+  add_check(e, "bench.rigid", [spheres, floor_rows](Engine& engine) {
     int outside = 0;
     for (const auto& s : *spheres) {
       if (!s) {
@@ -212,7 +225,7 @@ void build_rigid(Engine& e) {
       }
       const vec3 p = s->position();
       const bool inside =
-          p.x > 0.5f && p.x < kFloorColumns - 1.5f && p.z > 0.5f && p.z < kFloorRows - 1.5f && p.y > 0.7f;
+          p.x > 0.5f && p.x < kFloorColumns - 1.5f && p.z > 0.5f && p.z < floor_rows - 1.5f && p.y > 0.7f;
       outside += inside ? 0 : 1;
     }
     Log::info("bench.rigid: {} of {} spheres rest on the floor.", spheres->size() - outside, spheres->size());

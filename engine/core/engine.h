@@ -26,6 +26,8 @@ struct EngineConfig {
   float fixed_step = 0.02f;
   int max_physics_steps_per_frame = 8;
   bool persistent_prefs = true;  // false keeps the preference store in memory
+  // How much work a benchmark scene builds (its spheres, objects, rings); 0: the scene's default.
+  int bench_count = 0;
 };
 
 // A piece of the engine that takes part in the frame at fixed points (physics, tweens, input,

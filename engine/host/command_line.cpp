@@ -68,6 +68,9 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
   app.add_option("--fps", o.fps,
                  "Frames a second of the headless clock (1..1000, default 60); a window keeps to it too")
       ->check(CLI::Range(1.0, 1000.0));
+  app.add_option("--bench-count", o.bench_count,
+                 "Size of a benchmark scene's workload (spheres, behaviours, tower rings; 1..100000)")
+      ->check(CLI::Range(1, 100000));
   std::string jitter;
   app.add_option("--frame-jitter", jitter,
                  "MIN..MAX milliseconds added to each frame, drawn from the seeded generator (for example 0..30)");

@@ -49,6 +49,7 @@ int run(const Options& options, const App& app) {
   EngineConfig config;
   config.data_dir = options.data_dir;
   config.seed = options.seed;
+  config.bench_count = options.bench_count.value_or(0);
   // The window opens first: whether there is one decides how the systems are installed (audio
   // opens a device only for a window).
   std::unique_ptr<WindowHost> window;
@@ -67,6 +68,11 @@ int run(const Options& options, const App& app) {
   if (engine.registry().scene_index(scene) < 0) {
     std::fprintf(stderr, "playbox: there is no scene \"%s\"\n", scene.c_str());
     print_known_scenes(engine.registry());
+    return 2;
+  }
+
+  if (options.bench_count && scene.rfind("bench.", 0) != 0) {
+    std::fprintf(stderr, "playbox: --bench-count sizes the benchmark scenes (bench.*), not \"%s\"\n", scene.c_str());
     return 2;
   }
 

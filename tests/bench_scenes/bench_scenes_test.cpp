@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/host/host.h"
 #include "tests/support/test_world.h"
@@ -67,6 +70,91 @@ TEST_F(BenchSceneTest, ALostFrameTimeFailsTheBehavioursCheck) {
                 }),
             1);
   EXPECT_TRUE(log.contains("did not sum the frame time"));
+}
+
+// --bench-count sizes each scene; the checks hold at any size.
+TEST(BenchCountTest, EachSceneBuildsTheWorkItIsAskedFor) {
+  struct Case {
+    const char* scene;
+    int count;
+    const char* counted_name;  // objects of this name make up the workload
+    int expected;
+  } cases[] = {
+      {"bench.behaviours", 0, "o", 10'000},
+      {"bench.behaviours", 300, "o", 300},
+      {"bench.rigid", 0, "Sphere", 200},
+      {"bench.rigid", 450, "Sphere", 450},
+      {"bench.tower", 0, "Segment", 240},
+      {"bench.tower", 30, "Segment", 360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scene << " x " << c.count);
+    EngineConfig config;
+    config.persistent_prefs = false;
+    config.bench_count = c.count;
+    Engine engine(config);
+    host::install_systems(engine, true);
+    register_bench_scenes(engine.registry());
+    engine.load_scene_now(c.scene);
+    int counted = 0;
+    for (Object* root : engine.roots()) {
+      counted += root->name() == c.counted_name ? 1 : 0;
+      for (std::size_t i = 0; i < root->child_count(); ++i) {
+        const Object& child = *root->child(i);
+        for (std::size_t k = 0; k < child.child_count(); ++k) counted += child.child(k)->name() == c.counted_name;
+      }
+    }
+    EXPECT_EQ(counted, c.expected);
+    engine.step(90);
+    engine.before_exit.raise();
+    EXPECT_EQ(engine.exit_status(), 0);
+  }
+}
+
+TEST(BenchCountTest, BehaviourSumsHoldOverALongRun) {
+  EngineConfig config;
+  config.persistent_prefs = false;
+  config.bench_count = 4;
+  Engine engine(config);
+  register_bench_scenes(engine.registry());
+  engine.load_scene_now("bench.behaviours");
+  LogCapture log;
+  engine.step(6'000);  // a float sum drifts past the check's tolerance after about 5,000 frames
+  engine.before_exit.raise();
+  EXPECT_EQ(engine.exit_status(), 0) << (log.lines().empty() ? "" : log.lines().back().text);
+}
+
+TEST(BenchCountTest, TheCountIsCheckedOnTheCommandLine) {
+  host::App app;
+  app.first_scene = "Plain";
+  app.register_content = [](Registry& r) {
+    r.add_scene("Plain", [](Engine&) {});
+    register_bench_scenes(r);
+  };
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--scene", "bench.rigid", "--bench-count", "40"}, 0},
+      {{"--scene", "bench.rigid", "--bench-count", "0"}, 2},
+      {{"--scene", "bench.rigid", "--bench-count", "many"}, 2},
+      {{"--scene", "bench.rigid", "--bench-count", "1000000"}, 2},
+      {{"--scene", "Plain", "--bench-count", "40"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"playbox", "--headless", "--frames", "5", "--data-dir", dir.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    testing::internal::CaptureStderr();
+    const int status = host::main(static_cast<int>(argv.size()), argv.data(), app);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << err;
+    if (c.status == 2) {
+      EXPECT_NE(err.find("--bench-count"), std::string::npos) << err;
+    }
+  }
 }
 
 TEST_F(BenchSceneTest, TheCheckBelongsToItsSceneOnly) {
