@@ -156,6 +156,12 @@ void build_tower(Engine& e) {
     bool ok = steps_match(engine, "bench.tower");
     const double share = static_cast<double>(p->hit_steps) / p->steps;
     Log::info("bench.tower: {} steps, the query met segments on {:.1f}% of them.", p->steps, share * 100);
+    if (const PhysicsWorld* world = engine.system<PhysicsWorld>(); world != nullptr && engine.physics_steps() > 0) {
+      const auto counts = world->sync_counts();
+      const double steps = static_cast<double>(engine.physics_steps());
+      Log::info("bench.tower: the tower's colliders synced {:.2f} times a step, {:.1f} segments looked at a step.",
+                static_cast<double>(counts.group_syncs) / steps, static_cast<double>(counts.members_seen) / steps);
+    }
     if (share < 0.05 || share > 0.5) {
       Log::error("bench.tower: the query met segments on {:.1f}% of {} steps, outside 5%..50%.", share * 100, p->steps);
       ok = false;

@@ -101,7 +101,10 @@ void Object::set_parent(Object* parent, bool keep_world) {
   const vec3 world_position = position();
   const quat world_rotation = rotation();
   const vec3 world_scale = lossy_scale();
-  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+    tell_ancestors(++last_transform_version_);  // the subtree it leaves has changed too
+  }
   parent_ = parent;
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);

@@ -129,6 +129,12 @@ class Object : public Lifetime {
   // set, so a cache of a pose relative to an ancestor can tell, from the versions of the objects
   // between, whether it still holds without recomputing it.
   [[nodiscard]] std::uint64_t transform_version() const { return transform_version_; }
+  // The newest transform_version of any object below this one (0: none has changed), so a cache
+  // over a whole subtree can tell it still holds without walking it. A child leaving counts too.
+  [[nodiscard]] std::uint64_t descendants_version() const { return descendants_version_; }
+  // The newest transform version any object has taken: unchanged means no transform anywhere
+  // has been set since.
+  [[nodiscard]] static std::uint64_t newest_transform_version() { return last_transform_version_; }
   [[nodiscard]] vec3 local_euler_angles() const;
   void set_local_euler_angles(const vec3& degrees);
 
@@ -197,7 +203,11 @@ class Object : public Lifetime {
   }
   void local_changed() {
     transform_version_ = ++last_transform_version_;
+    tell_ancestors(transform_version_);
     invalidate_world();
+  }
+  void tell_ancestors(std::uint64_t version) {
+    for (Object* p = parent_; p != nullptr; p = p->parent_) p->descendants_version_ = version;
   }
   void refresh_world() const;
   void update_effective_active(bool parent_active);
@@ -220,6 +230,7 @@ class Object : public Lifetime {
   std::vector<std::unique_ptr<Component>> components_;
   inline static std::uint64_t last_transform_version_ = 0;
   std::uint64_t transform_version_ = 0;
+  std::uint64_t descendants_version_ = 0;
   mutable bool world_stale_ = true;
   mutable mat4 world_matrix_{1.0f};
   mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -30,7 +30,7 @@ struct Options {
   bool stats = false;
   int width = 540;
   int height = 960;
-  std::optional<double> fps;  // frames per second of the clock; unset: 60 headless
+  std::optional<double> fps;       // frames per second of the clock; unset: 60 headless
   std::optional<int> bench_count;  // the size of a benchmark scene's workload; unset: its default
   std::optional<FrameJitter> frame_jitter;
 };

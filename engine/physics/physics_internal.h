@@ -81,7 +81,8 @@ struct Group {
   Body body;
   Object* root = nullptr;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<Collider*> members;  // compound children in this order
+  std::vector<Collider*> members;     // compound children in this order
+  std::uint64_t below_root_seen = 0;  // the root's descendants_version when members were last looked at
 };
 
 struct BodyState {
@@ -164,6 +165,12 @@ struct WorldImpl {
   std::vector<std::unique_ptr<Group>> groups;  // empty ones wait, out of the world, for reuse
   std::vector<Collider*> regroup;              // scratch: group members that left their root
   std::uint32_t next_id = 1;
+  // Object::newest_transform_version() when the last sync ended: while it holds and nothing waits
+  // for a rebuild, no pose has changed and a sync has nothing to do.
+  std::uint64_t synced_version = 0;
+  std::uint64_t syncs = 0;         // syncs that had work (diagnostics and tests)
+  std::uint64_t group_syncs = 0;   // groups brought to their root's pose or their members'
+  std::uint64_t members_seen = 0;  // group members looked at by those
 
   struct Touch {
     std::uint64_t key;

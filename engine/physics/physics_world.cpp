@@ -162,7 +162,7 @@ WorldImpl::WorldImpl() {
   dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphere_box.get());
   dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, box_sphere.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
-  broadphase->m_deferedcollide = true;
+  broadphase->m_deferedcollide = false;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(to_bt(gravity));
@@ -479,6 +479,11 @@ void WorldImpl::update_mass(BodyState& s) {
   if (!s.members.empty()) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
   rb->setMassProps(mass, inertia);
   rb->updateInertiaTensor();
+  // A body that turns the same about every axis (a ball) has no gyroscopic torque: skip Bullet's
+  // solve for it, a tenth of the step in a scene of rolling balls.
+  const bool isotropic = inertia.x() == inertia.y() && inertia.y() == inertia.z();
+  rb->setFlags(isotropic ? rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                         : rb->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void WorldImpl::set_motion(BodyState& s, Motion motion) {
@@ -499,6 +504,9 @@ void WorldImpl::set_motion(BodyState& s, Motion motion) {
 // Brings Bullet to the objects: pending shape rebuilds, then every pose that changed since the
 // last look (teleports for dynamic bodies, moves for kinematic and static ones).
 void WorldImpl::sync() {
+  // Queries in a step and the step itself both sync; the second finds nothing moved in between.
+  if (dirty.empty() && Object::newest_transform_version() == synced_version) return;
+  ++syncs;
   for (std::size_t i = 0; i < dirty.size(); ++i) {
     dirty[i]->dirty = false;
     rebuild(*dirty[i]);
@@ -559,6 +567,7 @@ void WorldImpl::sync() {
     rebuild(*dirty[i]);
   }
   dirty.clear();
+  synced_version = Object::newest_transform_version();
 }
 
 void WorldImpl::join_group(Collider& c) {
@@ -583,6 +592,7 @@ void WorldImpl::join_group(Collider& c) {
   Body& b = g->body;
   if (g->members.empty()) {
     g->root = &root;
+    g->below_root_seen = 0;
     b.object = &root;
     b.last = world_pose(root);
     b.version = root.transform_version();
@@ -644,7 +654,12 @@ void WorldImpl::sync_group(Group& g) {
     }
   }
   bool placed = false;
-  for (std::size_t i = 0; i < g.members.size(); ++i) {
+  // Nothing below the root changed (no member moved or left): the members stay where they are.
+  const bool below_changed = root.descendants_version() != g.below_root_seen;
+  g.below_root_seen = root.descendants_version();
+  if (moved || below_changed) ++group_syncs;
+  for (std::size_t i = 0; (below_changed || rescaled) && i < g.members.size(); ++i) {
+    ++members_seen;
     Collider& c = *g.members[i];
     ColliderState& st = *c.state_;
     const Object* top = nullptr;
@@ -691,13 +706,29 @@ void WorldImpl::step(float dt) {
 }
 
 void WorldImpl::write_back() {
+  // Poses written here are in sync already. Unless something else moved since the last sync, or a
+  // collider follows a body (it must be placed again), the next sync has nothing to do.
+  const bool in_sync = Object::newest_transform_version() == synced_version;
+  bool followers = false;
   for (Body* b : bodies) {
+    followers = followers || (b->collider != nullptr && b->body_root != nullptr);
     if (b->motion != Motion::Dynamic || !b->co->isActive()) continue;
     const btTransform& t = b->co->getWorldTransform();
-    b->object->set_position_and_rotation(to_pb(t.getOrigin()), glm::normalize(to_pb(t.getRotation())));
-    b->last = world_pose(*b->object);
-    b->version = chain_version(*b->object);
+    Object& o = *b->object;
+    const vec3 p = to_pb(t.getOrigin());
+    const quat r = glm::normalize(to_pb(t.getRotation()));
+    if (o.parent() == nullptr) {
+      // A root's world pose is its local one: no matrices to build and take apart again.
+      o.set_local_position(p);
+      o.set_local_rotation(r);
+      b->last = {p, o.local_rotation(), o.local_scale()};
+    } else {
+      o.set_position_and_rotation(p, r);
+      b->last = world_pose(o);
+    }
+    b->version = chain_version(o);
   }
+  if (in_sync && !followers) synced_version = Object::newest_transform_version();
 }
 
 Collider* WorldImpl::collider_of(const Body& b, int child) const {
@@ -1006,6 +1037,10 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
 }
 
 std::size_t PhysicsWorld::body_count() const { return impl_->bodies.size(); }
+
+PhysicsWorld::SyncCounts PhysicsWorld::sync_counts() const {
+  return {impl_->syncs, impl_->group_syncs, impl_->members_seen};
+}
 
 std::uint64_t PhysicsWorld::bullet_allocations() {
   return physics_detail::g_bullet_allocations.load(std::memory_order_relaxed);

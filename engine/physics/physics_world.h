@@ -67,6 +67,15 @@ class PhysicsWorld : public System {
 
   // Bodies and stand-alone colliders in the world (diagnostics and tests).
   [[nodiscard]] std::size_t body_count() const;
+  // How often colliders were brought to their objects (syncs that found something changed), how
+  // often a group followed its root or looked at its members, and how many members it looked at
+  // (diagnostics, benchmarks and tests).
+  struct SyncCounts {
+    std::uint64_t syncs = 0;
+    std::uint64_t group_syncs = 0;
+    std::uint64_t members_seen = 0;
+  };
+  [[nodiscard]] SyncCounts sync_counts() const;
   // Heap allocations Bullet made through its allocator since start-up (all worlds).
   [[nodiscard]] static std::uint64_t bullet_allocations();
 

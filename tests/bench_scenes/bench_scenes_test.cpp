@@ -80,12 +80,8 @@ TEST(BenchCountTest, EachSceneBuildsTheWorkItIsAskedFor) {
     const char* counted_name;  // objects of this name make up the workload
     int expected;
   } cases[] = {
-      {"bench.behaviours", 0, "o", 10'000},
-      {"bench.behaviours", 300, "o", 300},
-      {"bench.rigid", 0, "Sphere", 200},
-      {"bench.rigid", 450, "Sphere", 450},
-      {"bench.tower", 0, "Segment", 240},
-      {"bench.tower", 30, "Segment", 360},
+      {"bench.behaviours", 0, "o", 10'000}, {"bench.behaviours", 300, "o", 300}, {"bench.rigid", 0, "Sphere", 200},
+      {"bench.rigid", 450, "Sphere", 450},  {"bench.tower", 0, "Segment", 240},  {"bench.tower", 30, "Segment", 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.scene << " x " << c.count);

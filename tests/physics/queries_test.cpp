@@ -140,6 +140,55 @@ TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// A turning ring queried in every step, beside a ball rolling on the floor: its colliders are
+// brought to their objects once a step, and its members are looked at again only when one of
+// them moves against the ring.
+TEST_F(PhysicsTest, TurningGroupIsSyncedOnceAStepAndItsMembersOnlyWhenOneMoves) {
+  constexpr int kSegments = 24;
+  Object& ring = world->create_object("ring");
+  std::vector<Object*> segments;
+  for (int k = 0; k < kSegments; ++k) {
+    Object& seg = world->create_object("segment", &ring);
+    const float a = glm::radians(15.0f * static_cast<float>(k));
+    seg.set_local_position({3.0f * std::cos(a), 5.0f, 3.0f * std::sin(a)});
+    seg.add_component<BoxCollider>(vec3(0.5f));
+    segments.push_back(&seg);
+  }
+  box("floor", {0, 0, 0}, {20, 1, 20});
+  Object& rolling = ball("ball", {-5, 1, 0});
+  rolling.get_component<Rigidbody>()->set_velocity({2, 0, 0});
+  std::vector<Collider*> found;
+  ring.add_component<StepHook>([&](Object& r) {
+    r.rotate({0, 3.0f, 0}, Space::World);
+    physics.overlap_sphere({3, 5, 0}, 0.1f, found);
+  });
+  steps(5);  // the ring has become one group
+  const auto before = physics.sync_counts();
+  steps(20);
+  const auto after = physics.sync_counts();
+  EXPECT_EQ(after.syncs - before.syncs, 20u) << "the query's sync leaves nothing for the step's own";
+  EXPECT_EQ(after.group_syncs - before.group_syncs, 20u) << "the ring follows its root once a step";
+  EXPECT_EQ(after.members_seen, before.members_seen) << "no member moved against the ring";
+
+  // One member is lifted off the ring: the next sync looks at the members once and
+  // places it, so a query at its new place finds it.
+  Object& moved = *segments[0];
+  moved.set_local_position(moved.local_position() + vec3(0, 2, 0));
+  steps(1);
+  EXPECT_EQ(physics.sync_counts().members_seen - after.members_seen, static_cast<std::uint64_t>(kSegments));
+  EXPECT_EQ(physics.overlap_sphere(moved.position(), 0.1f, found), 1u);
+  EXPECT_EQ(&found[0]->object(), &moved);
+  steps(3);
+  EXPECT_EQ(physics.sync_counts().members_seen - after.members_seen, static_cast<std::uint64_t>(kSegments));
+  EXPECT_GT(rolling.position().x, -4.5f) << "the ball rolled on meanwhile";
+
+  // A member taken out of the ring stops following it.
+  moved.set_parent(nullptr);
+  const vec3 left_at = moved.position();
+  steps(10);
+  EXPECT_EQ(physics.overlap_sphere(left_at, 0.1f, found), 1u) << "it stays where it was left";
+}
+
 TEST_F(PhysicsTest, SphereQueryHonoursTriggerChoiceAndReportsEachColliderOnce) {
   Object& solid = box("solid", {0, 0, 0}, {1, 1, 1});
   Object& zone = box("zone", {0.5f, 0, 0}, {1, 1, 1});
