@@ -1,0 +1,18 @@
+// CurrentName: the stored player name on the menu.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/ui/graphic.h"
+
+namespace pb::arena {
+
+class CurrentName : public Behaviour {
+ public:
+  void on_create() override;
+  void on_frame() override;
+
+ private:
+  Ref<Text> txt;
+};
+
+}  // namespace pb::arena

@@ -1,0 +1,212 @@
+// EnemyBehaviour.
+#include "games/arena_brawl/enemy_behaviour.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/motion/juice.h"
+#include "engine/motion/tween.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/get_this_name.h"
+#include "games/arena_brawl/global.h"
+#include "games/arena_brawl/grab.h"
+#include "games/arena_brawl/player_movement.h"
+#include "games/arena_brawl/sound_board.h"
+#include "games/arena_brawl/tuning.h"
+
+namespace pb::arena {
+
+void EnemyBehaviour::on_create() {
+  if (Object* model = object().find_child("Chr_v001")) MyAnim = model->get_component<Animator>();
+  start_routine(RandomWalkingType());
+  wanderRadius = Random::range(30.0f, 70.0f);
+  agent = object().get_component<NavAgent>();
+  wanderPoint = RandomWanderPoint();
+}
+
+vec3 EnemyBehaviour::RandomWanderPoint() {
+  const vec3 here = object().position();
+  const vec3 p = Random::inside_unit_sphere() * wanderRadius + here;
+  const Navigation* nav = engine().system<Navigation>();
+  // With no mesh point in reach the opponent keeps to where it stands: never a point off the mesh.
+  const std::optional<vec3> found = nav ? nav->nearest_point(p, wanderRadius) : std::nullopt;
+  const vec3 at = found ? *found : here;
+  return {at.x, here.y, at.z};
+}
+
+void EnemyBehaviour::Wander() {
+  if (glm::distance(object().position(), wanderPoint) < 3.0f) {
+    wanderPoint = RandomWanderPoint();
+  } else if (NavAgent* a = agent.get(); a && a->on_mesh()) {
+    a->set_destination(wanderPoint);
+  }
+}
+
+void EnemyBehaviour::on_frame() {
+  NavAgent* a = agent.get();
+  if (Walk) {
+    if (isAware) {
+      const Object* target = followThisObject.get();
+      if (target && target->effective_active()) {
+        // A target out over the void has no mesh point near; the chase then holds its last goal.
+        const Navigation* nav = engine().system<Navigation>();
+        const auto goal =
+            nav ? nav->nearest_point(target->position(), nav->settings().destination_search) : std::nullopt;
+        if (a && a->on_mesh() && goal) a->set_destination(*goal);
+      } else {
+        isAware = false;
+      }
+    } else {
+      Wander();
+      if (a) {
+        a->set_speed(wanderSpeed);
+        if (a->current_speed() < 0.5f) wanderPoint = RandomWanderPoint();
+      }
+    }
+  }
+  if (object().position().y < kOutHeight) {
+    eliminate();
+    return;
+  }
+  if (!HaveSomethingInTheHand && !IsInHand) {
+    const float v = a ? a->current_speed() : 0.0f;
+    if (v < 0.2f) {
+      set_stat(MyAnim, 1);
+    } else if (v > 0.2f && randomWalking >= 1 && randomWalking <= 3) {
+      set_stat(MyAnim, randomWalking + 1);
+    }
+  }
+}
+
+void EnemyBehaviour::eliminate() {
+  const int k = Global::KillsNumber;
+  const CameraFollow* cam = CameraFollow::main();
+  const int p = cam ? cam->PlayersAmount : 0;
+  const auto record = [&](const char* name_key, const char* avatar_key) {
+    PrefStore& prefs = engine().prefs();
+    const Object* handler = object().find_child("NameHandler");
+    const GetThisName* shown = handler ? handler->get_component<GetThisName>() : nullptr;
+    prefs.set_string(name_key, shown ? shown->ThisName : "");
+    prefs.set_string(avatar_key, MyAnim ? MyAnim->avatar_name() : "");
+    Log::info("{} is out: {}", shown ? shown->ThisName : object().name(), name_key);
+  };
+  if (p == k + 2) {
+    record("thirdplace", "ThirdPlaceAvatar");
+  } else if (p == k + 1) {
+    record("secondplace", "SecondPlaceAvatar");
+  }
+  ++Global::KillsNumber;
+  // Nobody is credited for a fall without a thrower.
+  if (Object* thrower = WhoShootedMe.get()) {
+    if (thrower->has_tag("Target")) {
+      if (auto* e = thrower->get_component<EnemyBehaviour>()) e->Scale();
+    } else if (auto* player = thrower->get_component<PlayerMovement>()) {
+      player->Scale();
+      engine().prefs().set_int("OurLevel", engine().prefs().get_int("OurLevel", 0) + 1);
+    }
+  }
+  SoundBoard::play(Sfx::Fall, Random::range(0.9f, 1.1f));
+  // Whoever rides on this opponent falls on by itself rather than vanishing with it, so every
+  // opponent counted is also counted out.
+  if (Object* carried = CollectedObject.get(); carried && carried->parent() == &object())
+    carried->set_parent(nullptr, true);
+  object().set_active(false);
+}
+
+void EnemyBehaviour::on_trigger_enter(Collider& other) {
+  Object& o = other.object();
+  if (!o.has_tag("Target") && !o.has_tag("Player")) return;
+  followThisObject = o;
+  OnAware();
+}
+
+void EnemyBehaviour::OnAware() {
+  start_routine(StopAwaring());
+  isAware = true;
+}
+
+Routine EnemyBehaviour::StopAwaring() {
+  co_await real_seconds(Random::range(4.0f, 8.0f));
+  isAware = false;
+}
+
+void EnemyBehaviour::on_collision(const Contact& contact) {
+  Object* other = contact.other.get();
+  if (!other) return;
+  if (other->has_tag("Arena") && isjump) {
+    if (NavAgent* a = agent.get()) a->set_enabled(true);
+    IsInHand = false;
+    isjump = false;
+    Walk = true;
+    juice::squash_stretch(object(), 0.25f, 0.25f);
+    SoundBoard::play(Sfx::Land, 1.0f, 0.6f);
+  }
+  Object* victim = nullptr;
+  if (other->has_tag("Target")) {
+    auto* e = other->get_component<EnemyBehaviour>();
+    if (!e || e->HaveSomethingInTheHand || HaveSomethingInTheHand) return;
+    seize(object(), *e);
+    CollectedObject = other;
+    HaveSomethingInTheHand = true;
+    set_stat(MyAnim, 5);
+    e->IsInHand = true;
+    e->PickedUpAnimationTrigger();
+    victim = other;
+  } else if (other->has_tag("Player")) {
+    auto* player = other->get_component<PlayerMovement>();
+    if (!player || player->HaveSomethingInTheHand || HaveSomethingInTheHand) return;
+    player->seized_by(object());
+    HaveSomethingInTheHand = true;
+    CollectedObject = other;
+    set_stat(MyAnim, 5);
+    player->PickedUpAnimationTrigger();
+    victim = other;
+  } else {
+    return;
+  }
+  start_routine(PickToWalkPick());
+  lift_over_head(*victim);
+}
+
+Routine EnemyBehaviour::PickToWalkPick() {
+  co_await real_seconds(1.0f);
+  set_stat(MyAnim, 6);
+  co_await real_seconds(Random::range(3.0f, 6.0f));
+  if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
+  set_stat(MyAnim, 7);
+  start_routine(FromThrowTowalk());
+}
+
+Routine EnemyBehaviour::FromThrowTowalk() { return throw_from(object(), CollectedObject, HaveSomethingInTheHand); }
+
+void EnemyBehaviour::PickedUpAnimationTrigger() { start_routine(PickedUpAnim()); }
+
+Routine EnemyBehaviour::PickedUpAnim() {
+  set_stat(MyAnim, 8);
+  co_await real_seconds(1.0f);
+  set_stat(MyAnim, 9);
+}
+
+Routine EnemyBehaviour::RandomWalkingType() {
+  // One sequence for the whole life: a new style every 3-6 s.
+  for (;;) {
+    randomWalking = Random::range(1, 4);
+    co_await real_seconds(Random::range(3.0f, 6.0f));
+  }
+}
+
+void EnemyBehaviour::hold() { start_routine(holdfor()); }
+
+Routine EnemyBehaviour::holdfor() {
+  co_await real_seconds(0.2f);
+  isjump = true;
+}
+
+void EnemyBehaviour::Scale() {
+  tweens().scale(object(), 1.1f * object().local_scale().x, 0.4f);
+  SoundBoard::play(Sfx::Grow, 1.2f, 0.5f);
+}
+
+}  // namespace pb::arena

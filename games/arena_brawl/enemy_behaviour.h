@@ -1,0 +1,55 @@
+// EnemyBehaviour: a computer opponent. It wanders the navigation mesh, chases whoever enters its
+// awareness zone, grabs on contact, carries its victim overhead and throws it, is grabbed and thrown
+// itself, grows when it scores, and records its own elimination.
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
+#include "engine/nav/nav_agent.h"
+
+namespace pb::arena {
+
+class EnemyBehaviour : public Behaviour {
+ public:
+  float wanderSpeed = 4.0f;
+  float wanderRadius = 0.0f;
+  Ref<NavAgent> agent;
+  bool isjump = false;
+  bool Walk = true;
+  Ref<Animator> MyAnim;
+  bool HaveSomethingInTheHand = false;
+  bool IsInHand = false;
+  Ref<Object> WhoShootedMe;
+  Ref<Object> CollectedObject;
+  bool isAware = false;
+  Ref<Object> followThisObject;
+
+  void on_create() override;
+  void on_frame() override;
+  void on_collision(const Contact& contact) override;
+  void on_trigger_enter(Collider& other) override;
+
+  [[nodiscard]] vec3 RandomWanderPoint();
+  void Wander();
+  void OnAware();
+  void PickedUpAnimationTrigger();
+  void hold();
+  void Scale();
+
+  Routine PickedUpAnim();
+  Routine PickToWalkPick();
+  Routine FromThrowTowalk();
+  Routine RandomWalkingType();
+  Routine StopAwaring();
+  Routine holdfor();
+
+  [[nodiscard]] vec3 wander_point() const { return wanderPoint; }
+  [[nodiscard]] int walking_style() const { return randomWalking; }
+
+ private:
+  void eliminate();
+  vec3 wanderPoint{0.0f};
+  int randomWalking = 1;
+};
+
+}  // namespace pb::arena

@@ -1,0 +1,37 @@
+// GenerateName.
+#include "games/arena_brawl/generate_name.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "games/arena_brawl/name_list.h"
+#include "games/arena_brawl/pref_label.h"
+#include "games/arena_brawl/track_scene_object.h"
+
+namespace pb::arena {
+
+const std::vector<std::string>& GenerateName::name_list() {
+  static const auto* list = new std::vector<std::string>([] {
+    std::vector<std::string> n;
+    if (const auto text = pb::engine().resources().load_text(kNameListResource)) n = split_names(*text);
+    if (n.empty()) {
+      Log::error("{}: no names; opponents are called \"Rival\"", kNameListResource);
+      n.emplace_back("Rival");
+    }
+    return n;
+  }());
+  return *list;
+}
+
+void GenerateName::on_create() {
+  name = object().get_component<Text>();
+  const auto& list = name_list();
+  TheNameTodisplay = list[static_cast<std::size_t>(Random::range(0, static_cast<int>(list.size())))];
+}
+
+void GenerateName::on_frame() {
+  const auto* track = object().get_component<TrackSceneObject>();
+  show(*name, "", track && track->TrackObject ? std::string_view(TheNameTodisplay) : std::string_view());
+}
+
+}  // namespace pb::arena

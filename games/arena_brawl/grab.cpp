@@ -1,0 +1,67 @@
+// Shared grab and throw steps, with the motion and sound that make them land.
+#include "games/arena_brawl/grab.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gfx/particles.h"
+#include "engine/motion/juice.h"
+#include "engine/motion/tween.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "games/arena_brawl/enemy_behaviour.h"
+#include "games/arena_brawl/sound_board.h"
+
+namespace pb::arena {
+
+void set_stat(const Ref<Animator>& anim, int value) {
+  static const int id = Animator::string_to_hash("CurrentStat");
+  if (Animator* a = anim.get()) a->set_integer(id, value);
+}
+
+Collider* solid_box(const Object& character) {
+  for (auto* c : character.get_components<BoxCollider>()) {
+    if (!c->is_trigger()) return c;
+  }
+  return nullptr;
+}
+
+void seize(Object& holder, EnemyBehaviour& victim) {
+  Object& v = victim.object();
+  victim.Walk = false;
+  victim.isjump = true;
+  if (NavAgent* agent = victim.agent.get()) agent->set_enabled(false);
+  if (auto* rb = v.get_component<Rigidbody>()) rb->set_kinematic(true);
+  if (Collider* box = solid_box(v)) box->set_enabled(false);
+  v.set_parent(&holder, true);
+  victim.WhoShootedMe = holder;
+}
+
+void lift_over_head(Object& victim) {
+  tweens().move_local(victim, vec3(0.015f, 2.2f, 0.0f), 0.8f);
+  tweens().rotate_local(victim, vec3(0.0f, 180.0f, 0.0f), 0.5f);
+  if (Object* parent = victim.parent()) juice::squash_stretch(*parent, 0.2f, 0.25f);
+  SoundBoard::play(Sfx::Grab, 1.0f + 0.1f * static_cast<float>(victim.sibling_index() % 3));
+}
+
+Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
+  if (Object* v = victim.get()) {
+    if (auto* rb = v->get_component<Rigidbody>()) {
+      rb->set_kinematic(false);
+      rb->add_force(holder.forward() * 250.0f);
+      rb->add_force(vec3(0.0f, 350.0f, 0.0f));
+    }
+    v->set_parent(nullptr, true);
+    if (auto* puff = holder.get_component_in_children<ParticleSystem>()) puff->emit(14);
+    SoundBoard::play(Sfx::Throw);
+    if (holder.has_tag("Player") || v->has_tag("Player")) juice::shake(0.18f, 0.25f);
+  }
+  co_await real_seconds(0.2f);
+  if (Object* v = victim.get()) {
+    if (Collider* box = solid_box(*v)) box->set_enabled(true);
+  }
+  co_await real_seconds(1.0f);
+  holding = false;
+}
+
+}  // namespace pb::arena

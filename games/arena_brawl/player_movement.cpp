@@ -1,0 +1,135 @@
+// PlayerMovement.
+#include "games/arena_brawl/player_movement.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/motion/juice.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/collider.h"
+#include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/enemy_behaviour.h"
+#include "games/arena_brawl/grab.h"
+#include "games/arena_brawl/sound_board.h"
+#include "games/arena_brawl/tuning.h"
+
+namespace pb::arena {
+
+void PlayerMovement::on_create() {
+  if (CameraFollow* cam = CameraFollow::main()) cam->FollowedObject = object();
+  if (Object* model = object().find_child("Chr_v001")) MyAnim = model->get_component<Animator>();
+  joystick = engine().find_first<Joystick>();
+  rb = object().get_component<Rigidbody>();
+  start_routine(RandomWalkingType());
+  engine().prefs().set_string("OurPlayerAvatar", MyAnim ? MyAnim->avatar_name() : "");
+}
+
+void PlayerMovement::on_physics_step() {
+  if (!Walk) return;
+  Rigidbody* body = rb.get();
+  if (!body) return;
+  const Joystick* stick = joystick.get();
+  const float h = stick ? stick->horizontal() : 0.0f;
+  const float v = stick ? stick->vertical() : 0.0f;
+  const vec3 velocity(h * Speed, body->velocity().y, v * Speed);
+  body->set_velocity(velocity);
+  const Input* input = engine().system<Input>();
+  if (input && input->press().held) {
+    VelocityExpectY = vec3(velocity.x, 0.0f, velocity.z);
+    // Vertical motion alone gives no direction to face: the last facing is kept.
+    if (glm::length(velocity) > 1e-3f && glm::length(VelocityExpectY) > 1e-4f)
+      object().look_at(object().position() + VelocityExpectY, vec3_up);
+  }
+}
+
+void PlayerMovement::on_frame() {
+  const Input* input = engine().system<Input>();
+  if (input && input->press().released && HaveSomethingInTheHand) {
+    if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
+    set_stat(MyAnim, 7);
+    start_routine(FromThrowTowalk());
+  }
+  if (!HaveSomethingInTheHand && Walk) {
+    const float v = rb ? glm::length(rb->velocity()) : 0.0f;
+    if (v < 0.2f) {
+      set_stat(MyAnim, 1);
+    } else if (v > 0.2f) {
+      set_stat(MyAnim, randomWalking + 1);
+    }
+  }
+  if (object().position().y < kOutHeight) {
+    if (CameraFollow* cam = CameraFollow::main()) {
+      if (Object* panel = cam->Continuebutton.get()) panel->set_active(true);
+    }
+    SoundBoard::play(Sfx::Out);
+    // Whoever the player carries falls on by itself.
+    if (Object* carried = CollectedObject.get(); carried && carried->parent() == &object())
+      carried->set_parent(nullptr, true);
+    object().set_active(false);
+  }
+}
+
+void PlayerMovement::on_collision(const Contact& contact) {
+  vulnerbale = Random::range(1, 4);
+  Object* other = contact.other.get();
+  if (!other) return;
+  if (other->has_tag("Arena") && !Walk) {
+    Walk = true;
+    juice::squash_stretch(object(), 0.25f, 0.25f);
+    SoundBoard::play(Sfx::Land, 0.9f);
+    return;
+  }
+  if (!other->has_tag("Target") || vulnerbale < 2) return;
+  auto* e = other->get_component<EnemyBehaviour>();
+  if (!e || e->HaveSomethingInTheHand || HaveSomethingInTheHand) return;
+  seize(object(), *e);
+  CollectedObject = other;
+  HaveSomethingInTheHand = true;
+  set_stat(MyAnim, 5);
+  e->IsInHand = true;
+  e->PickedUpAnimationTrigger();
+  start_routine(PickToWalkPick());
+  lift_over_head(*other);
+  juice::hit_stop(0.05f);
+}
+
+void PlayerMovement::seized_by(Object& holder) {
+  Walk = false;
+  if (Rigidbody* body = rb.get()) body->set_kinematic(true);
+  if (Collider* box = solid_box(object())) box->set_enabled(false);
+  object().set_parent(&holder, true);
+  juice::shake(0.2f, 0.3f);
+}
+
+Routine PlayerMovement::PickToWalkPick() {
+  co_await real_seconds(1.0f);
+  set_stat(MyAnim, 6);
+}
+
+Routine PlayerMovement::FromThrowTowalk() { return throw_from(object(), CollectedObject, HaveSomethingInTheHand); }
+
+void PlayerMovement::PickedUpAnimationTrigger() { start_routine(PickedUpAnim()); }
+
+Routine PlayerMovement::PickedUpAnim() {
+  set_stat(MyAnim, 8);
+  co_await real_seconds(1.0f);
+  set_stat(MyAnim, 9);
+}
+
+Routine PlayerMovement::RandomWalkingType() {
+  // One sequence for the whole life: a new style every 3-6 s.
+  for (;;) {
+    randomWalking = Random::range(1, 4);
+    co_await real_seconds(Random::range(3.0f, 6.0f));
+  }
+}
+
+void PlayerMovement::Scale() {
+  tweens().scale(object(), 1.1f * object().local_scale().x, 0.4f);
+  CameraFollow::newyoffset *= 1.05f;
+  CameraFollow::newzoffset *= 1.05f;
+  if (CameraFollow* cam = CameraFollow::main()) cam->DoSize();
+  SoundBoard::play(Sfx::Grow);
+}
+
+}  // namespace pb::arena

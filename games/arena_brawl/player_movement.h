@@ -1,0 +1,48 @@
+// PlayerMovement: the player's character. The on-screen stick steers it; bumping an opponent may
+// grab it and lifting the finger throws it; opponents may grab and throw the player; below the
+// arena the player is out and the end panel shows.
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/joystick.h"
+
+namespace pb::arena {
+
+class PlayerMovement : public Behaviour {
+ public:
+  Ref<Joystick> joystick;
+  float Speed = 6.0f;
+  Ref<Object> CollectedObject;
+  Ref<Animator> MyAnim;
+  bool HaveSomethingInTheHand = false;
+  Ref<Object> TapToContiniue;
+  bool Walk = true;
+
+  void on_create() override;
+  void on_physics_step() override;
+  void on_frame() override;
+  void on_collision(const Contact& contact) override;
+
+  void PickedUpAnimationTrigger();
+  void Scale();
+  // The player's side of being grabbed by an opponent `holder`.
+  void seized_by(Object& holder);
+
+  Routine PickToWalkPick();
+  Routine PickedUpAnim();
+  Routine FromThrowTowalk();
+  Routine RandomWalkingType();
+
+  [[nodiscard]] int last_vulnerability() const { return vulnerbale; }
+  [[nodiscard]] vec3 facing() const { return VelocityExpectY; }
+
+ private:
+  Ref<Rigidbody> rb;
+  vec3 VelocityExpectY{0.0f};
+  int randomWalking = 1;
+  int vulnerbale = 0;
+};
+
+}  // namespace pb::arena

@@ -1,0 +1,18 @@
+// What the brawl's labels share: the stored name without a copy, and texts set only on a change.
+#pragma once
+
+#include <string_view>
+
+#include "engine/ui/graphic.h"
+
+namespace pb::arena {
+
+inline constexpr std::string_view kDefaultName = "Player641";
+
+// The stored string under `key`, or `fallback`; a view into the store, valid until the key changes.
+[[nodiscard]] std::string_view stored_string(std::string_view key, std::string_view fallback = {});
+
+// Sets `label` to prefix + value when that differs from what it shows; no allocation when not.
+void show(Text& label, std::string_view prefix, std::string_view value);
+
+}  // namespace pb::arena

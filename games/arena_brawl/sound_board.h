@@ -1,0 +1,28 @@
+// SoundBoard: the scene's few voices for the brawl's effects, so every action is heard at once.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/core/behaviour.h"
+
+namespace pb::arena {
+
+enum class Sfx { Grab, Throw, Land, Fall, Grow, Out, Win, Count };
+
+class SoundBoard : public Behaviour {
+ public:
+  static constexpr int kVoices = 6;
+  void on_create() override;
+  void on_destroy() override;
+  // Plays on the next free voice (the oldest when all are busy); nothing without a board.
+  static void play(Sfx sound, float pitch = 1.0f, float volume = 1.0f);
+
+ private:
+  static inline SoundBoard* instance = nullptr;
+  std::array<Ref<AudioSource>, kVoices> voices_{};
+  int next_ = 0;
+};
+
+}  // namespace pb::arena

@@ -1,0 +1,47 @@
+// TrackSceneObject.
+#include "games/arena_brawl/track_scene_object.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui_rect.h"
+#include "games/arena_brawl/get_this_name.h"
+
+namespace pb::arena {
+
+void TrackSceneObject::on_create() {
+  if (object().name() == "OurPlayerName") start_routine(getnamesupport());
+  const Object* tracked = TrackObject.get();
+  if (tracked && !(tracked->parent() && tracked->parent()->has_tag("Player"))) start_routine(Da());
+}
+
+Routine TrackSceneObject::getnamesupport() {
+  co_await real_seconds(0.5f);
+  const auto handlers = engine().find_all_with_tag("OurPlayerNameHandler");
+  if (!handlers.empty()) TrackObject = handlers.back();
+}
+
+Routine TrackSceneObject::Da() {
+  co_await real_seconds(1.0f);
+  const Text* label = object().get_component<Text>();
+  Object* tracked = TrackObject.get();
+  if (!label || !tracked) co_return;
+  if (auto* holder = tracked->get_component<GetThisName>()) holder->ThisName = label->text();
+}
+
+void TrackSceneObject::on_late_frame() {
+  Object* tracked = TrackObject.get();
+  if (!tracked) return;
+  if (!camera_) {
+    if (Object* cam = engine().find_with_tag("MainCamera")) camera_ = cam->get_component<Camera>();
+  }
+  UiRect* rect = object().get_component<UiRect>();
+  if (Camera* cam = camera_.get(); cam && rect) {
+    const vec3 s = cam->world_to_screen(tracked->position());
+    const Canvas* canvas = rect->canvas();
+    const float k = canvas ? canvas->scale_factor() : 1.0f;
+    // Pixels from the bottom-left to canvas units; a point behind the camera is put far away.
+    rect->anchored_position = s.z > 0.0f ? vec2(s.x, s.y) / k + vec2(Offset.x, Offset.y) : vec2(-10000.0f);
+  }
+  if (tracked->parent() && !tracked->parent()->effective_active()) engine().destroy(object());
+}
+
+}  // namespace pb::arena

@@ -1,0 +1,26 @@
+// TrackSceneObject: a screen-space name label that floats over a character and hands the
+// opponent's shown name to it.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/gfx/camera.h"
+#include "engine/ui/graphic.h"
+
+namespace pb::arena {
+
+class TrackSceneObject : public Behaviour {
+ public:
+  Ref<Object> TrackObject;  // a character's "NameHandler"
+  vec3 Offset{0.0f};        // canvas units, added to the followed point's screen position
+
+  void on_create() override;
+  void on_late_frame() override;
+
+  Routine Da();
+  Routine getnamesupport();
+
+ private:
+  Ref<Camera> camera_;
+};
+
+}  // namespace pb::arena

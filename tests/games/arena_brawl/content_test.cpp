@@ -1,0 +1,111 @@
+// Shipped content: the name list, the twelve arenas' navigation meshes and spawns, the animation
+// graph's nine states.
+#include <gtest/gtest.h>
+
+#include "engine/nav/navigation.h"
+#include "games/arena_brawl/characters.h"
+#include "games/arena_brawl/name_list.h"
+#include "tests/games/arena_brawl/brawl_fixture.h"
+
+namespace pb::arena {
+namespace {
+
+TEST(NameList, TheShippedListIsLongAndClean) {
+  test::BrawlWorld brawl;
+  const auto text = brawl.world->resources().load_text(kNameListResource);
+  ASSERT_TRUE(text);
+  for (const NameListError& e : validate_names(*text, 200)) ADD_FAILURE() << "line " << e.line << ": " << e.message;
+  const auto names = split_names(*text);
+  EXPECT_GE(names.size(), 200u);
+  for (const std::string& n : names) EXPECT_FALSE(n.empty());
+}
+
+struct SplitCase {
+  const char* label;
+  std::string_view text;
+  std::vector<std::string> names;
+};
+
+class NameSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(NameSplitTest, SplitsAtLineFeedsWithoutEmptyNames) { EXPECT_EQ(split_names(GetParam().text), GetParam().names); }
+
+INSTANTIATE_TEST_SUITE_P(Table, NameSplitTest,
+                         ::testing::Values(SplitCase{"final_line_feed", "Ann\nBen\n", {"Ann", "Ben"}},
+                                           SplitCase{"no_final_line_feed", "Ann\nBen", {"Ann", "Ben"}},
+                                           SplitCase{"windows_ends", "Ann\r\nBen\r\n", {"Ann", "Ben"}},
+                                           SplitCase{"blank_lines", "\n\nAnn\n\n", {"Ann"}}, SplitCase{"empty", "", {}},
+                                           SplitCase{"spaces_kept", "Big Al\n", {"Big Al"}}),
+                         [](const ::testing::TestParamInfo<SplitCase>& p) { return std::string(p.param.label); });
+
+TEST(NameList, ValidationNamesTheFaultyLines) {
+  const std::string text = "Ann\n\nB\x01n\n" + std::string(30, 'x') + "\nBad\xC3\n";
+  const auto errors = validate_names(text, 10);
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_EQ(errors[0].line, 2);  // empty
+  EXPECT_EQ(errors[1].line, 3);  // control character
+  EXPECT_EQ(errors[2].line, 4);  // too long
+  EXPECT_EQ(errors[3].line, 5);  // cut UTF-8
+  EXPECT_EQ(errors[4].line, 0);  // too few
+  EXPECT_TRUE(validate_names("Ann\nBen\n", 2).empty()) << "a final line feed is not an empty line";
+}
+
+class ArenaContentTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArenaContentTest, NavigationMeshCoversTheFloorAndEverySpawn) {
+  const ArenaLayout& layout = arena_layouts()[static_cast<std::size_t>(GetParam())];
+  test::BrawlWorld brawl;
+  ASSERT_TRUE(brawl.world->load_scene_now(layout.scene));
+  const Navigation* nav = brawl.world->system<Navigation>();
+  ASSERT_TRUE(nav && nav->has_mesh()) << layout.scene;
+  EXPECT_GE(layout.spawns.size(), 3u);
+  EXPECT_LE(layout.spawns.size(), 8u);
+  for (const vec2 s : layout.spawns) {
+    EXPECT_TRUE(on_floor(layout, s, 1.0f)) << layout.scene << " spawn " << s.x << "," << s.y;
+    EXPECT_TRUE(nav->is_on_mesh(vec3(s.x, 0.0f, s.y))) << layout.scene << " spawn " << s.x << "," << s.y;
+  }
+  // Every point a metre inside the floor is walkable, away from the obstacles.
+  int sampled = 0;
+  for (float x = -20.0f; x <= 20.0f; x += 1.0f) {
+    for (float z = -20.0f; z <= 20.0f; z += 1.0f) {
+      const vec2 p(x, z);
+      if (!on_floor(layout, p, 1.0f)) continue;
+      bool near_obstacle = false;
+      for (const ArenaObstacle& o : layout.obstacles) {
+        // The point in the obstacle's own frame, against its footprint grown by a metre.
+        const vec3 local =
+            glm::inverse(quat_from_euler(vec3(0.0f, o.yaw, 0.0f))) * vec3(p.x - o.at.x, 0.0f, p.y - o.at.y);
+        near_obstacle =
+            near_obstacle || (std::abs(local.x) < 0.5f * o.size.x + 1.0f && std::abs(local.z) < 0.5f * o.size.z + 1.0f);
+      }
+      if (near_obstacle) continue;
+      ++sampled;
+      EXPECT_TRUE(nav->is_on_mesh(vec3(x, 0.0f, z))) << layout.scene << " at " << x << "," << z;
+    }
+  }
+  EXPECT_GT(sampled, 12);
+  // The player's spot, the middle, is on the floor and connected to every spawn.
+  for (const vec2 s : layout.spawns) EXPECT_TRUE(nav->reachable(vec3(0.0f), vec3(s.x, 0.0f, s.y))) << layout.scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(Twelve, ArenaContentTest, ::testing::Range(0, kArenaCount),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return arena_layouts()[static_cast<std::size_t>(p.param)].scene;
+                         });
+
+TEST(Characters, TheGraphHasAStateForEveryCurrentStat) {
+  const auto graph = brawl_graph();
+  ASSERT_EQ(graph->states().size(), 9u);
+  for (int v = 1; v <= 9; ++v) {
+    bool found = false;
+    for (const AnimatorTransition& t : graph->transitions())
+      found = found || (t.conditions.size() == 1 && t.conditions[0].threshold == v && t.fade > 0.1f);
+    EXPECT_TRUE(found) << v;
+  }
+  for (int i = 0; i < kCharacterCount; ++i) EXPECT_EQ(avatar_index(kAvatarNames[static_cast<std::size_t>(i)]), i);
+  EXPECT_EQ(avatar_index("Chr_v007Avatar"), -1);
+  EXPECT_EQ(avatar_index(""), -1);
+}
+
+}  // namespace
+}  // namespace pb::arena

@@ -1,0 +1,249 @@
+// The match: grab rules, throws, eliminations with their places and credit, the camera and the
+// win test, and the labels that leave with their characters.
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "engine/gfx/camera.h"
+#include "engine/physics/rigidbody.h"
+#include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/get_this_name.h"
+#include "games/arena_brawl/global.h"
+#include "games/arena_brawl/player_movement.h"
+#include "games/arena_brawl/track_scene_object.h"
+#include "games/arena_brawl/tuning.h"
+#include "tests/games/arena_brawl/brawl_fixture.h"
+
+namespace pb::arena {
+namespace {
+
+class MatchTest : public ::testing::Test {
+ protected:
+  test::BrawlWorld brawl;
+  Engine& engine() { return brawl.world.engine(); }
+  PrefStore& prefs() { return engine().prefs(); }
+};
+
+// Four opponents far apart and far from the player in the middle.
+const std::vector<vec2> kFourCorners{{12.0f, 12.0f}, {-12.0f, 12.0f}, {12.0f, -12.0f}, {-12.0f, -12.0f}};
+
+TEST_F(MatchTest, AHolderIsNeverGrabbedAndNeverGrabsTwice) {
+  brawl.load_square(kFourCorners);
+  auto e = brawl.opponents();
+  ASSERT_EQ(e.size(), 4u);
+  e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
+  ASSERT_TRUE(e[0]->HaveSomethingInTheHand);
+  EXPECT_EQ(e[1]->object().parent(), &e[0]->object());
+  EXPECT_FALSE(e[1]->Walk);
+  EXPECT_TRUE(e[1]->IsInHand);
+  EXPECT_FALSE(e[1]->agent->enabled());
+  EXPECT_TRUE(e[1]->object().get_component<Rigidbody>()->is_kinematic());
+
+  e[2]->on_collision(test::BrawlWorld::touching(e[0]->object()));  // someone bumps the holder
+  EXPECT_FALSE(e[2]->HaveSomethingInTheHand);
+  EXPECT_EQ(e[0]->object().parent(), nullptr);
+  e[0]->on_collision(test::BrawlWorld::touching(e[3]->object()));  // the holder bumps a third
+  EXPECT_EQ(e[3]->object().parent(), nullptr);
+  EXPECT_TRUE(e[3]->Walk);
+  EXPECT_EQ(e[0]->CollectedObject.get(), &e[1]->object());
+}
+
+TEST_F(MatchTest, TheLastGrabberIsTheThrower) {
+  brawl.load_square(kFourCorners);
+  auto e = brawl.opponents();
+  e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
+  e[2]->on_collision(test::BrawlWorld::touching(e[1]->object()));
+  EXPECT_EQ(e[1]->WhoShootedMe.get(), &e[2]->object());
+  EXPECT_EQ(e[1]->object().parent(), &e[2]->object());
+}
+
+TEST_F(MatchTest, ThePlayerGrabsOnlyWhenItsDrawIsTwoOrMore) {
+  std::vector<vec2> ring;
+  for (int i = 0; i < 10; ++i) ring.push_back(vec2(std::cos(i * 0.628f), std::sin(i * 0.628f)) * 12.0f);
+  brawl.load_square(ring, 34.0f);
+  auto* player = brawl.player().get_component<PlayerMovement>();
+  int refused = 0, taken = 0;
+  for (EnemyBehaviour* e : brawl.opponents()) {
+    player->HaveSomethingInTheHand = false;
+    player->on_collision(test::BrawlWorld::touching(e->object()));
+    const bool grabbed = e->object().parent() == &player->object();
+    EXPECT_EQ(grabbed, player->last_vulnerability() >= 2) << "draw " << player->last_vulnerability();
+    if (grabbed) {
+      EXPECT_EQ(e->WhoShootedMe.get(), &player->object());
+      ++taken;
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 0) << "ten draws of 1-3 with this seed include a 1";
+}
+
+TEST_F(MatchTest, AThrowCarriesACharacterThreeToSixMetres) {
+  brawl.load_square({{10.0f, 0.0f}, {10.0f, 1.5f}}, 40.0f);
+  auto e = brawl.opponents();
+  e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
+  // Carried 1 s + 3-6 s, then thrown; it lands when it touches the arena again.
+  Object& victim = e[1]->object();
+  vec2 thrown_from{0.0f};
+  bool flying = false;
+  for (int frame = 0; frame < 60 * 12 && (e[1]->isjump || !flying); ++frame) {
+    brawl.world.step();
+    if (!flying && victim.parent() == nullptr) {
+      flying = true;
+      thrown_from = vec2(victim.position().x, victim.position().z);
+      // The thrower stands still and keeps its hands off, so the flight ends on the floor.
+      e[0]->set_enabled(false);
+      e[0]->agent->set_enabled(false);
+    }
+  }
+  ASSERT_TRUE(flying);
+  ASSERT_FALSE(e[1]->isjump) << "the victim landed; it is at " << victim.position().x << " " << victim.position().y
+                             << " " << victim.position().z << " parent "
+                             << (victim.parent() ? victim.parent()->name() : "-");
+  const float carried = glm::distance(thrown_from, vec2(victim.position().x, victim.position().z));
+  EXPECT_GE(carried, 3.0f);
+  EXPECT_LE(carried, 6.0f);
+  EXPECT_TRUE(e[1]->Walk);
+  EXPECT_TRUE(e[1]->agent->enabled());
+}
+
+// Drops an opponent below the arena, as a throw over the edge would.
+void drop(EnemyBehaviour& e) {
+  e.agent->set_enabled(false);
+  e.object().set_position(vec3(30.0f, kOutHeight - 1.0f, 30.0f));
+}
+
+TEST_F(MatchTest, PlacesGoToTheLastTwoOpponentsOut) {
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.0);  // counted
+  ASSERT_EQ(CameraFollow::main()->PlayersAmount, 4);
+  auto e = brawl.opponents();
+  const char* names[] = {"Ann", "Ben", "Cal", "Dot"};
+  for (int i = 0; i < 4; ++i)
+    e[static_cast<std::size_t>(i)]->object().find_child("NameHandler")->get_component<GetThisName>()->ThisName =
+        names[i];
+  for (int i = 0; i < 2; ++i) {
+    drop(*e[static_cast<std::size_t>(i)]);
+    brawl.world.step();
+    EXPECT_FALSE(e[static_cast<std::size_t>(i)]->object().own_active());
+  }
+  EXPECT_FALSE(prefs().has_key("thirdplace"));
+  EXPECT_FALSE(prefs().has_key("secondplace"));
+  drop(*e[2]);
+  brawl.world.step();
+  EXPECT_EQ(prefs().get_string("thirdplace"), "Cal");
+  EXPECT_EQ(prefs().get_string("ThirdPlaceAvatar"), e[2]->MyAnim->avatar_name());
+  EXPECT_EQ(engine().active_scene_name(), "test");
+  drop(*e[3]);
+  brawl.world.step();
+  EXPECT_EQ(prefs().get_string("secondplace"), "Dot");
+  EXPECT_EQ(prefs().get_string("SecondPlaceAvatar"), e[3]->MyAnim->avatar_name());
+  EXPECT_EQ(Global::KillsNumber, 4);
+  EXPECT_EQ(engine().active_scene_name(), "test") << "counted out in this frame's pass";
+  brawl.world.step();
+  EXPECT_EQ(engine().active_scene_name(), "Paudium") << "won in the physics step after the last one out";
+}
+
+TEST_F(MatchTest, TheThrowerIsCreditedAndAFallWithoutOneCreditsNobody) {
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.0);
+  auto e = brawl.opponents();
+  Object& player = brawl.player();
+  e[0]->WhoShootedMe = e[1]->object();
+  e[2]->WhoShootedMe = player;
+  drop(*e[0]);
+  drop(*e[2]);
+  drop(*e[3]);  // nobody threw this one
+  brawl.world.advance(0.6);
+  EXPECT_NEAR(e[1]->object().local_scale().x, 1.1f, 1e-3f) << "an opponent's throw-out grows it 10 %";
+  EXPECT_NEAR(player.local_scale().x, 1.1f, 1e-3f) << "one credit: the player's own throw-out";
+  EXPECT_EQ(prefs().get_int("OurLevel", -1), 1);
+  EXPECT_NEAR(CameraFollow::newyoffset, kCameraY * 1.05f, 1e-3f);
+}
+
+TEST_F(MatchTest, ARiderFallsOnWhenItsHolderIsOut) {
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.0);
+  auto e = brawl.opponents();
+  e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
+  drop(*e[0]);
+  brawl.world.step(2);
+  EXPECT_FALSE(e[0]->object().own_active());
+  EXPECT_EQ(e[1]->object().parent(), nullptr);
+  EXPECT_FALSE(e[1]->object().own_active()) << "the rider went out on its own";
+  EXPECT_EQ(Global::KillsNumber, 2) << "every opponent counted is counted out";
+}
+
+TEST_F(MatchTest, CameraClosesAFixedTwentiethOfTheGapEachPhysicsStep) {
+  brawl.load_square(kFourCorners);
+  Object& cam = engine().find_with_tag("MainCamera")->get_component<CameraFollow>()->object();
+  CameraFollow& follow = *cam.get_component<CameraFollow>();
+  follow.FollowedObject = nullptr;
+  brawl.world.step();
+  cam.set_position(vec3(0.0f, 0.0f, 0.0f));
+  Object& target = engine().create_object("Target");
+  target.set_position(vec3(10.0f, 0.0f, 20.0f));
+  follow.FollowedObject = target;
+  const std::uint64_t steps = engine().physics_steps();
+  brawl.world.step();
+  const int n = static_cast<int>(engine().physics_steps() - steps);
+  ASSERT_GE(n, 1);
+  const vec3 goal(10.0f + follow.Xoffset, follow.Yoffset, 20.0f + follow.Zoffset);
+  const float left = std::pow(0.95f, static_cast<float>(n));
+  EXPECT_NEAR(glm::distance(cam.position(), goal), glm::length(goal) * left, 1e-3f);
+}
+
+TEST_F(MatchTest, AnArenaWithNoOpponentsReachesThePodiumAfterTheCount) {
+  brawl.load_square({});
+  brawl.world.advance(0.75);
+  EXPECT_EQ(engine().active_scene_name(), "test");
+  brawl.world.advance(0.1);
+  EXPECT_EQ(engine().active_scene_name(), "Paudium");
+}
+
+TEST_F(MatchTest, ALabelGoesInTheFrameItsCharacterIsOut) {
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.5);
+  auto e = brawl.opponents();
+  Object* label = nullptr;
+  for (TrackSceneObject* t : engine().find_all<TrackSceneObject>()) {
+    if (t->TrackObject.get() == e[0]->object().find_child("NameHandler")) label = &t->object();
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(e[0]->object().find_child("NameHandler")->get_component<GetThisName>()->ThisName,
+            label->get_component<Text>()->text())
+      << "the label handed its name over after 1 s";
+  const Ref<Object> ref(label);
+  drop(*e[0]);
+  brawl.world.step();
+  EXPECT_EQ(ref.get(), nullptr) << "destroyed at the end of the frame its character went out";
+}
+
+TEST_F(MatchTest, AStoredCharacterOutsideTheRangePlaysCharacterOne) {
+  for (const int stored : {0, 12, -4, 99}) {
+    prefs().set_int("CurrentChar", stored);
+    brawl.load_square(kFourCorners);
+    Object* player = engine().find_with_tag("Player");
+    ASSERT_NE(player, nullptr) << stored;
+    EXPECT_EQ(player->find_child("Chr_v001")->get_component<Animator>()->avatar_name(), "Chr_v001Avatar");
+    EXPECT_EQ(prefs().get_string("OurPlayerAvatar"), "Chr_v001Avatar");
+  }
+}
+
+TEST_F(MatchTest, ThePlayerOutShowsTheEndPanelAndTheCaption) {
+  prefs().set_string("Name", "Zed");
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.0);
+  Object& player = brawl.player();
+  player.set_position(vec3(30.0f, kOutHeight - 1.0f, 0.0f));
+  brawl.world.step(2);
+  EXPECT_FALSE(player.own_active());
+  Object* panel = engine().find("Canvas/Continuebutton");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->effective_active());
+  EXPECT_EQ(engine().find("Canvas/Continuebutton/Card/WinnerText")->get_component<Text>()->text(),
+            "Zed Have Been Eliminated");
+}
+
+}  // namespace
+}  // namespace pb::arena
