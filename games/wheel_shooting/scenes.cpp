@@ -284,18 +284,18 @@ World build_world(Engine& engine) {
   ParticleSystem& hp = burst(hit, 160);
   hp.lifetime = 0.55f;
   hp.lifetime_spread = 0.3f;
-  hp.speed = 7.0f;
+  hp.speed = 9.0f;
   hp.speed_spread = 0.5f;
   hp.spread_degrees = 180.0f;
-  hp.start_size = 0.38f;
-  hp.end_size = 0.05f;
+  hp.start_size = 0.8f;
+  hp.end_size = 0.1f;
   hp.gravity_scale = 1.2f;
   Object& gem = engine.create_object("GemBurst");
   ParticleSystem& gp = burst(gem, 80);
   gp.lifetime = 0.7f;
   gp.speed = 5.0f;
   gp.spread_degrees = 60.0f;
-  gp.start_size = 0.3f;
+  gp.start_size = 0.7f;
   gp.end_size = 0.0f;
   gp.gravity_scale = -0.4f;
 
