@@ -11,8 +11,10 @@
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_level_controller.h"
 #include "games/tower_smash/vorlix_level_database.h"
+#include "games/tower_smash/vorlix_mouse_down_zone.h"
 #include "games/tower_smash/vorlix_platform.h"
 #include "games/tower_smash/vorlix_player_controller.h"
+#include "games/tower_smash/vorlix_settings_window.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
 #include "tests/support/test_world.h"
 
@@ -283,6 +285,42 @@ TEST_F(Play, StoredProgress) {
   hold(0.3);
   EXPECT_EQ(prefs("playerBestScore"), 8);
   EXPECT_EQ(prefs("playerScore"), 0);
+}
+
+TEST_F(Play, FirstTouchWithTheSettingsOpenOnlyClosesThem) {
+  start(database({rings(3)}));
+  auto* zone = world->find_first<VorlixMouseDownZone>();
+  auto* settings = world->find_first<VorlixSettingsWindow>();
+  ASSERT_NE(zone, nullptr);
+  settings->SetState(true);
+  zone->on_pointer_down({});
+  zone->on_pointer_up({});
+  EXPECT_FALSE(settings->IsOpened());
+  EXPECT_FALSE(ball().IsGameStarted());
+  zone->on_pointer_down({});
+  EXPECT_TRUE(ball().IsGameStarted());
+  EXPECT_TRUE(ball().mouseDown);
+}
+
+// The shipped third level, played by a careful player: press when the ring under the ball is safe,
+// let go as soon as a smash leaves an obstacle under it. The fireball must come within reach.
+TEST_F(Play, CarefulPlayReachesTheFireballOnTheThirdLevel) {
+  world->prefs().set_int("lastLevel", 2);
+  start(VorlixLevelDatabase::shipped());
+  ASSERT_EQ(game().currentLevelIndex, 2);
+  VorlixPlayerController& b = ball();
+  b.onPlayerDestructPlatform.subscribe([&b, this](VorlixPlatform&) {
+    if (VorlixPlatform* next = tower().NextPlatform(); next != nullptr && b.CheckPlatformGround(*next)) b.MouseUp();
+  });
+  bool reached = false;
+  for (int frame = 0; frame < 60 * 40 && b.isEnabled; ++frame) {
+    VorlixPlatform* next = tower().NextPlatform();
+    if (!b.mouseDown && next != nullptr && !b.CheckPlatformGround(*next)) b.MouseDown();
+    world.step();
+    reached = reached || b.isComboReached;
+  }
+  EXPECT_EQ(game().game_over_count(), 0) << "the careful player never dies";
+  EXPECT_TRUE(reached);
 }
 
 }  // namespace
