@@ -20,15 +20,15 @@ struct WheelRun {
   std::string log;
 };
 
-WheelRun play(const std::string& script, const test::TempDir& dir) {
+// `pacing` adds frame-length options (--fps, --frame-jitter) to the headless run.
+WheelRun play(const std::string& script, const test::TempDir& dir, const std::string& pacing = "") {
   const char* env = std::getenv("PLAYBOX_EXE");
   const std::string exe = env != nullptr ? env : PLAYBOX_BUILT_EXE;
   const auto out = dir.path() / "prefs.json";
   const auto err = dir.path() / "log.txt";
-  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe +
-                          "\" --headless --seed 7 --data-dir \"" + dir.path().string() + "\" --input \"" +
-                          PLAYBOX_E2E_SCRIPTS "/" + script + "\" --dump-prefs > \"" + out.string() + "\" 2> \"" +
-                          err.string() + "\"";
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe + "\" --headless --seed 7 " +
+                          pacing + " --data-dir \"" + dir.path().string() + "\" --input \"" + PLAYBOX_E2E_SCRIPTS "/" +
+                          script + "\" --dump-prefs > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
   WheelRun run;
   const int rc = std::system(cmd.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -56,6 +56,18 @@ TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
   const WheelRun again = play("hub_idle.txt", dir);
   ASSERT_EQ(again.status, 0) << again.log;
   EXPECT_EQ(again.prefs, run.prefs);
+}
+
+// Shots, drops and the level-end sequence keep to scaled seconds, not frames: the same timed taps
+// fill level 1 at 20 frames a second and with frames of uneven length.
+TEST(WheelE2E, TheTimedShotsFillLevelOneAtOtherFrameRates) {
+  for (const std::string pacing : {"--fps 20", "--frame-jitter 0.01..0.05"}) {
+    test::TempDir dir;
+    const WheelRun run = play("wheel_level1_play.txt", dir, pacing);
+    ASSERT_EQ(run.status, 0) << pacing << "\n" << run.log;
+    EXPECT_EQ(run.prefs.value("C_Level", -1), 2) << pacing;
+    EXPECT_EQ(run.prefs.value("hearts", -1), 1) << pacing;
+  }
 }
 
 TEST(WheelE2E, TheLastHeartLostThenReviveThenTheExitDialogQuits) {
