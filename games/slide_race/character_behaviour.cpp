@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
+#include "engine/motion/juice.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/spline_path.h"
 #include "engine/motion/tween.h"
@@ -11,7 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "games/slide_race/finish_point_trigger.h"
 #include "games/slide_race/player_controller.h"
-#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/race_effects.h"
 #include "games/slide_race/ravelune_global.h"
 
 namespace pb::slide {
@@ -67,7 +68,11 @@ void CharacterBehaviour::rejoin() {
   if (path != nullptr) f.snap_to_nearest();
   // The finish waits on the follower, and this one is new.
   if (auto* finish = body.get_component<FinishPointTrigger>()) finish->arm(f);
-  RaceSounds::play(RaceSound::Splash);
+  RaceEffects::play(RaceSound::Splash);
+  RaceEffects::splash(body.position() - vec3(0.0f, 2.5f, 0.0f), 60);
+  juice::shake(0.35f, 0.3f);
+  if (Object* shown = body.child_count() > 0 ? body.child(0) : nullptr; shown != nullptr && shown->child_count() > 0)
+    juice::squash_stretch(*shown->child(0), 0.3f, 0.35f);
 }
 
 }  // namespace pb::slide

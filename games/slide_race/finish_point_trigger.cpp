@@ -2,11 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/motion/juice.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/physics/rigidbody.h"
 #include "games/slide_race/ai_behaviour.h"
 #include "games/slide_race/player_controller.h"
-#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/race_effects.h"
 #include "games/slide_race/ravelune_global.h"
 #include "games/slide_race/you_are.h"
 
@@ -45,9 +46,10 @@ void FinishPointTrigger::FinishBehaviour() {
       if (Object* panel = global->FinishedPos.get()) {
         panel->set_active(true);
         if (auto* place = panel->get_component<YouAre>()) place->SetText();
+        if (Object* card = panel->find_child("Card")) juice::punch_scale(*card, 0.15f, 0.45f);
       }
     }
-    RaceSounds::play(RaceSound::Win);
+    RaceEffects::play(RaceSound::Win);
   }
   if (SplineFollower* f = SF.get()) {
     f->set_enabled(false);
@@ -58,7 +60,8 @@ void FinishPointTrigger::FinishBehaviour() {
     r->add_force(push);
     r->add_force(vec3(Random::range(-300.0f, 300.0f), 0.0f, 0.0f));
   }
-  RaceSounds::play(RaceSound::Splash);
+  RaceEffects::play(RaceSound::Splash);
+  RaceEffects::splash(body.position(), 30);
   start_routine(finish());
 }
 

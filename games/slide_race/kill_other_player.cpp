@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "engine/motion/juice.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/graphic.h"
 #include "games/slide_race/ai_behaviour.h"
-#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/race_effects.h"
 #include "games/slide_race/ravelune_global.h"
 
 namespace pb::slide {
@@ -24,10 +25,14 @@ void KillOtherPlayer::on_trigger_enter(Collider& other) {
     Object* panel = global->KillText.get();
     if (Object* label = panel != nullptr && panel->child_count() > 0 ? panel->child(0) : nullptr) {
       if (Text* t = label->get_component<Text>()) t->set_text("Kill : " + std::to_string(RaveluneGlobal::Killed));
+      juice::punch_scale(*panel, 0.25f, 0.3f);
     }
   }
   if (auto* ai = racer.get_component<AiBehaviour>()) ai->ShootAndKill();
-  RaceSounds::play(RaceSound::Hit);
+  RaceEffects::play(RaceSound::Hit);
+  RaceEffects::splash(other.object().position() - vec3(0.0f, 2.0f, 0.0f), 50);
+  juice::shake(0.25f, 0.25f);
+  juice::hit_stop(0.05f);
 }
 
 }  // namespace pb::slide

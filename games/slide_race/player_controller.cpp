@@ -7,11 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
+#include "engine/motion/juice.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/race_effects.h"
 #include "games/slide_race/ravelune_global.h"
 
 namespace pb::slide {
@@ -145,7 +146,10 @@ Routine PlayerController::ShootThePlayerOutsideTheSlideFromLeft() {
     rb->add_force(force);
     rb->add_force(vec3(0.0f, 100.0f, 0.0f));
   }
-  RaceSounds::play(RaceSound::Whoosh);
+  RaceEffects::play(RaceSound::Whoosh);
+  RaceEffects::splash(ring->position(), 40);
+  juice::shake(0.3f, 0.35f);
+  juice::squash_stretch(*ring, -0.25f, 0.35f);
   const Ref<Object> body_ref(body);
   co_await real_seconds(0.5f);
   body = body_ref.get();

@@ -8,7 +8,7 @@
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/tween.h"
 #include "engine/ui/graphic.h"
-#include "games/slide_race/race_sounds.h"
+#include "games/slide_race/race_effects.h"
 
 namespace pb::slide {
 
@@ -55,7 +55,8 @@ void RaveluneGlobal::switch_rider(const Template* model) {
   tweens().kill_tweens_of(rider);
   rider.set_local_scale(vec3(0.4f));
   tweens().scale(rider, 1.0f, 0.35f).ease(Ease::BackOut);
-  RaceSounds::play(RaceSound::Pop);
+  RaceEffects::play(RaceSound::Pop);
+  RaceEffects::splash(ring->position(), 25);
 }
 
 void RaveluneGlobal::SwitchToWomen() { switch_rider(Women); }
@@ -85,7 +86,7 @@ void RaveluneGlobal::StartTheGame() {
     tweens().move_local(cam, pose->local_position(), 1.0f).ease(Ease::QuadInOut);
     tweens().rotate_local(cam, pose->local_euler_angles(), 0.5f);
   }
-  RaceSounds::play(RaceSound::Whoosh);
+  RaceEffects::play(RaceSound::Whoosh);
 }
 
 void RaveluneGlobal::mm() { engine().load_scene("SampleScene"); }

@@ -23,13 +23,14 @@
 #include "engine/ui/ui_rect.h"
 #include "games/slide_race/ai_behaviour.h"
 #include "games/slide_race/character_behaviour.h"
+#include "games/slide_race/finish_camera.h"
 #include "games/slide_race/finish_point_trigger.h"
 #include "games/slide_race/get_name_on_created.h"
 #include "games/slide_race/kill_other_player.h"
 #include "games/slide_race/name_tag.h"
 #include "games/slide_race/player_controller.h"
+#include "games/slide_race/race_effects.h"
 #include "games/slide_race/race_over.h"
-#include "games/slide_race/race_sounds.h"
 #include "games/slide_race/ravelune_camera_follow.h"
 #include "games/slide_race/ravelune_global.h"
 #include "games/slide_race/set_name_as_text.h"
@@ -279,6 +280,11 @@ void build_scenery(Engine& e, Object*& celebration) {
     p.lifetime = 2.0f;
     p.gravity_scale = 0.6f;
   }
+  // The view over the pool the camera glides to at the player's finish.
+  Object& view = e.create_object("FinishView", &party);
+  const vec3 eye = end.point + end.tangent * 2.0f + vec3(0.0f, 3.0f, 0.0f) + end.side * 6.0f;
+  view.set_position_and_rotation(eye, glm::quatLookAtLH(glm::normalize(pool_centre - eye), vec3(0.0f, 1.0f, 0.0f)));
+  view.add_component<FinishCamera>();
   party.set_active(false);
   celebration = &party;
 }
@@ -413,7 +419,7 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     label.add_component<GetNameOnCreated>();
     NameTag& tag = label.add_component<NameTag>();
     tag.target = &ring;
-    tag.offset = vec3(0.0f, 1.5f, 0.0f);
+    tag.offset = vec3(0.0f, 1.25f, 0.0f);
   }
 }
 
@@ -492,7 +498,7 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   own.add_component<GetNameOnCreated>();
   NameTag& own_tag = own.add_component<NameTag>();
   own_tag.target = &player_ring;
-  own_tag.offset = vec3(0.0f, 1.5f, 0.0f);
+  own_tag.offset = vec3(0.0f, 1.25f, 0.0f);
 
   // The start menu.
   Object& menu = ui_span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
@@ -572,14 +578,20 @@ void build_race(Engine& e) {
   Light& light = sun.add_component<Light>();
   light.ambient = Color{0.58f, 0.6f, 0.66f, 1.0f};
 
-  Object& sounds = e.create_object("Sounds");
-  RaceSounds& race_sounds = sounds.add_component<RaceSounds>();
+  Object& sounds = e.create_object("Effects");
+  RaceEffects& race_effects = sounds.add_component<RaceEffects>();
+  Object& splash = e.create_object("Splashes", &sounds);
+  ParticleSystem& splashes = particles(splash, Color{0.85f, 0.96f, 1.0f, 0.95f}, 0.0f, 7.0f, 0.45f, 240);
+  splashes.spread_degrees = 70.0f;
+  splashes.lifetime = 0.9f;
+  splashes.play_on_start = false;
+  race_effects.splashes = &splashes;
   const std::array<const char*, 6> clips{"audio/sfx/whoosh", "audio/sfx/splash", "audio/sfx/hit",
                                          "audio/sfx/win",    "audio/sfx/click",  "audio/sfx/pop"};
   for (std::size_t i = 0; i < clips.size(); ++i) {
     AudioSource& s = sounds.add_component<AudioSource>();
     s.set_clip(AudioClip::load(clips[i]));
-    race_sounds.sources[i] = &s;
+    race_effects.sources[i] = &s;
   }
   AudioSource& music = sounds.add_component<AudioSource>();
   music.set_clip(AudioClip::load("audio/music/music_drive"));

@@ -1,92 +1,48 @@
-// Rider models sitting in a float ring (the ring's centre is the model's origin, facing +z).
+// Rider models: seated figures in a float ring (the ring's centre is the model's origin, facing +z),
+// with the colour slots their ColorChangerChar colours.
 #include "games/slide_race/templates.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <array>
 #include <memory>
 
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
-#include "engine/gfx/mesh.h"
+#include "engine/core/random.h"
+#include "engine/gfx/figure.h"
 #include "engine/gfx/renderers.h"
 #include "games/slide_race/color_changer_char.h"
+#include "games/slide_race/rider_paint.h"
 
 namespace pb::slide {
 
 namespace {
 
-// Appends `part` moved by `m` to `into`.
-void merge(Mesh& into, const Mesh& part, const mat4& m) {
-  const auto base = static_cast<std::uint32_t>(into.positions.size());
-  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-  for (std::size_t i = 0; i < part.positions.size(); ++i) {
-    into.positions.push_back(vec3(m * vec4(part.positions[i], 1.0f)));
-    into.normals.push_back(glm::normalize(nm * part.normals[i]));
-    into.uvs.push_back(part.uvs[i]);
-  }
-  for (const std::uint32_t i : part.indices) into.indices.push_back(base + i);
-}
-
-// A capsule from a to b.
-void limb(Mesh& into, const vec3& a, const vec3& b, float radius) {
-  const vec3 d = b - a;
-  const float len = glm::length(d);
-  const auto cap = meshes::capsule(radius, len + 2.0f * radius, 12, 4);
-  const quat turn(vec3(0.0f, 1.0f, 0.0f), d / len);
-  merge(into, *cap, glm::translate(mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(turn));
-}
-
-void ball(Mesh& into, const vec3& at, const vec3& scale, float radius = 0.5f) {
-  const auto s = meshes::sphere(radius, 16, 10);
-  merge(into, *s, glm::translate(mat4(1.0f), at) * glm::scale(mat4(1.0f), scale));
-}
-
-struct Parts {
-  std::shared_ptr<Mesh> eyes, skin, shirt, hair, woman_skin, top, skirt, long_hair;
-};
-
-const Parts& parts() {
-  static const Parts* p = [] {
-    auto* out = new Parts();
-    out->eyes = std::make_shared<Mesh>("slide/eyes");
-    ball(*out->eyes, vec3(-0.08f, 1.0f, 0.2f), vec3(0.05f, 0.07f, 0.04f), 1.0f);
-    ball(*out->eyes, vec3(0.08f, 1.0f, 0.2f), vec3(0.05f, 0.07f, 0.04f), 1.0f);
-    auto skin = [](Mesh& m, float legs) {
-      ball(m, vec3(0.0f, 0.97f, 0.0f), vec3(0.48f, 0.5f, 0.46f));
-      limb(m, vec3(-0.26f, 0.66f, 0.0f), vec3(-0.62f, 0.32f, 0.12f), 0.075f);
-      limb(m, vec3(0.26f, 0.66f, 0.0f), vec3(0.62f, 0.32f, 0.12f), 0.075f);
-      limb(m, vec3(-0.13f, 0.14f, 0.2f), vec3(-0.14f, 0.24f, 0.95f), legs);
-      limb(m, vec3(0.13f, 0.14f, 0.2f), vec3(0.14f, 0.24f, 0.95f), legs);
-    };
-    out->skin = std::make_shared<Mesh>("slide/skin");
-    skin(*out->skin, 0.095f);
-    out->woman_skin = std::make_shared<Mesh>("slide/woman_skin");
-    skin(*out->woman_skin, 0.085f);
-    out->shirt = std::make_shared<Mesh>("slide/shirt");
-    limb(*out->shirt, vec3(0.0f, 0.2f, 0.0f), vec3(0.0f, 0.58f, 0.0f), 0.24f);
-    out->hair = std::make_shared<Mesh>("slide/hair");
-    ball(*out->hair, vec3(0.0f, 1.07f, -0.03f), vec3(0.5f, 0.34f, 0.48f));
-    out->long_hair = std::make_shared<Mesh>("slide/long_hair");
-    ball(*out->long_hair, vec3(0.0f, 1.06f, -0.04f), vec3(0.52f, 0.38f, 0.5f));
-    limb(*out->long_hair, vec3(0.0f, 1.0f, -0.14f), vec3(0.0f, 0.62f, -0.2f), 0.17f);
-    out->top = std::make_shared<Mesh>("slide/top");
-    limb(*out->top, vec3(0.0f, 0.4f, 0.0f), vec3(0.0f, 0.6f, 0.0f), 0.2f);
-    out->skirt = std::make_shared<Mesh>("slide/skirt");
-    limb(*out->skirt, vec3(0.0f, 0.16f, 0.02f), vec3(0.0f, 0.32f, 0.02f), 0.25f);
-    return out;
-  }();
-  return *p;
-}
-
-void part(Object& root, const char* name, const std::shared_ptr<Mesh>& mesh, const Color& colour) {
+// A colour slot: a renderer without a mesh whose material ColorChangerChar colours.
+void slot(Object& root, const char* name, const Color& colour) {
   Object& o = root.engine()->create_object(name, &root);
-  o.add_component<MeshRenderer>(mesh, std::make_shared<Material>(std::string("slide/") + name, colour));
+  o.add_component<MeshRenderer>(nullptr, std::make_shared<Material>(std::string("slide/") + name, colour));
 }
 
-void colours(Object& root) {
+// The seated figure (child 0), scaled to sit in the ring with its hips at the ring's centre.
+void seated_figure(Object& root, FigureStyle style) {
+  Object& figure = root.engine()->create_object("Figure", &root);
+  style.head_size = 1.25f;
+  build_figure(figure, style);
+  constexpr float kScale = 0.7f;
+  figure.set_local_scale(vec3(kScale));
+  figure.set_local_position(vec3(0.0f, -kFigureHipHeight * kScale + 0.5f, -0.1f));
+  static const std::array<FigureState, 1> sit{FigureState{0, FigureClip::Sit}};
+  figure.add_component<Animator>(figure_graph("Pose", sit));
+}
+
+void colours(Object& root, std::array<int, RiderPaint::RoleCount> slots) {
   auto& c = root.add_component<ColorChangerChar>();
   const RiderColours& lists = rider_colours();
   c.HairColor = lists.hair;
   c.ClothesColor = lists.clothes;
   c.BodyColor = lists.body;
+  // After the colour changer, so the slots hold their drawn colours.
+  root.add_component<RiderPaint>().slot_of = slots;
 }
 
 }  // namespace
@@ -105,25 +61,35 @@ const RiderColours& rider_colours() {
 
 void register_templates(Registry& registry) {
   registry.add_template(kManTemplate, [](Object& root) {
-    const Parts& p = parts();
     root.set_name("Man");
     root.set_tag("Man");
-    part(root, "Eyes", p.eyes, Color::rgba8(30, 30, 40));
-    part(root, "Body", p.skin, rider_colours().body[0]);
-    part(root, "Clothes", p.shirt, rider_colours().clothes[0]);
-    part(root, "Hair", p.hair, rider_colours().hair[0]);
-    colours(root);
+    FigureStyle style;
+    constexpr std::array<FigureHair, 3> hair{FigureHair::Short, FigureHair::Spiky, FigureHair::None};
+    style.hair = hair[static_cast<std::size_t>(Random::range(0, 3))];
+    style.trousers = Color::rgba8(40, 110, 200);
+    style.build = 1.1f;
+    seated_figure(root, style);
+    const RiderColours& c = rider_colours();
+    slot(root, "BodyColour", c.body[0]);
+    slot(root, "ClothesColour", c.clothes[0]);
+    slot(root, "HairColour", c.hair[0]);
+    colours(root, {1, 2, 3, -1});
   });
   registry.add_template(kWomenTemplate, [](Object& root) {
-    const Parts& p = parts();
     root.set_name("Women");
     root.set_tag("Women");
-    part(root, "Eyes", p.eyes, Color::rgba8(30, 30, 40));
-    part(root, "Top", p.top, rider_colours().clothes[0]);
-    part(root, "Hair", p.long_hair, rider_colours().hair[0]);
-    part(root, "Body", p.woman_skin, rider_colours().body[0]);
-    part(root, "Skirt", p.skirt, rider_colours().clothes[0]);
-    colours(root);
+    FigureStyle style;
+    constexpr std::array<FigureHair, 3> hair{FigureHair::Long, FigureHair::Ponytail, FigureHair::Bun};
+    style.hair = hair[static_cast<std::size_t>(Random::range(0, 3))];
+    style.skirt = true;
+    style.build = 0.9f;
+    seated_figure(root, style);
+    const RiderColours& c = rider_colours();
+    slot(root, "ClothesColour", c.clothes[0]);
+    slot(root, "HairColour", c.hair[0]);
+    slot(root, "BodyColour", c.body[0]);
+    slot(root, "SkirtColour", c.clothes[0]);
+    colours(root, {3, 1, 2, 4});
   });
 }
 
