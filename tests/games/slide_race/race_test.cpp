@@ -12,7 +12,9 @@
 #include "games/slide_race/ai_behaviour.h"
 #include "games/slide_race/color_changer_char.h"
 #include "games/slide_race/get_name_on_created.h"
+#include "games/slide_race/rider_paint.h"
 #include "games/slide_race/set_name_as_text.h"
+#include "games/slide_race/templates.h"
 #include "tests/games/slide_race/race_fixture.h"
 
 namespace pb::slide {
@@ -146,6 +148,28 @@ TEST_F(RaceFlowTest, ShortColourListsPaintEveryPartInTheirFirstColour) {
     EXPECT_EQ(colour(3), man ? hair : skin) << tag;
     EXPECT_EQ(colour(4), man ? Color::white() : clothes) << tag;
     EXPECT_EQ(colour(0), Color::white()) << tag;
+  }
+}
+
+TEST_F(RaceFlowTest, RiderFiguresWearTheColoursTheirSlotsDrew) {
+  for (const char* name : {kWomenTemplate, kManTemplate}) {
+    Object* model = world->instantiate(name);
+    ASSERT_NE(model, nullptr);
+    const auto* paint = model->get_component<RiderPaint>();
+    ASSERT_NE(paint, nullptr);
+    int painted = 0;
+    for (MeshRenderer* part : model->child(0)->get_components_in_children<MeshRenderer>(true)) {
+      const RiderPaint::Role role = RiderPaint::role_of(part->object().name());
+      if (role == RiderPaint::RoleCount) continue;
+      const int slot = paint->slot_of[role];
+      if (slot < 0) continue;
+      EXPECT_EQ(part->color(), model->child(static_cast<std::size_t>(slot))->get_component<MeshRenderer>()->color())
+          << name << " " << part->object().name();
+      ++painted;
+    }
+    EXPECT_GT(painted, 5) << name;
+    for (std::size_t i = 1; i <= (model->has_tag("Women") ? 4u : 3u); ++i)
+      EXPECT_NE(model->child(i)->get_component<MeshRenderer>(), nullptr) << name << " slot " << i;
   }
 }
 
