@@ -208,7 +208,7 @@ void build_zones(Engine& e) {
   }
 }
 
-void build_scenery(Engine& e, Object*& celebration) {
+void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_follow) {
   Look& l = look();
   const Spline& axis = course().axis;
   solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
@@ -255,11 +255,17 @@ void build_scenery(Engine& e, Object*& celebration) {
     solid(e, "Crown", nullptr, at + vec3(0.0f, 5.5f * s, 0.0f), vec3(6.0f * s, 5.5f * s, 6.0f * s), l.ball, l.leaves);
   }
 
-  // Clouds drifting up and down in the sky.
+  // Clouds bobbing in a sky that drifts after the player, so there is always sky around the ride.
+  Object& sky = e.create_object("Sky");
+  sky.set_position(axis.point_at(0.0f) + vec3(0.0f, 45.0f, 0.0f));
+  RaveluneCameraFollow& drift = sky.add_component<RaveluneCameraFollow>();
+  drift.Yoffset = 45.0f;
+  drift.Smoothness = 0.01f;
+  sky_follow = &drift;
   for (int i = 0; i < 14; ++i) {
-    Object& holder = e.create_object("CloudHolder");
-    holder.set_position(
-        vec3(Random::range(-150.0f, 220.0f), Random::range(120.0f, 170.0f), Random::range(-120.0f, 300.0f)));
+    Object& holder = e.create_object("CloudHolder", &sky);
+    holder.set_local_position(
+        vec3(Random::range(-180.0f, 180.0f), Random::range(0.0f, 40.0f), Random::range(-150.0f, 200.0f)));
     Object& cloud = e.create_object("Cloud", &holder);
     cloud.set_local_scale(vec3(Random::range(18.0f, 30.0f), Random::range(5.0f, 8.0f), Random::range(10.0f, 16.0f)));
     cloud.add_component<MeshRenderer>(l.ball, l.cloud);
@@ -604,7 +610,8 @@ void build_race(Engine& e) {
   build_slide(e, path_object);
   build_zones(e);
   Object* celebration = nullptr;
-  build_scenery(e, celebration);
+  RaveluneCameraFollow* sky = nullptr;
+  build_scenery(e, celebration, sky);
 
   const PlayerRig rig = build_player(e, path_object, global);
   // The rider the menu starts with; the woman and man buttons replace it.
@@ -615,6 +622,7 @@ void build_race(Engine& e) {
     e.instantiate(*women, rig.ring);
   }
   if (auto* flow = e.find_first<WaterFlow>(true)) flow->player = rig.body;
+  sky->FollowedObject = rig.body;
   cam.set_parent(rig.body, false);
   cam.set_local_position(rig.menu_pose->local_position());
   cam.set_local_rotation(rig.menu_pose->local_rotation());
