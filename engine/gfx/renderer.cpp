@@ -167,7 +167,7 @@ struct Renderer::Gl {
     GLuint id = 0;
     bool failed = false;
     GLint model, view_projection, normal, shadow_matrix, shadow_offset, color, texture, light_dir, light_color, sky,
-        ground, eye, surface, shadow_strength, shadow_texel, shadow_map, fog_color, fog;
+        ground, eye, surface, shadow_strength, shadow_map, fog_color, fog;
     std::uint64_t view_serial = 0;  // the view whose uniforms it holds
   };
   LitProgram lit_programs[8];
@@ -192,7 +192,6 @@ struct Renderer::Gl {
   bool shadow_ready = false;  // the map holds this frame's casters
   mat4 shadow_matrix{1.0f};
   float shadow_offset = 0.0f;
-  float shadow_texel = 1.0f / kShadowMapSize;
 
   // This frame's light and fog.
   vec3 light_dir{0.0f, 1.0f, 0.0f}, light_color{1.0f}, sky{0.2f}, ground{0.1f};
@@ -206,6 +205,7 @@ struct Renderer::Gl {
   std::vector<ColorRun> world_runs;
   std::vector<ColorVertex> blob_vertices;
   std::vector<Camera*> cameras;
+  std::vector<View> views;  // one per camera, in drawing order
   std::vector<SpriteRenderer*> sprites;
   std::vector<ColorVertex> overlay_vertices;
   FrameReport* report = nullptr;
@@ -370,7 +370,6 @@ struct Renderer::Gl {
     p.eye = glGetUniformLocation(id, "u_eye");
     p.surface = glGetUniformLocation(id, "u_surface");
     p.shadow_strength = glGetUniformLocation(id, "u_shadow_strength");
-    p.shadow_texel = glGetUniformLocation(id, "u_shadow_texel");
     p.shadow_map = glGetUniformLocation(id, "u_shadow_map");
     p.fog_color = glGetUniformLocation(id, "u_fog_color");
     p.fog = glGetUniformLocation(id, "u_fog");
@@ -399,7 +398,6 @@ struct Renderer::Gl {
     glUniformMatrix4fv(p->view_projection, 1, GL_FALSE, &view.view_projection[0][0]);
     glUniformMatrix4fv(p->shadow_matrix, 1, GL_FALSE, &shadow_matrix[0][0]);
     glUniform1f(p->shadow_offset, shadow_offset);
-    glUniform2f(p->shadow_texel, shadow_texel, shadow_texel);
     glUniform1f(p->shadow_strength, shadow_strength);
     glUniform3fv(p->light_dir, 1, &light_dir[0]);
     glUniform3fv(p->light_color, 1, &light_color[0]);
@@ -574,6 +572,7 @@ bool Renderer::attach_context() {
   gl->world_runs.reserve(256);
   gl->blob_vertices.reserve(std::size_t{64} * 4);
   gl->cameras.reserve(8);
+  gl->views.reserve(8);
   gl->sprites.reserve(256);
   gl->overlay_vertices.reserve(std::size_t{4096} * 4);
   gl->report = &report_;
@@ -677,8 +676,9 @@ void Renderer::render() {
     gl.items.push_back(item);
   }
 
-  View views[8];
-  const std::size_t view_count = std::min<std::size_t>(gl.cameras.size(), std::size(views));
+  std::vector<View>& views = gl.views;
+  views.resize(gl.cameras.size());
+  const std::size_t view_count = views.size();
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   for (std::size_t i = 0; i < view_count; ++i) {
     View& v = views[i];
@@ -880,7 +880,6 @@ void Renderer::shadow_pass(const View& view) {
   const mat4 to_texture = glm::translate(mat4(1.0f), vec3(0.5f)) * glm::scale(mat4(1.0f), vec3(0.5f));
   gl.shadow_matrix = to_texture * light_vp;
   gl.shadow_offset = texel * 1.5f;
-  gl.shadow_texel = 1.0f / static_cast<float>(kShadowMapSize);
 
   begin_pass(RenderPass::Shadow, -1);
   glBindFramebuffer(GL_FRAMEBUFFER, gl.shadow_fbo);

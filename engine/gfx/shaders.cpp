@@ -74,14 +74,14 @@ in highp vec3 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform float u_shadow_strength;
-uniform highp vec2 u_shadow_texel;
 uniform sampler2DShadow u_shadow_map;
 uniform vec3 u_fog_color;  // linear
 out vec4 o_color;
 
 #ifdef SHADOW
-// 1 in full light, 1 - strength in full shadow; two filtered taps (each already a 2x2 blend of
-// comparisons) a texel and a half apart soften the edge.
+// 1 in full light, 1 - strength in full shadow. One filtered look-up blends four comparisons, so
+// the edge is soft over a texel of a map fitted to the view; more taps cost a software GL a
+// quarter of the frame more each for little a phone screen shows.
 float visibility() {
   highp vec3 s = v_shadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
@@ -73,17 +74,27 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // Smooth edges: 4x multisampling where the display offers it, else 2x, else none.
+  // Smooth edges: 4x multisampling where the display offers it, else 2x, else none. A software
+  // rasteriser (a machine without a GPU) works every sample out on the CPU and would fall well
+  // below the frame rate, so there the window is made again without.
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  bool software = false;
   for (const int samples : {4, 2, 0}) {
+    if (software && samples > 0) continue;
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     window = SDL_CreateWindow("playbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) continue;
     context = SDL_GL_CreateContext(window);
-    if (context) break;
+    if (context && samples > 0) {
+      const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+    }
+    if (context && !(software && samples > 0)) break;
+    if (context) SDL_GL_DeleteContext(context);
+    context = nullptr;
     SDL_DestroyWindow(window);
     window = nullptr;
   }
