@@ -189,7 +189,9 @@ struct Renderer::Gl {
   GLuint draw_fbo = 0;
 
   GLuint shadow_fbo = 0, shadow_texture = 0;
-  bool shadow_ready = false;  // the map holds this frame's casters
+  bool shadow_ready = false;      // the map holds this frame's casters
+  bool shadow_map_valid = false;  // the map holds what shadow_signature describes
+  std::uint64_t shadow_signature = 0;
   mat4 shadow_matrix{1.0f};
   float shadow_offset = 0.0f;
 
@@ -639,6 +641,7 @@ void Renderer::render() {
   report_.cameras.clear();
   report_.draw_calls = report_.meshes_drawn = report_.meshes_culled = 0;
   report_.shadow_casters = report_.blob_shadows = 0;
+  report_.shadow_map_reused = false;
   free_dead_names();
 
   // Offscreen targets are drawn multisampled and resolved at the end.
@@ -881,6 +884,25 @@ void Renderer::shadow_pass(const View& view) {
   gl.shadow_matrix = to_texture * light_vp;
   gl.shadow_offset = texel * 1.5f;
 
+  // A map drawn for the same light box and the same casters in the same places is still right.
+  const Frustum light_box(light_vp);
+  Signature casters;
+  casters.add(light_vp);
+  for (const DrawItem& item : gl.items) {
+    if (!item.lit || item.blended || item.renderer->shadow != ShadowStyle::Map) continue;
+    if (!light_box.may_see(item.bounds)) continue;
+    casters.add(item.model);
+    casters.add(item.renderer->mesh().get());
+    casters.add(item.renderer->mesh()->version);
+  }
+  if (gl.shadow_map_valid && casters.h == gl.shadow_signature) {
+    gl.shadow_ready = true;
+    report_.shadow_map_reused = true;
+    return;
+  }
+  gl.shadow_signature = casters.h;
+  gl.shadow_map_valid = true;
+
   begin_pass(RenderPass::Shadow, -1);
   glBindFramebuffer(GL_FRAMEBUFFER, gl.shadow_fbo);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -896,7 +918,6 @@ void Renderer::shadow_pass(const View& view) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(gl.depth);
-  const Frustum light_box(light_vp);
   for (const DrawItem& item : gl.items) {
     if (!item.lit || item.blended || item.renderer->shadow != ShadowStyle::Map) continue;
     if (!light_box.may_see(item.bounds)) continue;

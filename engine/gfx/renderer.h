@@ -18,7 +18,8 @@ namespace pb::gfx {
 // The passes of a frame, in the order they run. The shadow pass runs once a frame (for the main
 // camera); the camera passes run for each camera in order; the overlay once over everything.
 enum class RenderPass : std::uint8_t {
-  Shadow,       // the main light's shadow map: depth of opaque casters seen from the light
+  Shadow,       // the main light's shadow map: depth of opaque casters seen from the light (skipped
+                // while none of them moved)
   Background,   // the camera's clear: flat colour or vertical gradient
   Opaque,       // lit and unlit opaque meshes, near to far, with shadows, blobs after them
   Transparent,  // blended meshes, far to near, without writing depth
@@ -38,9 +39,10 @@ struct FrameReport {
   std::size_t pass_count = 0;
   std::vector<const Camera*> cameras;  // in the order they were drawn
   std::uint32_t draw_calls = 0;
-  std::uint32_t meshes_drawn = 0;   // opaque and transparent, all cameras
-  std::uint32_t meshes_culled = 0;  // outside a camera's view
-  std::uint32_t shadow_casters = 0;
+  std::uint32_t meshes_drawn = 0;    // opaque and transparent, all cameras
+  std::uint32_t meshes_culled = 0;   // outside a camera's view
+  std::uint32_t shadow_casters = 0;  // drawn into the shadow map this frame
+  bool shadow_map_reused = false;    // nothing it shows moved, so last frame's map served
   std::uint32_t blob_shadows = 0;
 };
 

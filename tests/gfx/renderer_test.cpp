@@ -157,6 +157,19 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderACube) {
     EXPECT_NEAR(brightness(at_world(open)), brightness(lit_open), 6);
     EXPECT_EQ(renderer_->last_frame().blob_shadows, c.style == ShadowStyle::Blob ? 1u : 0u);
   }
+
+  // Nothing moved: the map of the last frame serves, and still shades. Once the cube moves away
+  // the map is drawn again and the ground under its old place is lit.
+  cube->shadow = ShadowStyle::Map;
+  draw();
+  draw();
+  EXPECT_TRUE(renderer_->last_frame().shadow_map_reused);
+  EXPECT_EQ(renderer_->last_frame().shadow_casters, 0u);
+  EXPECT_LT(brightness(at_world(under)), brightness(lit_under) - 60);
+  cube->object().set_position({-3.0f, 1.5f, 3.0f});
+  draw();
+  EXPECT_FALSE(renderer_->last_frame().shadow_map_reused);
+  EXPECT_NEAR(brightness(at_world(under)), brightness(lit_under), 6);
 }
 
 TEST_F(RendererTest, GradientBackgroundAndDistanceFog) {
