@@ -1,6 +1,7 @@
 // Play handles of the audio controller.
 #include "services/vorlix_audio_case.h"
 
+#include "engine/core/log.h"
 #include "engine/motion/tween.h"
 #include "services/vorlix_audio_controller.h"
 
@@ -16,13 +17,18 @@ VorlixAudioCase& VorlixAudioCase::OnComplete(std::function<void()> callback) {
   VorlixAudioController* controller = VorlixAudioController::instance;
   if (controller == nullptr || !source) return *this;
   const float length = source->clip() ? source->clip()->length() : 0.0f;
-  // The wait holds the case weakly: a case dropped by its owner simply never calls back.
-  std::weak_ptr<VorlixAudioCase> self = weak_from_this();
+  // The wait keeps the case alive until it calls back or the play is stopped, so a caller may
+  // drop its handle at once (PlaySmartSound(clip)->OnComplete(done)). Stop() ends the wait, which
+  // lets the case go.
+  std::shared_ptr<VorlixAudioCase> self = weak_from_this().lock();
+  if (!self) {
+    Log::error("[AudioController]: OnComplete on a play handle not made by the controller; it never calls back.");
+    return *this;
+  }
+  if (endWait) controller->stop_routine(endWait);  // one callback: the latest
   endWait = controller->start_end_wait(length, [self] {
-    if (auto c = self.lock()) {
-      c->endWait = {};
-      if (c->onAudioEnded) c->onAudioEnded();
-    }
+    self->endWait = {};
+    if (self->onAudioEnded) self->onAudioEnded();
   });
   return *this;
 }

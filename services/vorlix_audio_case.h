@@ -18,7 +18,8 @@ class VorlixAudioCase : public std::enable_shared_from_this<VorlixAudioCase> {
   VorlixAudioCase(const VorlixAudioCase&) = delete;
   VorlixAudioCase& operator=(const VorlixAudioCase&) = delete;
 
-  // Calls back once the clip's length has passed in scaled game time (whatever the pitch).
+  // Calls back once the clip's length has passed in scaled game time (whatever the pitch), whether
+  // or not the caller keeps the handle; a later OnComplete replaces the callback.
   VorlixAudioCase& OnComplete(std::function<void()> callback);
   virtual void Play();
   // Also cancels the end-of-clip wait, so its callback does not fire.

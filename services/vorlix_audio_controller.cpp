@@ -73,6 +73,8 @@ AudioSource* VorlixAudioController::GetAudioSource() {
 }
 
 void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioType type) {
+  // A fade of the source's earlier play may outlast that play's clip; it must not reach this one.
+  tweens().kill_tweens_of(source);
   switch (type) {
     case AudioType::Music:
       source.set_loop(true);

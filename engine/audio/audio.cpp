@@ -2,8 +2,10 @@
 #include "engine/audio/audio.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +19,45 @@ namespace pb {
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), frequency_(frequency) {}
 
+namespace {
+
+// The largest sample data a clip may hold: minutes of CD-quality sound, far more than any effect or
+// music loop, and a bound on what a damaged header can make the loader allocate.
+constexpr std::uint64_t kMaxClipBytes = 64ull << 20;
+
+std::uint32_t little_u32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// SDL allocates what the data chunk's header claims before reading it, so the claim is checked
+// against the bytes that are there first. Empty when the chunks are sound.
+std::string check_wav_chunks(const unsigned char* p, std::size_t size) {
+  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
+    return "not a readable WAV: no RIFF WAVE header";
+  }
+  std::size_t at = 12;
+  while (size - at >= 8) {
+    const std::uint64_t length = little_u32(p + at + 4);
+    const bool data = std::memcmp(p + at, "data", 4) == 0;
+    at += 8;
+    if (data) {
+      if (length > size - at) {
+        return fmt::format("the data chunk claims {} bytes but the file holds {}", length, size - at);
+      }
+      if (length > kMaxClipBytes) {
+        return fmt::format("{} bytes of samples, more than the {} MiB a clip may hold", length, kMaxClipBytes >> 20);
+      }
+      return {};
+    }
+    if (length + (length & 1) > size - at) break;  // a cut-short chunk before the data: SDL says what it misses
+    at += static_cast<std::size_t>(length + (length & 1));
+  }
+  return {};
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size_t size, std::string name,
                                                      std::string* error) {
   auto fail = [&](std::string why) -> std::shared_ptr<AudioClip> {
@@ -24,6 +65,10 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
     return nullptr;
   };
   if (!data || size == 0) return fail("empty WAV data");
+  if (size > static_cast<std::size_t>(INT_MAX)) return fail("a WAV file larger than 2 GiB");
+  if (std::string why = check_wav_chunks(static_cast<const unsigned char*>(data), size); !why.empty()) {
+    return fail(why);
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return fail(SDL_GetError());
   SDL_AudioSpec wav_format{};
@@ -32,9 +77,11 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
   if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length))
     return fail(std::string("not a readable WAV: ") + SDL_GetError());
   std::vector<std::int16_t> samples;
-  if (wav_format.format == AUDIO_S16SYS) {
+  if (length == 0) {
+    // An empty data chunk: a clip of no samples (SDL may give no buffer at all for it).
+  } else if (wav_format.format == AUDIO_S16SYS) {
     samples.resize(length / 2);
-    std::memcpy(samples.data(), buffer, samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), buffer, samples.size() * 2);
   } else {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS,
@@ -51,7 +98,8 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_bytes(const void* data, std::size
       return fail(std::string("WAV conversion failed: ") + SDL_GetError());
     }
     samples.resize(static_cast<std::size_t>(cvt.len_cvt) / 2);
-    std::memcpy(samples.data(), work.data(), samples.size() * 2);
+    // Less than one converted sample leaves nothing to copy (and no buffer to copy into).
+    if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * 2);
   }
   SDL_FreeWAV(buffer);
   if (wav_format.channels == 0 || wav_format.freq <= 0) return fail("WAV without channels or sample rate");

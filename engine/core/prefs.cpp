@@ -1,13 +1,17 @@
 // The preference store: an in-memory map written through to SQLite once per frame.
 #include "engine/core/prefs.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -18,6 +22,11 @@ namespace {
 // Long enough to ride out another connection's short write, short enough that a second copy of the
 // game holding the file costs one visible hitch rather than a frozen frame loop.
 constexpr int kBusyTimeoutMs = 100;
+// At start a lock is waited out longer: saved progress that is not shown costs more than a slow start.
+constexpr int kOpenBusyTimeoutMs = 1500;
+// While the file cannot be written, opening it again is tried at a flush with changes at most this
+// often (and always at the last flush).
+constexpr auto kReopenInterval = std::chrono::seconds(1);
 
 // The type column keeps int 1, float 1.0 and string "1" apart; names rather than numbers so the
 // file reads sensibly in the sqlite3 shell.
@@ -32,6 +41,19 @@ enum class Outcome { Ok, Damaged, Unavailable };
 Outcome classify(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Unavailable;
+}
+
+// The header fields SQLite needs in order to read and write a file; a file written by a later
+// SQLite, or damaged in one of these bytes, is read-only or unreadable at every start.
+std::string header_fault(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[100] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {};  // short files are SQLite's to judge
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return {};      // so are files of other bytes
+  if (h[18] != 1 && h[18] != 2) return fmt::format("header byte 18 (write version) is {}", h[18]);
+  if (h[19] != 1 && h[19] != 2) return fmt::format("header byte 19 (read version) is {}", h[19]);
+  if (h[47] > 4) return fmt::format("header byte 47 (schema format) is {}", h[47]);
+  return {};
 }
 
 std::string column_string(sqlite3_stmt* stmt, int col) {
@@ -115,7 +137,14 @@ struct PrefStore::Db {
     return rc == SQLITE_DONE;
   }
 
-  Outcome open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out, Unreadable& bad);
+  // Opens for reading and writing, waiting out a lock for busy_ms.
+  Outcome open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out, Unreadable& bad,
+               int busy_ms);
+  // Only loads: for a file that cannot be written now.
+  Outcome open_to_read(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
+                       Unreadable& bad);
+  Outcome open_unchanging(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
+                          Unreadable& bad);
   Outcome check_integrity();
   Outcome load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad);
 };
@@ -126,16 +155,25 @@ struct PrefStore::Db {
 // fsync on every frame that changed something is the cost FULL would add, against a power cut that
 // under NORMAL rolls back at most the changes since the last checkpoint and never damages the file.
 Outcome PrefStore::Db::open(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
-                            Unreadable& bad) {
+                            Unreadable& bad, int busy_ms) {
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);  // a failure shows up as the open failing
+  }
+  if (std::string fault = header_fault(file); !fault.empty()) {
+    error = std::move(fault);
+    return Outcome::Damaged;
   }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const std::string name = file.string();
   if (const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr); rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  sqlite3_busy_timeout(handle, busy_ms);
+  // SQLite opens a file it may not write (its permissions, a read-only folder) for reading only.
+  if (sqlite3_db_readonly(handle, "main") == 1) {
+    error = "the file or its folder is read-only";
+    return Outcome::Unavailable;
+  }
 
   // Everything is read and checked before the first write, so a file found damaged is moved aside
   // exactly as it was. The first read of the header is where a file of random bytes fails.
@@ -159,13 +197,48 @@ Outcome PrefStore::Db::open(const std::filesystem::path& file, std::map<std::str
   for (const auto& [sql, stmt] : statements) {
     if (Outcome o = prepare(sql, *stmt); o != Outcome::Ok) return o;
   }
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   return Outcome::Ok;
+}
+
+Outcome PrefStore::Db::open_to_read(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
+                                    Unreadable& bad) {
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+  if (const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr); rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);  // a lock was waited out already
+  if (Outcome o = check_integrity(); o != Outcome::Ok) return o;
+  return load(out, bad);
+}
+
+// In a folder that cannot be written SQLite cannot make the shared-memory index a store in WAL
+// mode needs even for reading; read as an unchanging file, it needs none.
+Outcome PrefStore::Db::open_unchanging(const std::filesystem::path& file,
+                                       std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+  if (const int rc = sqlite3_open_v2(uri.c_str(), &handle, flags, nullptr); rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(handle, 1);
+  if (Outcome o = check_integrity(); o != Outcome::Ok) return o;
+  return load(out, bad);
 }
 
 Outcome PrefStore::Db::check_integrity() {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
+  if (rc != SQLITE_OK) {
+    // A plain error here is SQLite refusing the file's schema ("unsupported file format").
+    const Outcome o = fail(rc);
+    return (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : o;
+  }
   rc = sqlite3_step(stmt);
   Outcome o = Outcome::Ok;
   if (rc != SQLITE_ROW) {
@@ -232,7 +305,7 @@ Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unre
 
 PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { open(); }
 
-PrefStore::~PrefStore() { commit(); }
+PrefStore::~PrefStore() { flush(true); }
 
 void PrefStore::open() {
   if (file_.empty()) return;
@@ -241,7 +314,7 @@ void PrefStore::open() {
   auto db = std::make_unique<Db>();
   std::map<std::string, Value, std::less<>> loaded;
   Unreadable bad;
-  Outcome outcome = db->open(file_, loaded, bad);
+  Outcome outcome = db->open(file_, loaded, bad, kOpenBusyTimeoutMs);
 
   if (outcome == Outcome::Damaged) {
     const std::string why = db->error;
@@ -258,7 +331,7 @@ void PrefStore::open() {
     db = std::make_unique<Db>();
     loaded.clear();
     bad = {};
-    outcome = db->open(file_, loaded, bad);
+    outcome = db->open(file_, loaded, bad, kOpenBusyTimeoutMs);
     if (outcome == Outcome::Ok) {
       Log::error(
           "prefs: {} was damaged ({}); moved it to {} and started with fresh preferences. Saved settings "
@@ -267,15 +340,36 @@ void PrefStore::open() {
     } else {
       Log::error(
           "prefs: {} was damaged ({}) and moved to {}, but a fresh store cannot be created there ({}); "
-          "preferences are kept in memory only. Check that the folder is writable",
+          "preferences are kept in memory and saved once it can be written. Check that the folder is writable",
           name, why, moved.string(), db->error);
+      waiting_ = true;
       return;
     }
   } else if (outcome == Outcome::Unavailable) {
-    Log::error(
-        "prefs: cannot open {} ({}); preferences are kept in memory only this session. Check that the "
-        "folder is writable and no other copy of the game is using it",
-        name, db->error);
+    const std::string why = db->error;
+    db.reset();
+    // Saved progress is shown even while it cannot be saved.
+    std::map<std::string, Value, std::less<>> read;
+    Unreadable read_bad;
+    bool readable = Db().open_to_read(file_, read, read_bad) == Outcome::Ok;
+    if (!readable) {
+      read.clear();
+      readable = Db().open_unchanging(file_, read, read_bad) == Outcome::Ok;
+    }
+    if (readable) {
+      values_ = std::move(read);
+      Log::error(
+          "prefs: {} can only be read for now ({}); saved preferences are loaded, and changes are kept and "
+          "saved once it can be written",
+          name, why);
+    } else {
+      Log::error(
+          "prefs: cannot open {} ({}); preferences are kept in memory and saved once it can be opened. Check "
+          "that the folder is writable and no other copy of the game is using it",
+          name, why);
+    }
+    waiting_ = true;
+    last_reopen_ = std::chrono::steady_clock::now();
     return;
   }
 
@@ -287,6 +381,32 @@ void PrefStore::open() {
   }
   values_ = std::move(loaded);
   db_ = std::move(db);
+}
+
+// The file could not be written at start; once it can, what it holds now is the base and every
+// change made since goes over it.
+bool PrefStore::reopen(bool now) {
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && time - last_reopen_ < kReopenInterval) return false;
+  last_reopen_ = time;
+  auto db = std::make_unique<Db>();
+  std::map<std::string, Value, std::less<>> stored;
+  Unreadable bad;
+  if (db->open(file_, stored, bad, kBusyTimeoutMs) != Outcome::Ok) return false;
+  if (cleared_) stored.clear();
+  for (const auto& [key, change] : changes_) {
+    const auto it = values_.find(key);
+    if (change == Change::Set && it != values_.end()) {
+      stored.insert_or_assign(key, it->second);
+    } else if (change == Change::Deleted) {
+      stored.erase(key);
+    }
+  }
+  values_ = std::move(stored);
+  db_ = std::move(db);
+  waiting_ = false;
+  Log::info("prefs: {} can be written again; the changes kept meanwhile are saved now", file_.string());
+  return true;
 }
 
 int PrefStore::get_int(std::string_view key, int fallback) const {
@@ -331,6 +451,13 @@ void PrefStore::assign(std::string_view key, const In& value) {
 
 void PrefStore::set_int(std::string_view key, int value) { assign<int>(key, value); }
 
+int PrefStore::add_int(std::string_view key, int delta) {
+  const std::int64_t sum = static_cast<std::int64_t>(get_int(key, 0)) + delta;
+  const int value = static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+  set_int(key, value);
+  return value;
+}
+
 void PrefStore::set_float(std::string_view key, float value) {
   // SQLite stores NaN as NULL, so it could not come back as the float that was set.
   if (std::isnan(value)) {
@@ -351,14 +478,14 @@ void PrefStore::delete_key(std::string_view key) {
 
 void PrefStore::delete_all() {
   values_.clear();
-  if (!db_) return;
+  if (file_.empty()) return;
   changes_.clear();
   pending_ = 0;
   cleared_ = true;
 }
 
 void PrefStore::mark(std::string_view key, Change change) {
-  if (!db_) return;
+  if (file_.empty()) return;
   auto it = changes_.find(key);
   if (it == changes_.end()) {
     changes_.emplace(std::string(key), change);
@@ -369,8 +496,11 @@ void PrefStore::mark(std::string_view key, Change change) {
   it->second = change;
 }
 
-void PrefStore::commit() {
-  if ((pending_ == 0 && !cleared_) || !db_) return;
+void PrefStore::commit() { flush(false); }
+
+void PrefStore::flush(bool last) {
+  if (pending_ == 0 && !cleared_) return;
+  if (!db_ && !(waiting_ && reopen(last))) return;
   Db& db = *db_;
 
   bool ok = db.run(db.begin);

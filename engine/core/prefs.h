@@ -2,6 +2,7 @@
 // to SQLite in the user data folder.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,7 +17,10 @@ class PrefStore {
   using Value = std::variant<int, float, std::string>;
 
   // An empty path keeps the store in memory only (tests that do not care about persistence).
-  // A file that is not a readable store is moved aside (one logged error) and a fresh one starts.
+  // A file SQLite cannot read and write as a sound store is moved aside (one logged error) and a
+  // fresh one starts. A file that cannot be used for now (locked past a bounded wait, a full disk,
+  // a read-only file or folder) is left alone: what can be read of it is loaded, one error says so,
+  // and the changes are kept and saved at a later commit once the file can be written.
   explicit PrefStore(std::filesystem::path file = {});
   ~PrefStore();  // commits what is still pending
   PrefStore(const PrefStore&) = delete;
@@ -29,6 +33,10 @@ class PrefStore {
   [[nodiscard]] bool has_key(std::string_view key) const;
 
   void set_int(std::string_view key, int value);
+  // Adds to an int (an absent key, or one of another type, counts as 0) and stops at the int's
+  // limits rather than wrapping, so a counter of levels or coins never turns negative. Gives the
+  // value stored.
+  int add_int(std::string_view key, int delta);
   void set_float(std::string_view key, float value);
   void set_string(std::string_view key, std::string_view value);
   void delete_key(std::string_view key);
@@ -45,6 +53,8 @@ class PrefStore {
   struct Db;
   enum class Change : unsigned char { None, Set, Deleted };
   void open();
+  bool reopen(bool now);
+  void flush(bool last);
   void mark(std::string_view key, Change change);
   template <class T, class In>
   void assign(std::string_view key, const In& value);
@@ -58,6 +68,8 @@ class PrefStore {
   std::size_t pending_ = 0;  // entries of changes_ that are not None
   bool cleared_ = false;     // delete_all since the last commit
   bool failing_ = false;     // the last commit failed; its error is not repeated every frame
+  bool waiting_ = false;     // the file could not be opened for writing; reopen() is tried at commits
+  std::chrono::steady_clock::time_point last_reopen_{};
 };
 
 }  // namespace pb

@@ -9,9 +9,11 @@
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gfx/font_check.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -77,6 +79,11 @@ namespace {
 constexpr std::array<int, 7> kBands = {14, 20, 28, 40, 56, 80, 112};
 constexpr int kAtlasSize = 2048;
 constexpr int kPadding = 2;
+// The built-in face, in units of its 1000-unit em.
+constexpr int kBuiltinUnitsPerEm = 1000;
+constexpr int kBuiltinAdvance = 600;
+constexpr int kBuiltinBox = 1;
+constexpr int kBuiltinBlank = 2;  // spaces and control characters
 
 int band_for(float size) {
   for (int i = 0; i < static_cast<int>(kBands.size()); ++i) {
@@ -105,6 +112,9 @@ vec2 align_factor(TextAlign a) {
 struct Font::Impl {
   std::string bytes;
   stbtt_fontinfo info{};
+  font_check::Face face;
+  // The built-in face: no file, every visible character an outlined box (see Font::fallback).
+  bool builtin = false;
   int ascent = 0, descent = 0, line_gap = 0, units_per_em = 1;
   int fallback_glyph = 0;
   mutable std::unordered_map<char32_t, Metrics> metrics;
@@ -119,14 +129,42 @@ struct Font::Impl {
     auto it = metrics.find(cp);
     if (it != metrics.end()) return it->second;
     Metrics m;
-    m.glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    m.glyph = glyph_for(cp);
     if (m.glyph == 0 && cp != 0) m.glyph = fallback_glyph;
-    int lsb = 0;
-    stbtt_GetGlyphHMetrics(&info, m.glyph, &m.advance, &lsb);
+    if (builtin) {
+      m.advance = kBuiltinAdvance;
+    } else {
+      int lsb = 0;
+      stbtt_GetGlyphHMetrics(&info, m.glyph, &m.advance, &lsb);
+    }
     return metrics.emplace(cp, m).first->second;
   }
 
-  float kern(int a, int b) const { return a && b ? static_cast<float>(stbtt_GetGlyphKernAdvance(&info, a, b)) : 0.0f; }
+  [[nodiscard]] int glyph_for(char32_t cp) const {
+    if (builtin) return cp == 0 ? 0 : cp > ' ' && cp != 0xA0 && cp != 0x7F ? kBuiltinBox : kBuiltinBlank;
+    return font_check::glyph_index(bytes, face, cp);
+  }
+
+  float kern(int a, int b) const {
+    return a && b && !builtin ? static_cast<float>(stbtt_GetGlyphKernAdvance(&info, a, b)) : 0.0f;
+  }
+
+  // The built-in face's box, in band pixels: an outline a little narrower than the advance.
+  void draw_builtin_box(int band, int& x0, int& y0, int& x1, int& y1) {
+    const int em = kBands[band];
+    x0 = em / 16;
+    x1 = em / 2;
+    y0 = -(em * 7) / 10;
+    y1 = 0;
+    const int w = x1 - x0, h = y1 - y0;
+    const int line = std::max(1, em / 14);
+    scratch.assign(static_cast<std::size_t>(w) * h, 0);
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w; ++i) {
+        if (i < line || j < line || i >= w - line || j >= h - line) scratch[static_cast<std::size_t>(j) * w + i] = 255;
+      }
+    }
+  }
 
   void reset_atlas() {
     Log::warning("Font: glyph atlas full; starting it afresh");
@@ -141,9 +179,13 @@ struct Font::Impl {
     auto it = baked.find(key);
     if (it != baked.end()) return it->second;
     Baked b;
-    const float s = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(kBands[band]));
+    const float s = builtin ? 0.0f : stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(kBands[band]));
     int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-    stbtt_GetGlyphBitmapBox(&info, glyph, s, s, &ix0, &iy0, &ix1, &iy1);
+    if (builtin) {
+      if (glyph == kBuiltinBox) draw_builtin_box(band, ix0, iy0, ix1, iy1);
+    } else {
+      stbtt_GetGlyphBitmapBox(&info, glyph, s, s, &ix0, &iy0, &ix1, &iy1);
+    }
     const int w = ix1 - ix0, h = iy1 - iy0;
     if (w > 0 && h > 0 && w < kAtlasSize / 2 && h < kAtlasSize / 2) {
       if (shelf_x + w + kPadding > kAtlasSize) {
@@ -155,8 +197,10 @@ struct Font::Impl {
         reset_atlas();
         return bake(glyph, band);
       }
-      scratch.resize(static_cast<std::size_t>(w) * h);
-      stbtt_MakeGlyphBitmap(&info, scratch.data(), w, h, w, s, s, glyph);
+      if (!builtin) {
+        scratch.resize(static_cast<std::size_t>(w) * h);
+        stbtt_MakeGlyphBitmap(&info, scratch.data(), w, h, w, s, s, glyph);
+      }
       // The atlas is stored bottom-up like every texture: glyph row j lands on atlas row top - j.
       const int top = kAtlasSize - 1 - shelf_y;
       for (int j = 0; j < h; ++j) {
@@ -192,24 +236,46 @@ struct Font::Impl {
 Font::Font(std::unique_ptr<Impl> impl, std::string name) : impl_(std::move(impl)), name_(std::move(name)) {}
 Font::~Font() = default;
 
+std::unique_ptr<Font> Font::finish(std::unique_ptr<Impl> impl, std::string name) {
+  impl->metrics.reserve(512);
+  impl->baked.reserve(1024);
+  impl->atlas.set_filter(TextureFilter::Bilinear);
+  impl->atlas.set_wrap(TextureWrap::Clamp);
+  return std::unique_ptr<Font>(new Font(std::move(impl), std::move(name)));
+}
+
 std::unique_ptr<Font> Font::from_bytes(std::string name, std::string bytes) {
   auto impl = std::make_unique<Impl>();
   impl->bytes = std::move(bytes);
-  const auto* data = reinterpret_cast<const unsigned char*>(impl->bytes.data());
-  const int offset = impl->bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) {
+  // stb_truetype is handed no length and trusts the file, so the file is checked first.
+  if (const std::string why = font_check::check(impl->bytes, impl->face); !why.empty()) {
+    Log::error("Font: \"{}\" cannot be used: {}", name, why);
+    return nullptr;
+  }
+  auto* data = reinterpret_cast<const unsigned char*>(impl->bytes.data());
+  if (!stbtt_InitFont(&impl->info, data, 0)) {
     Log::error("Font: \"{}\" is not a TrueType font", name);
     return nullptr;
   }
   stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->line_gap);
   const float px_per_unit = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
   impl->units_per_em = px_per_unit > 0.0f ? static_cast<int>(std::lround(1.0f / px_per_unit)) : 2048;
-  impl->fallback_glyph = stbtt_FindGlyphIndex(&impl->info, '?');
-  impl->metrics.reserve(512);
-  impl->baked.reserve(1024);
-  impl->atlas.set_filter(TextureFilter::Bilinear);
-  impl->atlas.set_wrap(TextureWrap::Clamp);
-  return std::unique_ptr<Font>(new Font(std::move(impl), std::move(name)));
+  impl->fallback_glyph = impl->glyph_for('?');
+  return finish(std::move(impl), std::move(name));
+}
+
+Font* Font::fallback() {
+  static const std::unique_ptr<Font> face = [] {
+    auto impl = std::make_unique<Impl>();
+    impl->builtin = true;
+    impl->units_per_em = kBuiltinUnitsPerEm;
+    impl->ascent = 800;
+    impl->descent = -200;
+    impl->line_gap = 100;
+    impl->fallback_glyph = kBuiltinBox;
+    return finish(std::move(impl), "built-in");
+  }();
+  return face.get();
 }
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
@@ -224,9 +290,11 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
 }
 
 Font* Font::get(std::string_view name) {
-  static std::map<std::string, std::unique_ptr<Font>, std::less<>> cache;
+  // What each name gave: a loaded face, the built-in one (a damaged file) or nullptr (no file).
+  static std::map<std::string, Font*, std::less<>> cache;
+  static std::vector<std::unique_ptr<Font>> loaded;
   auto it = cache.find(name);
-  if (it != cache.end()) return it->second.get();
+  if (it != cache.end()) return it->second;
   std::filesystem::path file;
   if (Engine* e = Engine::current()) {
     if (auto found = e->resources().find(std::string("fonts/") + std::string(name), {".ttf"})) file = *found;
@@ -243,9 +311,10 @@ Font* Font::get(std::string_view name) {
     return nullptr;
   }
   auto font = load(file);
-  Font* raw = font.get();
-  cache.emplace(std::string(name), std::move(font));
-  return raw;
+  Font* face = font ? font.get() : fallback();  // a damaged file: its one error, then the built-in face
+  if (font) loaded.push_back(std::move(font));
+  cache.emplace(std::string(name), face);
+  return face;
 }
 
 float Font::line_height(float size) const {
@@ -254,7 +323,7 @@ float Font::line_height(float size) const {
 
 float Font::ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->scale(size); }
 
-bool Font::has_glyph(char32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::has_glyph(char32_t cp) const { return impl_->glyph_for(cp) != 0; }
 
 vec2 Font::measure(std::string_view text, float size) const {
   if (size <= 0.0f || text.empty()) return {0.0f, 0.0f};

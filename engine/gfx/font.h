@@ -37,13 +37,18 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // nullptr (and a logged error naming the file) when the file is missing or not a font.
+  // nullptr (and a logged error naming the file and what is wrong) when the file is missing, not a
+  // TrueType font, or damaged: every table and outline is checked before it is read.
   [[nodiscard]] static std::unique_ptr<Font> load(const std::filesystem::path& ttf_file);
   [[nodiscard]] static std::unique_ptr<Font> from_bytes(std::string name, std::string bytes);
 
   // The engine's fonts from assets/fonts ("DejaVuSans", "DejaVuSans-Bold"), loaded once per
-  // process; nullptr (one logged error) when the file cannot be found.
+  // process; nullptr (one logged error) when the file cannot be found, the built-in face (after the
+  // file's one error) when it is damaged.
   [[nodiscard]] static Font* get(std::string_view name);
+  // The face built into the engine, needing no file: every visible character is an outlined box
+  // of a fixed advance, so a layout keeps its shape and text its place when a font is unusable.
+  [[nodiscard]] static Font* fallback();
   [[nodiscard]] static Font* regular() { return get("DejaVuSans"); }
   [[nodiscard]] static Font* bold() { return get("DejaVuSans-Bold"); }
 
@@ -68,6 +73,7 @@ class Font {
  private:
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl, std::string name);
+  static std::unique_ptr<Font> finish(std::unique_ptr<Impl> impl, std::string name);
   std::unique_ptr<Impl> impl_;
   std::string name_;
 };

@@ -180,7 +180,7 @@ void GameManager::Next() {
   gameoversoundCount = 0;
   show(gameOver, false);
   show(gameOverConfetti, false);
-  pb::prefs().set_int("Level", pb::prefs().get_int("Level") + 1);
+  pb::prefs().add_int("Level", 1);  // stops at the last int rather than wrapping below zero
   SceneChoose();
 }
 

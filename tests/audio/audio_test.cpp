@@ -249,6 +249,64 @@ TEST_F(AudioFileTest, EightBitWavIsConvertedToSixteenBit) {
   EXPECT_GT(clip->samples()[1], 30000);
 }
 
+// A WAV file in memory: a format chunk, then a data chunk claiming `claimed` bytes and holding `data`.
+std::string wav_bytes(int format, int channels, int rate, int bits, std::uint32_t claimed, const std::string& data) {
+  std::string out;
+  auto u16 = [&](unsigned v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>((v >> 8) & 0xff));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xffff);
+    u16(v >> 16);
+  };
+  out += "RIFF";
+  u32(static_cast<std::uint32_t>(36 + data.size()));
+  out += "WAVEfmt ";
+  u32(16);
+  u16(static_cast<unsigned>(format));
+  u16(static_cast<unsigned>(channels));
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate * channels * bits / 8));
+  u16(static_cast<unsigned>(channels * bits / 8));
+  u16(static_cast<unsigned>(bits));
+  out += "data";
+  u32(claimed);
+  return out + data;
+}
+
+TEST(AudioWavDamage, DamagedClipsAreRefusedOrEmptyNeverACrash) {
+  const std::string samples(256, '\x10');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;    // part of the reason; empty: a clip is made
+    std::size_t samples;  // of the clip made
+  };
+  const Case cases[] = {
+      {"an empty data chunk", wav_bytes(1, 1, 22050, 16, 0, ""), "", 0},
+      {"a data size of gigabytes over 257 bytes", wav_bytes(1, 1, 22050, 16, 0xc37ad790u, samples + "x"),
+       "claims 3279607696 bytes but the file holds 257"},
+      {"more samples than a clip may hold", wav_bytes(1, 1, 22050, 16, 65u << 20, std::string(65u << 20, '\0')),
+       "more than the 64 MiB"},
+      {"less than one float sample", wav_bytes(3, 1, 22050, 32, 3, "abc"), "", 0},
+      {"one byte of 16-bit sound", wav_bytes(1, 1, 22050, 16, 1, "a"), "", 0},
+      {"a sound header", wav_bytes(1, 2, 8000, 16, 256, samples), "", 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto clip = AudioClip::from_wav_bytes(c.bytes.data(), c.bytes.size(), "clip", &error);
+    if (*c.error != '\0') {
+      EXPECT_EQ(clip, nullptr);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->samples().size(), c.samples);
+  }
+}
+
 TEST(AudioResourceTest, ClipsLoadByPathWithoutExtensionAndByFolder) {
   test::TempDir assets;
   test::TempDir data;

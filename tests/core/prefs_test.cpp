@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -90,6 +92,18 @@ std::vector<fs::path> damaged_copies(const fs::path& dir) {
     }
   }
   return found;
+}
+
+// A store holding one value, then one byte of its header set to `value`.
+void with_header_byte(const fs::path& file, std::size_t at, char value) {
+  {
+    PrefStore store(file);
+    store.set_int("Level", 7);
+  }
+  std::string bytes = read_bytes(file);
+  ASSERT_GT(bytes.size(), at);
+  bytes[at] = value;
+  write_bytes(file, bytes);
 }
 
 // The fallback's type picks the getter.
@@ -183,6 +197,30 @@ TEST(PrefsTypes, EachGetterGivesItsOwnTypeOrTheCallersDefault) {
     const PrefStore reopened(file);
     EXPECT_EQ(read_as(reopened, "k", c.fallback), c.expected) << "after reopening";
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  }
+}
+
+TEST(PrefsTypes, CountersStopAtTheirLimits) {
+  struct Case {
+    const char* what;
+    std::function<void(PrefStore&)> before;
+    int delta;
+    int expected;
+  };
+  const Case cases[] = {
+      {"an absent key counts from 0", [](PrefStore&) {}, 1, 1},
+      {"a level past the last int stays at it", [](PrefStore& s) { s.set_int("k", INT_MAX); }, 1, INT_MAX},
+      {"a large step stops at the top", [](PrefStore& s) { s.set_int("k", INT_MAX - 5); }, 1000, INT_MAX},
+      {"a step down stops at the bottom", [](PrefStore& s) { s.set_int("k", INT_MIN + 1); }, -2, INT_MIN},
+      {"a key of another type counts as 0", [](PrefStore& s) { s.set_string("k", "x"); }, 3, 3},
+      {"an ordinary step", [](PrefStore& s) { s.set_int("k", 41); }, 1, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrefStore store;
+    c.before(store);
+    EXPECT_EQ(store.add_int("k", c.delta), c.expected);
+    EXPECT_EQ(store.get_int("k"), c.expected);
   }
 }
 
@@ -314,11 +352,14 @@ TEST(PrefsPersistence, AFailedCommitKeepsItsChangesForTheNextOne) {
 
 struct WriterRun {
   int last_frame = 0;  // the last frame the writer reported committed; 0 when none
+  int reported = 0;    // how many frames it reported in this run
   int status = 0;
 };
 
-// Starts prefs_writer on `file`, reads what it prints, and SIGKILLs it after `delay`.
-WriterRun run_writer_and_kill(const fs::path& file, std::chrono::microseconds delay) {
+// Starts prefs_writer on `file`, reads the frames it reports committed, and SIGKILLs it once it has
+// reported `frames` of them, `then` later: the kill lands somewhere inside a following frame however
+// fast or slow the machine is.
+WriterRun run_writer_and_kill(const fs::path& file, int frames, std::chrono::microseconds then) {
   WriterRun run;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -343,19 +384,20 @@ WriterRun run_writer_and_kill(const fs::path& file, std::chrono::microseconds de
 
   std::string out;
   char buf[4096];
-  const auto deadline = std::chrono::steady_clock::now() + delay;
-  bool open = true;
-  while (open) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+  int reported = 0;
+  while (reported < frames) {
+    // Only a writer that stopped reporting ends the wait; a slow one is waited for.
     pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) > 0) {
-      const ssize_t n = ::read(fds[0], buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-      open = n > 0;
+    if (::poll(&p, 1, 30'000) <= 0) {
+      ADD_FAILURE() << "the writer reported nothing for 30 s";
+      break;
     }
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    reported = static_cast<int>(std::count(out.begin(), out.end(), '\n'));
   }
+  std::this_thread::sleep_for(then);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, &run.status, 0);
   for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
@@ -367,6 +409,7 @@ WriterRun run_writer_and_kill(const fs::path& file, std::chrono::microseconds de
     out.resize(end);
     const std::size_t start = out.rfind('\n');
     run.last_frame = std::stoi(start == std::string::npos ? out : out.substr(start + 1));
+    run.reported = static_cast<int>(std::count(out.begin(), out.end(), '\n')) + 1;
   }
   return run;
 }
@@ -386,32 +429,28 @@ TEST(PrefsDurability, SigkillAtRandomMomentsKeepsEveryCommittedFrame) {
   TempDir dir;
   const fs::path file = dir.path() / "prefs.sqlite";
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delay_us(3'000, 50'000);
+  std::uniform_int_distribution<int> frames(1, 40);
+  std::uniform_int_distribution<int> then_us(0, 2'000);
   int frame = 0;
-  int runs_that_committed = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const WriterRun run = run_writer_and_kill(file, std::chrono::microseconds(delay_us(rng)));
+    const int wanted = frames(rng);
+    const WriterRun run = run_writer_and_kill(file, wanted, std::chrono::microseconds(then_us(rng)));
     ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
         << "the writer ended on its own, status " << run.status;
-    if (run.last_frame > frame) ++runs_that_committed;
+    ASSERT_GE(run.reported, wanted) << "the writer was killed before it reported the frames waited for";
 
-    if (fs::exists(file)) {
-      EXPECT_EQ(integrity(file), "ok");
-    } else {
-      ASSERT_EQ(run.last_frame, 0) << "frames were reported committed but there is no file";
-    }
+    EXPECT_EQ(integrity(file), "ok");
     LogCapture log;
     const PrefStore store(file);
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
     const int stored = store.get_int("frame");
     EXPECT_GE(stored, run.last_frame) << "a frame reported committed was lost";
-    EXPECT_GE(stored, frame) << "a frame of an earlier run was lost";
+    EXPECT_GT(run.last_frame, frame) << "this run committed nothing new";
     // Each frame lands whole: every key matches one single frame.
     EXPECT_EQ(store.values(), writer_state(stored));
     frame = stored;
   }
-  EXPECT_GE(runs_that_committed, 5) << "the writer was killed before committing anything too often to test";
 }
 
 // ---------------------------------------------------------------- damaged and unusable files
@@ -440,6 +479,11 @@ TEST(PrefsDamagedFile, IsMovedAsideAndAFreshStoreStarts) {
          bytes.replace(4096, garbage.size(), garbage);
          write_bytes(f, bytes);
        }},
+      // One byte of the header: SQLite refuses the schema (47) or opens the file read-only (18), so
+      // progress would not load, or load and never save, at every start.
+      {"a store whose schema-format byte is unknown", [](const fs::path& f) { with_header_byte(f, 47, 5); }},
+      {"a store whose write-version byte is unknown", [](const fs::path& f) { with_header_byte(f, 18, 9); }},
+      {"a store whose read-version byte is unknown", [](const fs::path& f) { with_header_byte(f, 19, 9); }},
   };
 
   for (const Case& c : cases) {
@@ -448,6 +492,7 @@ TEST(PrefsDamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     const fs::path file = dir.path() / "prefs.sqlite";
     c.make(file);
     const std::string original = read_bytes(file);
+    ASSERT_FALSE(original.empty());
     {
       LogCapture log;
       PrefStore store(file);
@@ -543,6 +588,108 @@ TEST(PrefsDamagedFile, AFileThatIsOnlyUnusableIsLeftAlone) {
       EXPECT_EQ(PrefStore(file).get_int("x"), 3);
     }
   }
+}
+
+// ---------------------------------------------------------------- a file that cannot be used for now
+
+// A store in SQLite's rollback mode (as a copy of the game, or a tool, might leave it) holding a
+// saved level and name, so a lock on it can block readers and writers as the test needs.
+void saved_store(const fs::path& file) {
+  ASSERT_EQ(sql(file,
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                "INSERT INTO prefs VALUES ('Level', 'int', 7), ('Name', 'string', 'Ada')"),
+            "");
+}
+
+// Another connection holding a lock, taken by `sql` and given up by release().
+class LockHolder {
+ public:
+  LockHolder(const fs::path& file, const char* take) {
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, take, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  void release() {
+    if (db_ == nullptr) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(PrefsUnavailableFile, ALockHeldBrieflyAtStartIsWaitedOut) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  saved_store(file);
+  LockHolder holder(file, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+  std::thread releaser([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    holder.release();
+  });
+  {
+    LogCapture log;
+    PrefStore store(file);
+    releaser.join();
+    EXPECT_EQ(log.count(LogLevel::Error), 0u) << "a lock held for less than the wait cost the session";
+    EXPECT_EQ(store.get_int("Level"), 7) << "the saved progress was not loaded";
+    store.set_int("Level", 8);
+  }
+  EXPECT_EQ(PrefStore(file).get_int("Level"), 8);
+}
+
+TEST(PrefsUnavailableFile, AStoreThatCanOnlyBeReadLoadsAndSavesOnceItCanBeWritten) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  saved_store(file);
+  // A writer's reserved lock lets others read but not write.
+  LockHolder holder(file, "BEGIN IMMEDIATE");
+  {
+    LogCapture log;
+    PrefStore store(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.count_containing("can only be read"), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_EQ(store.values(), (Values{{"Level", 7}, {"Name", "Ada"}})) << "the saved progress was not shown";
+
+    store.set_int("Level", 8);
+    store.commit();
+    EXPECT_EQ(log.count(LogLevel::Error), 1u) << "a store waiting to be writable is reported once";
+
+    holder.release();
+    store.set_int("Coins", 3);
+    store.delete_key("Name");
+  }  // the last commit opens the file again and writes what was kept
+  LogCapture log;
+  const PrefStore reopened(file);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  EXPECT_EQ(reopened.values(), (Values{{"Level", 8}, {"Coins", 3}})) << "progress made meanwhile was lost";
+  EXPECT_TRUE(damaged_copies(dir.path()).empty());
+}
+
+TEST(PrefsUnavailableFile, AReadOnlyFolderLoadsTheStoreAndSavesOnceItIsWritable) {
+  test::SmallDisk disk(256);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why() << "; the read-only folder case is untested";
+  const fs::path file = disk.path() / "prefs.sqlite";
+  {
+    PrefStore store(file);
+    store.set_int("Level", 7);
+  }
+  ASSERT_TRUE(disk.set_read_only(true));
+  {
+    LogCapture log;
+    PrefStore store(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(store.get_int("Level"), 7) << "the saved progress was not shown";
+    store.set_int("Level", 9);
+    store.commit();
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    ASSERT_TRUE(disk.set_read_only(false));
+  }
+  EXPECT_EQ(PrefStore(file).get_int("Level"), 9) << "progress made after the folder became writable was lost";
 }
 
 }  // namespace

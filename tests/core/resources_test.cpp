@@ -47,6 +47,27 @@ TEST_F(ResourcesTest, DataFolderIsCreatedAndWritesReplaceWholeFiles) {
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 }
 
+TEST(ResourcesFullDisk, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  test::SmallDisk disk;
+  if (!disk.mounted())
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.why() << "); the full-disk case is untested";
+  const auto file = disk.path() / "save.json";
+  ASSERT_TRUE(Resources::write_file(file, "the good save"));
+  {
+    // Fill the disk, leaving less room than the next save needs.
+    std::ofstream filler(disk.path() / "filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  LogCapture log;
+  EXPECT_FALSE(Resources::write_file(file, std::string(32 * 1024, 'n'))) << "a write that did not fit reported success";
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.count_containing(file.string()), 1u);
+  EXPECT_EQ(Resources::read_file(file), "the good save");
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp")) << "the half-written temporary file was left behind";
+}
+
 struct WildcardCase {
   const char* pattern;
   const char* name;

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
   }
   pb::PrefStore store(argv[1]);
   int n = store.get_int("frame", 0);
-  // Stops by itself in case the parent dies without killing it.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // A parent that dies closes the pipe, and the next print ends the writer; this is only a backstop,
+  // far beyond what the test waits for on the slowest machine.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < give_up) {
     ++n;
     store.set_int("frame", n);

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include "engine/core/log.h"
 #include "tests/support/test_world.h"
 
@@ -73,6 +79,104 @@ TEST_F(FontTest, UnknownFontIsNullWithError) {
   EXPECT_EQ(Font::get("NoSuchFace"), nullptr);
   EXPECT_TRUE(log.contains("NoSuchFace"));
   EXPECT_EQ(Font::from_bytes("junk", "not a font at all"), nullptr);
+}
+
+std::string shipped_face() {
+  std::ifstream in(std::filesystem::path(std::getenv("PLAYBOX_ASSETS_DIR")) / "fonts" / "DejaVuSans.ttf",
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put_u32(std::string& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+std::uint32_t get_u32(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// Where a table's directory record is (its offset field is 8 bytes in, its length 12).
+std::size_t record_of(const std::string& bytes, std::string_view tag) {
+  const int tables = (static_cast<unsigned char>(bytes[4]) << 8) | static_cast<unsigned char>(bytes[5]);
+  for (int i = 0; i < tables; ++i) {
+    const std::size_t rec = 12 + 16 * static_cast<std::size_t>(i);
+    if (bytes.compare(rec, 4, tag) == 0) return rec;
+  }
+  ADD_FAILURE() << "no table " << tag;
+  return 0;
+}
+
+// The shipped face with one thing damaged, as a disk or a download could leave it.
+std::string damaged(const std::function<void(std::string&)>& damage) {
+  std::string bytes = shipped_face();
+  damage(bytes);
+  return bytes;
+}
+
+TEST(FontDamage, ADamagedFaceIsOneErrorAndNoFont) {
+  const std::string face = shipped_face();
+  ASSERT_GT(face.size(), 700000u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the 12 bytes that overflowed the heap", std::string("\x00\x01\x00\x00\x4d\xa0\x4f\x04\x00\x02\x03\x66", 12)},
+      {"the shipped face cut to 3000 bytes", face.substr(0, 3000)},
+      {"the shipped face cut to 200 bytes", face.substr(0, 200)},
+      {"the shipped face cut in its glyphs", face.substr(0, 400000)},
+      {"the shipped face cut near its end", face.substr(0, face.size() - 1000)},
+      {"a table longer than the file",
+       damaged([](std::string& b) { put_u32(b, record_of(b, "glyf") + 12, 0x7fffffff); })},
+      {"a glyph offset past the glyph table",
+       damaged([](std::string& b) { put_u32(b, get_u32(b, record_of(b, "loca") + 8) + 8, 0xfffff000); })},
+      {"character maps outside their table", damaged([](std::string& b) {
+         const std::size_t cmap = get_u32(b, record_of(b, "cmap") + 8);
+         const int maps = (static_cast<unsigned char>(b[cmap + 2]) << 8) | static_cast<unsigned char>(b[cmap + 3]);
+         for (int i = 0; i < maps; ++i) put_u32(b, cmap + 4 + 8 * static_cast<std::size_t>(i) + 4, 0x00ffffff);
+       })},
+      {"more kerning pairs than the table holds", damaged([](std::string& b) {
+         const std::size_t kern = get_u32(b, record_of(b, "kern") + 8);
+         b[kern + 10] = '\xff';
+         b[kern + 11] = '\xff';
+       })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    EXPECT_EQ(Font::from_bytes("Damaged.ttf", c.bytes), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.count_containing("Damaged.ttf"), 1u);
+  }
+  LogCapture log;
+  EXPECT_NE(Font::from_bytes("Whole.ttf", face), nullptr) << (log.lines().empty() ? "" : log.lines()[0].text);
+}
+
+TEST(FontDamage, ADamagedFontFileGivesTheBuiltInFaceAfterOneError) {
+  test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "fonts");
+  std::ofstream(assets.path() / "fonts" / "CutShort.ttf", std::ios::binary) << shipped_face().substr(0, 3000);
+  EngineConfig config;
+  config.assets_dir = assets.path();
+  config.persistent_prefs = false;
+  Engine engine(config);
+  LogCapture log;
+  Font* face = Font::get("CutShort");
+  ASSERT_EQ(face, Font::fallback());
+  EXPECT_EQ(Font::get("CutShort"), face);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u) << "one error for the file, not one a draw";
+
+  // The built-in face keeps a layout's shape: a fixed advance, one box per visible character.
+  EXPECT_NEAR(face->measure("abc", 20.0f).x, 3 * 0.6f * 20.0f, 0.01f);
+  EXPECT_GT(face->line_height(20.0f), 20.0f);
+  Batch2D batch;
+  face->draw(batch, "a b\nЖ", {0.0f, 0.0f}, 20.0f, Color::white());
+  EXPECT_EQ(batch.quad_count(), 3u);
+  EXPECT_TRUE(face->has_glyph(U'Ж'));
 }
 
 TEST_F(FontTest, DrawEmitsOneQuadPerVisibleGlyphInsideItsBox) {

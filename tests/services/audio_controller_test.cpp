@@ -167,6 +167,31 @@ TEST_F(AudioTest, OnCompleteCallsBackAfterTheClipAndStopCancels) {
   EXPECT_FALSE(stopped->source->is_playing());
 }
 
+TEST_F(AudioTest, OnCompleteCallsBackWhenTheCallerKeepsNoHandle) {
+  start();
+  int ended = 0;
+  VorlixAudioController::PlaySmartSound(two_seconds)->OnComplete([&] { ++ended; });
+  world.advance(1.9);
+  EXPECT_EQ(ended, 0);
+  world.advance(0.2);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(AudioTest, AFadeThatOutlastsItsClipLeavesTheSourcesNextPlayAlone) {
+  start();
+  VorlixAudioController::PlaySound(tone("short", 0.3f));
+  AudioSource* sound = last_sound();
+  controller->StopSound(sound, 1.0f);
+  world.advance(0.4);
+  ASSERT_FALSE(sound->is_playing()) << "the clip ended during the fade";
+  VorlixAudioController::PlaySound(two_seconds);
+  ASSERT_TRUE(sound->is_playing()) << "the free source was not the one reused";
+  const float volume = sound->volume();
+  world.advance(1.0);
+  EXPECT_TRUE(sound->is_playing()) << "the old fade stopped the new play";
+  EXPECT_FLOAT_EQ(sound->volume(), volume) << "the old fade turned the new play down";
+}
+
 TEST_F(AudioTest, ASceneSwitchReleasesEveryPlayAndAutoReleasedReservedSource) {
   start();
   VorlixAudioController::PlayRandomMusic();

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "services/vorlix_serializer.h"
@@ -181,6 +185,22 @@ struct DamageCase {
 
 class DamagedFileTest : public SerializerTest, public ::testing::WithParamInterface<DamageCase> {};
 
+std::string nested_xml(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "<a>";
+  for (int i = 0; i < depth; ++i) s += "</a>";
+  return s;
+}
+
+// A binary file whose "level" holds a floating-point number.
+std::string binary_level_of(double number) {
+  std::string s("PBSR\x01\x06\x01\x00\x00\x00\x05\x00level\x03", 18);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
+  return s;
+}
+
 TEST_P(DamagedFileTest, GivesADefaultObjectAndOneErrorLine) {
   const DamageCase c = GetParam();
   const std::string path = world.data_dir().string() + "/damaged";
@@ -211,20 +231,122 @@ TEST_P(DamagedFileTest, GivesADefaultObjectAndOneErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
-    ::testing::Values(DamageCase{"binary_garbage", SerializeType::Binary, "", "\x01\x02garbage bytes\xff"},
-                      DamageCase{"binary_truncated", SerializeType::Binary, "", ""},
-                      DamageCase{"binary_huge_count", SerializeType::Binary, "",
-                                 std::string("PBSR\x01\x06\xff\xff\xff\x7f", 10)},
-                      DamageCase{"xml_garbage", SerializeType::Xml, "", "<Object><level>4</lev"},
-                      DamageCase{"xml_wrong_shape", SerializeType::Xml, "", "<Object><level>four</level></Object>"},
-                      DamageCase{"json_garbage", SerializeType::Json, "", "{\"level\": [}"},
-                      DamageCase{"json_wrong_type", SerializeType::Json, "", "{\"level\": \"high\"}"},
-                      DamageCase{"json_out_of_range", SerializeType::Json, "", "{\"level\": 99999999999}"},
-                      DamageCase{"json_encrypted_truncated", SerializeType::Json, "key", ""},
-                      DamageCase{"json_encrypted_garbage", SerializeType::Json, "key", "not base64 at all!"},
-                      DamageCase{"json_wrong_key", SerializeType::Json, "wrong",
-                                 VorlixSerializer::Encrypt("{\"level\":3}", "right")}),
+    ::testing::Values(
+        DamageCase{"binary_garbage", SerializeType::Binary, "", "\x01\x02garbage bytes\xff"},
+        DamageCase{"binary_truncated", SerializeType::Binary, "", ""},
+        DamageCase{"binary_huge_count", SerializeType::Binary, "", std::string("PBSR\x01\x06\xff\xff\xff\x7f", 10)},
+        DamageCase{"xml_garbage", SerializeType::Xml, "", "<Object><level>4</lev"},
+        DamageCase{"xml_wrong_shape", SerializeType::Xml, "", "<Object><level>four</level></Object>"},
+        DamageCase{"json_garbage", SerializeType::Json, "", "{\"level\": [}"},
+        DamageCase{"json_wrong_type", SerializeType::Json, "", "{\"level\": \"high\"}"},
+        DamageCase{"json_out_of_range", SerializeType::Json, "", "{\"level\": 99999999999}"},
+        DamageCase{"json_encrypted_truncated", SerializeType::Json, "key", ""},
+        DamageCase{"json_encrypted_garbage", SerializeType::Json, "key", "not base64 at all!"},
+        DamageCase{"json_wrong_key", SerializeType::Json, "wrong", VorlixSerializer::Encrypt("{\"level\":3}", "right")},
+        // Nesting that once overflowed the stack, and numbers that once were cast unchecked.
+        DamageCase{"json_nested_30000", SerializeType::Json, "", std::string(30000, '[') + std::string(30000, ']')},
+        DamageCase{"xml_nested_20000", SerializeType::Xml, "", nested_xml(20000)},
+        DamageCase{"json_int_1e300", SerializeType::Json, "", "{\"level\":1e300}"},
+        DamageCase{"json_int_minus_1e19", SerializeType::Json, "", "{\"level\":-1e19}"},
+        DamageCase{"json_float_1e300", SerializeType::Json, "", "{\"volume\":1e300}"},
+        DamageCase{"binary_int_1e300", SerializeType::Binary, "", binary_level_of(1e300)}),
     [](const auto& p) { return std::string(p.param.what); });
+
+// Values that once did not come back as they were written.
+struct Edges {
+  std::uint64_t big = 0;
+  std::int64_t low = 0;
+  std::string blank;
+  std::string lines;
+  float tiny = 0.0f;
+  bool operator==(const Edges&) const = default;
+  template <class V>
+  void visit(V& v) {
+    v.field("big", big);
+    v.field("low", low);
+    v.field("blank", blank);
+    v.field("lines", lines);
+    v.field("tiny", tiny);
+  }
+};
+
+TEST_P(EncodingTest, EdgeValuesComeBackAsWritten) {
+  const SerializeType type = GetParam();
+  const Edges edges{18446744073709551615ull, INT64_MIN, "  \t ", "one\r\ntwo\rthree\n", 1e-30f};
+  LogCapture log;
+  VorlixSerializer::SerializeToPDP(edges, "edges.dat", type);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Edges>("edges.dat", type), edges);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
+}
+
+TEST_F(SerializerTest, AJsonSaveThatCannotBeWrittenWholeLeavesTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<void(Record&)> spoil;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a NaN", [](Record& r) { r.volume = std::nanf(""); }, "volume"},
+      {"an infinity", [](Record& r) { r.precise = -HUGE_VAL; }, "precise"},
+      {"text that is not UTF-8", [](Record& r) { r.name = "caf\xE9"; }, "name"},
+      {"text deeper down that is not UTF-8", [](Record& r) { r.inners[1].label = "\xC3"; }, "inners.label"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VorlixSerializer::SerializeToPDP(sample(), "save.json", SerializeType::Json);
+    Record spoiled = sample();
+    c.spoil(spoiled);
+    LogCapture log;
+    VorlixSerializer::SerializeToPDP(spoiled, "save.json", SerializeType::Json);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.count_containing(c.field), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("save.json", SerializeType::Json), sample())
+        << "the good save was replaced";
+  }
+}
+
+TEST_F(SerializerTest, DataFolderNamesThatLeaveItAreRefused) {
+  // Beside the data folder, named after it, so no other test's file can be mistaken for one written here.
+  const std::string beside = world.data_dir().filename().string() + "-outside";
+  const std::filesystem::path outside = world.data_dir().parent_path() / beside;
+  for (const std::string& name : {"../" + beside, "sub/../../" + beside, outside.string(), std::string()}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    VorlixSerializer::SerializeToPDP(sample(), name, SerializeType::Json);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(VorlixSerializer::FileExistsAtPDP(name));
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(name, SerializeType::Json), Record{});
+  }
+  LogCapture log;
+  VorlixSerializer::SerializeToPDP(sample(), "saves/slot1.json", SerializeType::Json);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("saves/slot1.json", SerializeType::Json), sample());
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << "a folder inside the data folder is fine";
+}
+
+TEST(SerializerResources, ReadsTheRequestedFormatWhenTwoFilesShareAName) {
+  test::TempDir assets;
+  test::TempDir data;
+  EngineConfig config;
+  config.assets_dir = assets.path();
+  config.data_dir = data.path();
+  config.persistent_prefs = false;
+  Engine engine(config);
+  Record json = sample();
+  json.level = 1;
+  Record xml = sample();
+  xml.level = 2;
+  Record binary = sample();
+  binary.level = 3;
+  VorlixSerializer::SerializeToResources(json, "save", SerializeType::Json);
+  VorlixSerializer::SerializeToResources(xml, "save", SerializeType::Xml);
+  VorlixSerializer::SerializeToResources(binary, "save", SerializeType::Binary);
+  LogCapture log;
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Json).level, 1);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Xml).level, 2);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Binary).level, 3);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
 
 // Another type sharing one field with Record.
 struct Wider {

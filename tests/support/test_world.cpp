@@ -1,9 +1,12 @@
-// TestWorld and TempDir.
+// TestWorld, TempDir and SmallDisk.
 #include "tests/support/test_world.h"
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 namespace pb::test {
@@ -19,6 +22,25 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+SmallDisk::SmallDisk(std::size_t kilobytes) : kilobytes_(kilobytes) {
+  const std::string size = "size=" + std::to_string(kilobytes_) + "k";
+  if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, size.c_str()) == 0) {
+    mounted_ = true;
+  } else {
+    why_ = std::string("mounting a tmpfs: ") + std::strerror(errno);
+  }
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::set_read_only(bool read_only) {
+  const std::string size = "size=" + std::to_string(kilobytes_) + "k";
+  const unsigned long flags = MS_REMOUNT | (read_only ? MS_RDONLY : 0);
+  return mounted_ && ::mount("tmpfs", dir_.path().c_str(), "tmpfs", flags, size.c_str()) == 0;
 }
 
 TestWorld::TestWorld(TestWorldOptions options) {

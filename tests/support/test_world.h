@@ -21,6 +21,27 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A small tmpfs mounted on a temporary folder, for tests of a full disk or a read-only folder.
+// Mounting needs privileges a test machine may not grant: check mounted() and skip with why().
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::size_t kilobytes = 64);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  [[nodiscard]] bool mounted() const { return mounted_; }
+  [[nodiscard]] const std::string& why() const { return why_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return dir_.path(); }
+  // Makes the whole file system read-only or writable again; false when the remount fails.
+  bool set_read_only(bool read_only);
+
+ private:
+  TempDir dir_;
+  std::size_t kilobytes_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 struct TestWorldOptions {
   std::uint64_t seed = 1234;
   bool persistent_prefs = false;

@@ -1,0 +1,27 @@
+// Checks a TrueType file before stb_truetype reads it. stb_truetype is given a pointer without a
+// length and trusts every offset and count in the file, so a damaged or truncated font would make
+// it read (and rasterise from) memory past the end of the file. Everything it reads for the calls
+// the font module makes is checked here against the file's size, and code points are mapped to
+// glyphs here with checked reads rather than by stb_truetype.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pb::font_check {
+
+struct Face {
+  int glyph_count = 0;
+  std::uint32_t cmap = 0;      // the character map subtable used, from the start of the file
+  std::uint32_t cmap_end = 0;  // the end of the cmap table
+  int cmap_format = 0;         // 0, 4, 6 or 12
+};
+
+// Empty when the bytes hold a TrueType face that is safe to read; otherwise what is wrong with it.
+[[nodiscard]] std::string check(std::string_view bytes, Face& face);
+
+// The glyph of a code point in a checked face; 0 (the missing glyph) when it has none.
+[[nodiscard]] int glyph_index(std::string_view bytes, const Face& face, char32_t code_point);
+
+}  // namespace pb::font_check
