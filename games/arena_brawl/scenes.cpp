@@ -29,6 +29,7 @@
 #include "games/arena_brawl/name_of_number_one_winner.h"
 #include "games/arena_brawl/name_of_number_three_winner.h"
 #include "games/arena_brawl/name_of_number_two_winner.h"
+#include "games/arena_brawl/opponent_spawner.h"
 #include "games/arena_brawl/our_player_name.h"
 #include "games/arena_brawl/paudiam_instantiation.h"
 #include "games/arena_brawl/sound_board.h"
@@ -202,19 +203,6 @@ void build_menu(Engine& engine) {
 
 namespace {
 
-Object& name_label(Object& canvas, const std::string& name, const Ref<Object>& track) {
-  Object& o = ui::span(canvas, name, {0.0f, 0.0f}, {0.0f, 0.0f}, vec2(420.0f, 60.0f));
-  o.add_component<Text>();
-  Text& t = *o.get_component<Text>();
-  t.font_size = 40;
-  t.bold = true;
-  t.color = Color::white();
-  TrackSceneObject& track_label = o.add_component<TrackSceneObject>();
-  track_label.TrackObject = track;
-  track_label.Offset = vec3(0.0f, 30.0f, 0.0f);
-  return o;
-}
-
 std::vector<int> opponent_characters(int count, int player_index) {
   std::vector<int> pool;
   for (int i = 0; i < kCharacterCount; ++i) {
@@ -240,18 +228,6 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   light(engine);
   build_arena_world(engine, layout);
 
-  // The opponents, each a random character other than the player's while there are enough.
-  const int player_index = engine.prefs().get_int("CurrentChar", 1) - 1;
-  const std::vector<int> looks = opponent_characters(static_cast<int>(layout.spawns.size()), player_index);
-  std::vector<Ref<Object>> name_holders;
-  for (std::size_t i = 0; i < layout.spawns.size(); ++i) {
-    const vec2 at = layout.spawns[i];
-    const float yaw = Random::range(0.0f, 360.0f);
-    Object* o = engine.instantiate(opponent_template(looks[i]), vec3(at.x, kBodyHalfHeight + 0.05f, at.y),
-                                   quat_from_euler(vec3(0.0f, yaw, 0.0f)));
-    if (o) name_holders.emplace_back(o->find_child("NameHandler"));
-  }
-
   Object& marker = engine.create_object("FollowMarker");
   marker.set_position(vec3(0.0f, 0.06f, 0.0f));
   marker.add_component<MeshRenderer>(look().ring, look().marker);
@@ -259,10 +235,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
 
   // --- interface
   Object& canvas = ui::canvas();
-  for (std::size_t i = 0; i < name_holders.size(); ++i) {
-    name_label(canvas, "NameLabel" + std::to_string(i + 1), name_holders[i]).add_component<GenerateName>();
-  }
-  Object& own = name_label(canvas, "OurPlayerName", nullptr);
+  Object& own = make_name_label(canvas, "OurPlayerName", nullptr);
   own.add_component<OurPlayerName>();
   own.get_component<Text>()->color = Color::rgba8(255, 230, 90);
 
@@ -308,7 +281,8 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   panel.set_active(false);
   ui::home_button(canvas, {0.91f, 0.955f});
 
-  // The camera last: its creation places the player, whose creation finds the joystick and camera.
+  // The camera, then the opponents: the camera's creation places the player (whose creation finds
+  // the joystick), and the opponents come after it so the player's body joins the world first.
   Camera& cam = main_camera(engine, vec3(kCameraX, kCameraY, kCameraZ) + kPlayerSpawn, kPlayerSpawn);
   cam.object().set_euler_angles(vec3(kCameraPitch, 0.0f, 0.0f));
   CameraFollow& follow = cam.object().add_component<CameraFollow>();
@@ -319,6 +293,13 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   follow.Continuebutton = panel;
   for (int i = 0; i < kCharacterCount; ++i)
     follow.chars[static_cast<std::size_t>(i)] = engine.registry().find_template(player_template(i));
+
+  OpponentSpawner& spawner = engine.create_object("Opponents").add_component<OpponentSpawner>();
+  spawner.spots = layout.spawns;
+  // Each a random character other than the player's while there are enough.
+  spawner.characters =
+      opponent_characters(static_cast<int>(layout.spawns.size()), engine.prefs().get_int("CurrentChar", 1) - 1);
+  spawner.labels = canvas;
 }
 
 // --- podium

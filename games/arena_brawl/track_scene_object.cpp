@@ -44,4 +44,17 @@ void TrackSceneObject::on_late_frame() {
   if (tracked->parent() && !tracked->parent()->effective_active()) engine().destroy(object());
 }
 
+Object& make_name_label(Object& canvas, const std::string& name, const Ref<Object>& track) {
+  Object& label = pb::engine().create_object(name, &canvas);
+  label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 60.0f});
+  Text& t = label.add_component<Text>();
+  t.font_size = 40;
+  t.bold = true;
+  t.color = Color::white();
+  TrackSceneObject& follow = label.add_component<TrackSceneObject>();
+  follow.TrackObject = track;
+  follow.Offset = vec3(0.0f, 30.0f, 0.0f);
+  return label;
+}
+
 }  // namespace pb::arena

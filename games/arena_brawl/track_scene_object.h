@@ -2,6 +2,8 @@
 // opponent's shown name to it.
 #pragma once
 
+#include <string>
+
 #include "engine/core/behaviour.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/graphic.h"
@@ -22,5 +24,8 @@ class TrackSceneObject : public Behaviour {
  private:
   Ref<Camera> camera_;
 };
+
+// A label object under `canvas` that follows `track` (which may be set later).
+Object& make_name_label(Object& canvas, const std::string& name, const Ref<Object>& track);
 
 }  // namespace pb::arena

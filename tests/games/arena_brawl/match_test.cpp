@@ -78,6 +78,24 @@ TEST_F(MatchTest, ThePlayerGrabsOnlyWhenItsDrawIsTwoOrMore) {
   EXPECT_GT(refused, 0) << "ten draws of 1-3 with this seed include a 1";
 }
 
+TEST(BumpOrder, ThePlayersRuleHearsABumpFirst) {
+  int player_won = 0, opponent_won = 0;
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    test::BrawlWorld brawl;
+    Random::seed(seed);
+    brawl.load_square({{1.2f, 0.0f}});
+    auto* player = brawl.player().get_component<PlayerMovement>();
+    EnemyBehaviour* e = brawl.opponents().front();
+    for (int frame = 0; frame < 30 && !player->HaveSomethingInTheHand && !e->HaveSomethingInTheHand; ++frame)
+      brawl.world.step();
+    ASSERT_NE(player->HaveSomethingInTheHand, e->HaveSomethingInTheHand) << "seed " << seed;
+    // The player's draw decides: 2 or 3 takes the opponent, 1 leaves the bump to the opponent.
+    EXPECT_EQ(player->HaveSomethingInTheHand, player->last_vulnerability() >= 2) << "seed " << seed;
+    (player->HaveSomethingInTheHand ? player_won : opponent_won) += 1;
+  }
+  EXPECT_GT(player_won, 0);
+}
+
 TEST_F(MatchTest, AThrowCarriesACharacterThreeToSixMetres) {
   brawl.load_square({{10.0f, 0.0f}, {10.0f, 1.5f}}, 40.0f);
   auto e = brawl.opponents();
