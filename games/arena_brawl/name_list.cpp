@@ -33,11 +33,13 @@ void for_each_line(std::string_view text, Fn fn) {
   while (start <= text.size()) {
     const std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) {
-      if (start < text.size()) fn(line, text.substr(start));
+      std::string_view name = text.substr(start);
+      while (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+      if (!name.empty()) fn(line, name);
       return;
     }
     std::string_view name = text.substr(start, end - start);
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    while (!name.empty() && name.back() == '\r') name.remove_suffix(1);
     fn(line, name);
     start = end + 1;
     ++line;
@@ -49,7 +51,6 @@ void for_each_line(std::string_view text, Fn fn) {
 std::vector<std::string> split_names(std::string_view text) {
   std::vector<std::string> names;
   for_each_line(text, [&](int, std::string_view name) {
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
     if (!name.empty()) names.emplace_back(name);
   });
   return names;
@@ -59,7 +60,6 @@ std::vector<NameListError> validate_names(std::string_view text, std::size_t min
   std::vector<NameListError> errors;
   std::size_t count = 0;
   for_each_line(text, [&](int line, std::string_view name) {
-    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
     if (name.empty()) {
       errors.push_back({line, "empty line (an opponent would show no name)"});
       return;

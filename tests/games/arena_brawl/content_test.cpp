@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NameSplitTest,
                          ::testing::Values(SplitCase{"final_line_feed", "Ann\nBen\n", {"Ann", "Ben"}},
                                            SplitCase{"no_final_line_feed", "Ann\nBen", {"Ann", "Ben"}},
                                            SplitCase{"windows_ends", "Ann\r\nBen\r\n", {"Ann", "Ben"}},
+                                           SplitCase{"many_returns", "A\r\r\r\nB\r", {"A", "B"}},
                                            SplitCase{"blank_lines", "\n\nAnn\n\n", {"Ann"}}, SplitCase{"empty", "", {}},
                                            SplitCase{"spaces_kept", "Big Al\n", {"Big Al"}}),
                          [](const ::testing::TestParamInfo<SplitCase>& p) { return std::string(p.param.label); });
