@@ -413,7 +413,8 @@ std::shared_ptr<AnimationClip> build_clip(FigureClip which) {
       return cycle(name, 0.9f, [](float ph) {
         const float s = std::sin(kTau * ph);
         Pose p;
-        p.hips = vec3(-90.0f, 0.0f, 0.0f);  // flat on the back, face up
+        p.hips = vec3(-90.0f, 0.0f, 0.0f);  // flat on the back, face up, low on the origin
+        p.hips_offset.y = -0.55f;
         p.head = vec3(-15.0f, 12.0f * s, 0.0f);
         arms(p, -30.0f * s, 30.0f * s, 45.0f);
         p.leg_l = vec3(-25.0f * s, 0.0f, -8.0f);
