@@ -222,6 +222,16 @@ Ball build_ball(Engine& engine) {
   b.ball = &engine.create_object("Ball");
   b.ball->set_tag("Player");
   b.ball->set_position(start);
+  // A soft shadow on the ring under the ball: where it will land reads at a glance.
+  Object& shadow = engine.create_object("Shadow", b.ball);
+  shadow.set_local_position(vec3(0.0f, -0.3f, 0.0f));
+  static const std::shared_ptr<Mesh> blob = meshes::disc_sector(kBallRadius * 0.9f, 0.004f, 0.0f, 360.0f, 24);
+  static const std::shared_ptr<Material> dark = [] {
+    auto m = std::make_shared<Material>("tower/shadow", Color{0.05f, 0.04f, 0.12f, 0.32f}, Shading::Unlit);
+    m->set_transparent(true);
+    return m;
+  }();
+  shadow.add_component<MeshRenderer>(blob, dark);
   Object& model = engine.create_object("Model", b.ball);
   static const std::shared_ptr<Mesh> sphere = meshes::sphere(kBallRadius, 24, 16);
   b.renderer = &model.add_component<MeshRenderer>(sphere, tower_look().ball);
