@@ -152,6 +152,12 @@ TEST(TowerE2E, WinByHoldingReplayThenDieOnAnObstacleKeepsProgressAndBest) {
     if (o.value("name", "") == "DefaultGameOverPanel") final_panel = o.value("active", false);
   }
   EXPECT_TRUE(final_panel) << "the skipped revive ends on the final game-over panel";
+  // A restart finds the progress and the best score as they were left.
+  const PlayRun again = run_script("hub_idle.txt", dir);
+  ASSERT_EQ(again.status, 0) << again.log;
+  EXPECT_EQ(again.prefs.value("lastLevel", -1), 1);
+  EXPECT_EQ(again.prefs.value("playerScore", -1), 0);
+  EXPECT_EQ(again.prefs.value("playerBestScore", -1), 18);
 }
 
 TEST(TowerE2E, SettingsSwitchedOffInTheGameSurviveARestart) {
