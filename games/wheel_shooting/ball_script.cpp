@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "games/wheel_shooting/circle_turns.h"
 #include "games/wheel_shooting/color_script.h"
+#include "games/wheel_shooting/colorchanger.h"
 #include "games/wheel_shooting/gads.h"
 #include "games/wheel_shooting/levels_handler_script.h"
 #include "games/wheel_shooting/wheel_objects.h"
@@ -57,8 +58,29 @@ void BallScript::reset_class_state() {
   CircleCount = 0;
 }
 
+void BallScript::fill_pools() {
+  // Enough for a level's worth of wheels and the balls in flight at the quickest taps; a pool that
+  // runs short grows once and keeps the new object from then on.
+  const auto fill = [](services::VorlixPoolSimple& pool, std::string name, const Template* source, int size) {
+    pool.name = std::move(name);
+    pool.objectToPool = source;
+    pool.poolSize = size;
+    pool.willGrow = true;
+    pool.InitializePool();
+  };
+  fill(ball_pool_, "balls", ball, 8);
+  for (const Ref<Object>& b : ball_pool_.pooledObjects) {
+    if (colorchanger* c = b.get() != nullptr ? b->get_component<colorchanger>() : nullptr) c->pooled = true;
+  }
+  fill(splash_pool_, "splashes", pb::engine().registry().find_template(kSplashTemplate), 3);
+  for (int kind = 0; kind < kWheelKinds; ++kind) {
+    fill(wheel_pools_[static_cast<std::size_t>(kind)], "wheels", &wheel_kind_template(kind), kind == 0 ? 1 : 4);
+  }
+}
+
 void BallScript::on_start() {
   googlaAds = pb::engine().find_first<GAds>();
+  fill_pools();
   GameFail = false;
   failed_ = false;
   ResetGame();
@@ -105,14 +127,42 @@ void BallScript::apply_colour() {
 }
 
 Object* BallScript::make_wheel(int template_number, const vec3& at) {
-  const std::string name = "round" + std::to_string(template_number);
-  Object* wheel = pb::engine().instantiate(name, at, quat(1.0f, 0.0f, 0.0f, 0.0f));
+  services::VorlixPoolSimple& pool = wheel_pools_[static_cast<std::size_t>(draw_wheel_kind(template_number))];
+  Object* wheel = pool.GetPooledObject(false);
   if (wheel == nullptr) {
-    Log::error("BallScript: no wheel template \"{}\"; register the game's templates.", name);
+    Log::error("BallScript: no wheel template {}; register the game's templates.", template_number);
     return nullptr;
   }
+  make_like_new(*wheel);
+  wheel->set_position(at);
+  wheel->set_rotation(quat(1.0f, 0.0f, 0.0f, 0.0f));
+  wheel->set_active(true);
+  // The pattern comes back to life here: it drops the wheel in again from where it now stands.
+  if (CircleTurn* turn = wheel->get_component<CircleTurn>()) turn->set_enabled(true);
   wheel->set_name(wheel_name(circleno));
   return wheel;
+}
+
+void BallScript::release_wheel(Object& wheel) {
+  stop_wheel(wheel);
+  pb::tweens().kill_tweens_of(wheel);
+  wheel.set_active(false);
+}
+
+Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& segment) {
+  Object* splash = splash_pool_.GetPooledObject(false);
+  if (splash == nullptr) return nullptr;
+  splash->set_parent(&segment);
+  splash->set_position(at);
+  splash->set_rotation(rotation);
+  splash->set_active(true);
+  return splash;
+}
+
+void BallScript::release_splash(Object& splash) {
+  splash.set_active(false);
+  // Off the segment, so a segment's children stay its gem alone.
+  splash.set_parent(nullptr);
 }
 
 void BallScript::ResetGame() {
@@ -188,7 +238,13 @@ void BallScript::HitBall() {
     start_routine(HideBtn());
   }
   if (ball != nullptr) {
-    Object& shot = pb::engine().instantiate(*ball, kShotFrom, quat(1.0f, 0.0f, 0.0f, 0.0f));
+    Object* taken = ball_pool_.GetPooledObject(false);
+    if (taken == nullptr) taken = &pb::engine().instantiate(*ball);
+    Object& shot = *taken;
+    if (colorchanger* c = shot.get_component<colorchanger>()) c->make_like_new();
+    shot.set_position(kShotFrom);
+    shot.set_rotation(quat(1.0f, 0.0f, 0.0f, 0.0f));
+    shot.set_active(true);
     tint(shot, oneColor);
     if (Rigidbody* body = shot.get_component<Rigidbody>()) {
       body->add_force(vec3(0.0f, 0.0f, 1.0f) * static_cast<float>(speed), ForceKind::Impulse);
@@ -290,7 +346,7 @@ Routine BallScript::LevelCompleScreen() {
 
   show(CompleteEffect, false);
   pb::engine().find_all_with_tag(kWheelTag, scratch_);
-  for (Object* w : scratch_) pb::destroy(*w);
+  for (Object* w : scratch_) release_wheel(*w);
   co_await seconds(1.0f);
 
   pb::prefs().set_int("C_Level", pb::prefs().get_int("C_Level") + 1);
@@ -331,7 +387,7 @@ void BallScript::Faill() {
 
 void BallScript::ReviveFun() {
   Log::info("Last Count : {}", lastBallsCount);
-  if (Object* wheel = find_wheel(circleno)) pb::destroy(*wheel);
+  if (Object* wheel = find_wheel(circleno)) release_wheel(*wheel);
   GameFail = false;
   failed_ = false;
   MakeNewCircleOnRevive();
@@ -351,7 +407,7 @@ void BallScript::MakeNewCircleOnRevive() {
 
 void BallScript::DelAllCircles() {
   pb::engine().find_all_with_tag(kWheelTag, scratch_);
-  for (Object* w : scratch_) pb::destroy(*w);
+  for (Object* w : scratch_) release_wheel(*w);
   GameFail = false;
   failed_ = false;
   if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();

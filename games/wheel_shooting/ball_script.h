@@ -14,6 +14,8 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/renderers.h"
 #include "engine/ui/graphic.h"
+#include "games/wheel_shooting/templates.h"
+#include "services/vorlix_pool_simple.h"
 
 namespace pb::wheel {
 
@@ -127,6 +129,17 @@ class BallScript : public Behaviour {
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] const std::vector<Color>& changing_colors() const { return ChangingColors; }
 
+  // Shot balls, splashes and wheels are taken from pools filled when the scene starts, and go back
+  // to them instead of being destroyed, so steady play makes no new objects.
+  void release_wheel(Object& wheel);
+  // A splash on `segment` at the impact; nullptr when the scene has no splash template.
+  Object* take_splash(const vec3& at, const quat& rotation, Object& segment);
+  void release_splash(Object& splash);
+  [[nodiscard]] const services::VorlixPoolSimple& ball_pool() const { return ball_pool_; }
+  [[nodiscard]] const services::VorlixPoolSimple& wheel_pool(int kind) const {
+    return wheel_pools_[static_cast<std::size_t>(kind)];
+  }
+
   // Back to the values a fresh process starts with (tests start every case from here).
   static void reset_class_state();
 
@@ -151,8 +164,13 @@ class BallScript : public Behaviour {
   void show_boost_button(bool on);
   void play_music(bool on);
 
+  void fill_pools();
+
   bool failed_ = false;
   std::vector<Object*> scratch_;
+  services::VorlixPoolSimple ball_pool_;
+  services::VorlixPoolSimple splash_pool_;
+  std::array<services::VorlixPoolSimple, kWheelKinds> wheel_pools_;
 };
 
 }  // namespace pb::wheel

@@ -8,7 +8,13 @@
 
 namespace pb::wheel {
 
-void CircleTurn::on_start() {
+void CircleTurn::on_start() { drop_in(); }
+
+void CircleTurn::on_enable() {
+  if (started()) drop_in();
+}
+
+void CircleTurn::drop_in() {
   const Ref<CircleTurn> self(this);
   drop_ = pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([self] {
     CircleTurn* turn = self.get();

@@ -13,6 +13,8 @@ namespace pb::wheel {
 class CircleTurn : public Behaviour {
  public:
   void on_start() override;
+  // A wheel taken again from its pool drops in anew when its pattern is switched back on.
+  void on_enable() override;
   // Called by the drop tween when the wheel has arrived; a stopped wheel stays still.
   virtual void rotatecircle() {}
   // Disables the pattern and freezes its swing where it is; a wheel still dropping lands at once,
@@ -27,6 +29,7 @@ class CircleTurn : public Behaviour {
   void start_swing(float degrees, float pause);
 
  private:
+  void drop_in();
   float drop_seconds_;
   Ease drop_ease_;
   Tween drop_;

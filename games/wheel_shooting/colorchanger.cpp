@@ -36,7 +36,42 @@ void burst_at(std::string_view name, const vec3& at, const Color& colour, int co
 
 }  // namespace
 
-void colorchanger::on_start() { pb::destroy(object(), kLifetime); }
+void colorchanger::on_start() { remove_after(kLifetime); }
+
+void colorchanger::on_enable() {
+  // A new ball's lifetime starts with its first frame (on_start); a reused one's when it is shot again.
+  if (started()) remove_after(kLifetime);
+}
+
+void colorchanger::remove_after(float seconds) {
+  cancel_call(&colorchanger::remove_ball);
+  call_after(&colorchanger::remove_ball, seconds);
+}
+
+void colorchanger::make_like_new() {
+  judged_ = false;
+  cancel_call(&colorchanger::remove_ball);
+  if (Collider* c = object().get_component<Collider>()) c->set_enabled(true);
+  if (Rigidbody* body = object().get_component<Rigidbody>()) {
+    body->set_kinematic(false);
+    body->set_use_gravity(false);
+    body->set_velocity(vec3(0.0f));
+    body->set_angular_velocity(vec3(0.0f));
+  }
+}
+
+void colorchanger::remove_ball() {
+  cancel_call(&colorchanger::remove_ball);
+  if (Object* splash = splash_.get()) {
+    if (BallScript* round = pb::engine().find_first<BallScript>()) round->release_splash(*splash);
+    splash_ = nullptr;
+  }
+  if (pooled) {
+    object().set_active(false);
+  } else {
+    pb::destroy(object());
+  }
+}
 
 void colorchanger::on_collision(const Contact& contact) {
   Object* struck = contact.other.get();
@@ -71,7 +106,12 @@ void colorchanger::judge(Object& s, const vec3& at) {
     stop_here();
     // The ball rests where it struck while the paint lands, rather than flying on through.
     if (body != nullptr) body->set_kinematic(true);
-    if (Object* splash = pb::engine().instantiate("splash1", at, s.rotation(), &s)) pb::destroy(*splash, 0.1f);
+    // The splash lasts as long as the ball's wait for the paint, and goes with the ball.
+    if (round != nullptr) {
+      splash_ = round->take_splash(at, s.rotation(), s);
+    } else if (Object* splash = pb::engine().instantiate("splash1", at, s.rotation(), &s)) {
+      pb::destroy(*splash, 0.1f);
+    }
     burst_at("HitBurst", at, BallScript::oneColor, 22);
     s.set_name("color");
     s.set_tag(kPaintedTag);
@@ -86,7 +126,7 @@ void colorchanger::judge(Object& s, const vec3& at) {
     body->add_force(vec3(0.0f, -50.0f, 0.0f), ForceKind::Impulse);
   }
   HeartsFun(s);
-  pb::destroy(object(), 0.5f);
+  remove_after(0.5f);
 }
 
 void colorchanger::HeartsFun(Object& g) {
@@ -108,7 +148,7 @@ Routine colorchanger::changeColor123(Ref<Object> g) {
     paint(*segment, BallScript::oneColor);
     juice::punch_scale(*segment, 0.12f, 0.25f);
   }
-  pb::destroy(object());
+  remove_ball();
 }
 
 }  // namespace pb::wheel

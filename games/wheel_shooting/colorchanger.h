@@ -9,6 +9,8 @@ namespace pb::wheel {
 class colorchanger : public Behaviour {
  public:
   void on_start() override;
+  // A ball taken again from the shot pool flies its lifetime anew.
+  void on_enable() override;
   void on_collision(const Contact& contact) override;
 
   void HeartsFun(Object& g);
@@ -16,13 +18,23 @@ class colorchanger : public Behaviour {
 
   [[nodiscard]] bool judged() const { return judged_; }
 
+  // Back to how the template builds it, for a ball taken again from its pool (switched off): not
+  // judged, dynamic without gravity, at rest, its collider on.
+  void make_like_new();
+  // Into the pool for a pooled ball, destroyed otherwise; no earlier removal is left pending.
+  void remove_ball();
+  // Set by the round controller for the balls of its pool.
+  bool pooled = false;
+
   // A ball that strikes nothing is removed after this many seconds.
   static constexpr float kLifetime = 3.0f;
 
  private:
   void judge(Object& segment, const vec3& at);
   void stop_here();
+  void remove_after(float seconds);
   bool judged_ = false;
+  Ref<Object> splash_;
 };
 
 }  // namespace pb::wheel

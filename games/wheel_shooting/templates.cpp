@@ -3,6 +3,7 @@
 // the pale disc beneath it.
 #include "games/wheel_shooting/templates.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -104,12 +105,14 @@ void build_wheel(Object& root, int template_number) {
   add_disc(engine, root);
 }
 
+// Template 3 swings either three quarters or a whole turn.
+bool draw_whole_turn() { return Random::range(0, 2) != 0; }
+
 void build_round3(Object& root) {
-  // Template 3 swings either three quarters or a whole turn.
-  if (Random::range(0, 2) == 0) {
-    build_wheel<Circle4>(root, 3);
-  } else {
+  if (draw_whole_turn()) {
     build_wheel<Circle5>(root, 3);
+  } else {
+    build_wheel<Circle4>(root, 3);
   }
 }
 
@@ -147,12 +150,27 @@ std::span<const int> gem_segments(int template_number) {
   }
 }
 
+const Template& wheel_kind_template(int kind) {
+  static const std::array<Template, kWheelKinds> kinds{
+      Template{"round0", [](Object& root) { build_wheel<Circle1>(root, 0); }},
+      Template{"round1", [](Object& root) { build_wheel<Circle3>(root, 1); }},
+      Template{"round2", [](Object& root) { build_wheel<Circle2>(root, 2); }},
+      Template{"round3", [](Object& root) { build_wheel<Circle4>(root, 3); }},
+      Template{"round3", [](Object& root) { build_wheel<Circle5>(root, 3); }},
+  };
+  return kinds[static_cast<std::size_t>(std::clamp(kind, 0, kWheelKinds - 1))];
+}
+
+int draw_wheel_kind(int template_number) {
+  if (template_number != 3) return std::clamp(template_number, 0, 2);
+  return draw_whole_turn() ? 4 : 3;
+}
+
 std::shared_ptr<Material> splash_material() { return look().splash; }
 
 void register_templates(Registry& registry) {
-  registry.add_template("round0", [](Object& root) { build_wheel<Circle1>(root, 0); });
-  registry.add_template("round1", [](Object& root) { build_wheel<Circle3>(root, 1); });
-  registry.add_template("round2", [](Object& root) { build_wheel<Circle2>(root, 2); });
+  for (int kind = 0; kind < 3; ++kind)
+    registry.add_template(wheel_kind_template(kind).name, wheel_kind_template(kind).build);
   registry.add_template("round3", build_round3);
   registry.add_template(kBallTemplate, build_ball);
   registry.add_template(kSplashTemplate, build_splash);

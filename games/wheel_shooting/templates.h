@@ -19,6 +19,13 @@ inline constexpr float kBallRadius = 0.55f;
 
 void register_templates(Registry& registry);
 
+// The wheels as the round controller keeps them for reuse: templates 0, 1 and 2, then template 3
+// with its three-quarter swing and with its whole-turn swing (the choice "round3" draws when built).
+inline constexpr int kWheelKinds = 5;
+[[nodiscard]] const Template& wheel_kind_template(int kind);
+// The kind of a wheel of template n (0..3); template 3 draws its swing as "round3" does.
+[[nodiscard]] int draw_wheel_kind(int template_number);
+
 // The splash's material, shared by every splash; the round controller tints it.
 [[nodiscard]] std::shared_ptr<Material> splash_material();
 

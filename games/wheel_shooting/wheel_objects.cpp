@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/renderers.h"
+#include "engine/motion/tween.h"
 
 namespace pb::wheel {
 
@@ -41,6 +42,24 @@ void show_renderer(Object& target, bool on) {
 void paint(Object& target, const Color& colour) {
   show_renderer(target, true);
   tint(target, colour);
+}
+
+void make_like_new(Object& wheel) {
+  for (int i = 0; i < kSegments; ++i) {
+    Object* s = segment_of(wheel, i);
+    if (s == nullptr) continue;
+    pb::tweens().kill_tweens_of(*s);
+    s->set_active(true);
+    s->set_local_scale(vec3(1.0f));
+    s->set_tag("Untagged");
+    s->set_name("Segment" + std::to_string(i));
+    show_renderer(*s, false);
+    if (MeshRenderer* r = s->get_component<MeshRenderer>()) r->clear_material_overrides();
+    if (s->child_count() > 0) s->child(0)->set_active(true);
+  }
+  if (Object* disc = segment_of(wheel, kDiscChild)) {
+    if (MeshRenderer* r = disc->get_component<MeshRenderer>()) r->clear_material_overrides();
+  }
 }
 
 bool is_segment(const Object& struck) {

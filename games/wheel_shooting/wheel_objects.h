@@ -34,6 +34,10 @@ void show_renderer(Object& target, bool on);
 // Sets the colour of a renderer's own block, leaving it enabled or not as it was.
 void tint(Object& target, const Color& colour);
 
+// Back to how its template builds it, for a wheel taken again from its pool: every segment shown free
+// (renderer off, untagged, its own name, its gem back, its size), the disc in its own colour.
+void make_like_new(Object& wheel);
+
 // Whether a collider of `struck` may judge a ball: it is one of children 0 to 23 of a wheel.
 [[nodiscard]] bool is_segment(const Object& struck);
 

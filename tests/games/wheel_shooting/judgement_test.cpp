@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
 #include "tests/games/wheel_shooting/wheel_fixture.h"
 
 namespace pb::wheel::test {
@@ -124,6 +125,89 @@ TEST_F(Judgement, RealShotsAtATurningWheelAreEachJudgedOnce) {
   EXPECT_EQ(painted(*w) + (50 - pref("hearts")), shots);
   world.advance(0.6);
   EXPECT_EQ(world->find("ball"), nullptr) << "every ball was removed";
+}
+
+// What a shot looks like one frame after it leaves the cannon.
+struct ShotLook {
+  Object* ball = nullptr;
+  bool judged = true;
+  vec3 velocity{0.0f};
+  bool collider_on = false;
+  bool kinematic = true;
+  bool gravity = true;
+  Color colour;
+  float z = 0.0f;
+};
+
+ShotLook shoot(pb::test::TestWorld& world, BallScript& round) {
+  round.HitBall();
+  world.step();
+  ShotLook look;
+  look.ball = world->find("ball");
+  if (look.ball == nullptr) return look;
+  const auto* c = look.ball->get_component<colorchanger>();
+  const auto* body = look.ball->get_component<Rigidbody>();
+  look.judged = c->judged();
+  look.velocity = body->velocity();
+  look.collider_on = look.ball->get_component<Collider>()->enabled();
+  look.kinematic = body->is_kinematic();
+  look.gravity = body->use_gravity();
+  look.colour = look.ball->get_component<MeshRenderer>()->color();
+  look.z = look.ball->position().z;
+  return look;
+}
+
+// Balls come back from the shot pool: a reused one, after a paint (stopped, collider off) and after
+// a miss (falling under gravity), leaves the cannon as the first did and is judged once.
+TEST_F(Judgement, AReusedBallFliesAndIsJudgedLikeANewOne) {
+  start({{"hearts", 50}});
+  menu->StartPlaying();
+  const ShotLook first = shoot(world, *round);
+  ASSERT_NE(first.ball, nullptr);
+  EXPECT_FALSE(first.judged);
+  EXPECT_GT(first.velocity.z, 1.0f);
+  world.advance(0.8);
+  ASSERT_TRUE(first.ball->get_component<colorchanger>()->judged());
+  ASSERT_EQ(world->find("ball"), nullptr) << "the first ball went back";
+  Object& w = *wheel(0);
+  const int judged_before = painted(w) + (50 - pref("hearts"));
+  ASSERT_EQ(judged_before, 1);
+
+  // The second ball strikes what the first painted, or paints, depending on the turn: both paths.
+  for (int shot = 2; shot <= 3; ++shot) {
+    const ShotLook again = shoot(world, *round);
+    EXPECT_EQ(again.ball, first.ball) << "shot " << shot << " reuses the pooled ball";
+    EXPECT_FALSE(again.judged);
+    EXPECT_NEAR(again.velocity.z, first.velocity.z, 1e-3f);
+    EXPECT_NEAR(again.velocity.y, 0.0f, 1e-3f) << "no fall left over from a miss";
+    EXPECT_NEAR(again.z, first.z, 1e-3f) << "from the cannon";
+    EXPECT_TRUE(again.collider_on);
+    EXPECT_FALSE(again.kinematic);
+    EXPECT_FALSE(again.gravity);
+    EXPECT_EQ(again.colour, BallScript::oneColor);
+    world.advance(0.8);
+    EXPECT_EQ(painted(w) + (50 - pref("hearts")), shot) << "judged exactly once";
+    EXPECT_EQ(world->find("ball"), nullptr);
+  }
+  EXPECT_EQ(w.child(0)->child_count() + w.child(1)->child_count(), 0u) << "no splash is left on a segment";
+}
+
+TEST_F(Judgement, AReusedBallThatStrikesNothingGoesBackAfterThreeSeconds) {
+  start({{"hearts", 50}});
+  menu->StartPlaying();
+  const ShotLook first = shoot(world, *round);
+  world.advance(0.8);
+  // The first ball's own three seconds end while the second flies; they must not take it.
+  round->HitBall();
+  Object* b = world->find("ball");
+  ASSERT_EQ(b, first.ball);
+  b->set_position(vec3(0.0f, 80.0f, 0.0f));
+  b->get_component<Rigidbody>()->set_velocity(vec3(0.0f));
+  world.advance(2.9);
+  EXPECT_TRUE(b->own_active());
+  EXPECT_FALSE(b->get_component<colorchanger>()->judged());
+  world.advance(0.2);
+  EXPECT_FALSE(b->own_active()) << "back in the pool";
 }
 
 TEST_F(Judgement, ABallThatStrikesNothingIsRemovedAfterThreeSeconds) {

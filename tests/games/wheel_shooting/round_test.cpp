@@ -82,6 +82,38 @@ TEST_F(Round, TwoWheelsOfThreeAndFourBallsCompleteTheLevelAndShowTheIntro) {
   EXPECT_EQ(wheel(1), nullptr);
 }
 
+// The next level's first wheel is the first level's own, taken back from its pool: painted,
+// emptied of its gem, stopped and tinted as it was, it must come back as the template builds it.
+TEST_F(Round, TheNextLevelReusesTheFirstWheelAsNew) {
+  start({{"hearts", 50}});
+  menu->StartPlaying();
+  world.advance(1.2);
+  Object* first = wheel(0);
+  ASSERT_NE(first, nullptr);
+  empty_wheel(*round, world);
+  empty_wheel(*round, world);
+  world.advance(4.0);
+  ASSERT_EQ(pref("C_Level"), 2);
+  Object* again = wheel(0);
+  ASSERT_EQ(again, first) << "the wheel came from its pool";
+  EXPECT_EQ(painted(*again), 0);
+  for (int i = 0; i < kSegments; ++i) {
+    const Object& s = segment(0, i);
+    EXPECT_TRUE(s.own_active()) << i;
+    EXPECT_FALSE(renderer_on(s)) << i;
+    EXPECT_EQ(s.name(), "Segment" + std::to_string(i));
+    EXPECT_EQ(s.local_scale(), vec3(1.0f)) << i;
+  }
+  for (int g : gem_segments(0)) EXPECT_TRUE(segment(0, g).child(0)->own_active()) << "gem " << g;
+  EXPECT_FALSE(again->child(kDiscChild)->get_component<MeshRenderer>()->has_material_overrides());
+  EXPECT_TRUE(again->get_component<CircleTurn>()->enabled()) << "it turns again";
+  const quat before = again->rotation();
+  world.advance(0.5);
+  EXPECT_NEAR(again->position().y, 0.0f, 1e-3f);
+  EXPECT_GT(std::abs(glm::dot(before, again->rotation()) - 1.0f), 1e-4f) << "turning";
+  EXPECT_EQ(round->wheel_pool(0).pooledObjects.size(), 1u) << "no wheel was made anew";
+}
+
 TEST_F(Round, AWheelFinishedWhileStillDroppingSlidesDownFromItsPlace) {
   start({{"C_Level", 2}, {"hearts", 50}});
   empty_wheel(*round, world);  // wheel 1 arrives from height 20
