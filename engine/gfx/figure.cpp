@@ -158,8 +158,8 @@ void build_hat(Object& head, const FigureStyle& st, float hs) {
     case FigureHat::None:
       break;
     case FigureHat::Cap:
-      piece(head, "Cap", sphere_mesh(0.265f * hs), c, vec3(0.0f, 0.32f, -0.01f) * hs, vec3(0.0f),
-            vec3(1.0f, 0.62f, 1.0f));
+      piece(head, "Cap", sphere_mesh(0.27f * hs), c, vec3(0.0f, 0.36f, -0.03f) * hs, vec3(0.0f),
+            vec3(1.04f, 0.64f, 1.04f));
       piece(head, "Brim", box_mesh(vec3(0.3f, 0.03f, 0.2f) * hs), c, vec3(0.0f, 0.36f, 0.26f) * hs,
             vec3(-8.0f, 0.0f, 0.0f));
       break;
