@@ -222,7 +222,7 @@ bool class_def_fits(const Reader& r, std::uint64_t at) {
 // The pair adjustments of 'GPOS' that stb_truetype reads: lookups of type 2, both pair formats.
 std::string check_gpos(const Reader& file, const Table& t) {
   const Reader r = file.slice(t.offset, t.length);
-  const std::string bad = "the positioning table points outside itself";
+  constexpr const char* bad = "the positioning table points outside itself";
   if (!r.has(0, 4)) return bad;
   if (r.u16(0) != 1 || r.u16(2) != 0) return {};  // another version is not read
   if (!r.has(0, 10)) return bad;
