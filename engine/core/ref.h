@@ -78,7 +78,7 @@ class Ref {
   // A null Ref logs an error and hands back a fresh, detached stand-in rather than crashing.
   T* operator->() const {
     if (T* p = get()) return p;
-    using S = typename NullStandIn<T>::type;
+    using S = typename NullStandIn<std::remove_const_t<T>>::type;
     static_assert(std::is_base_of_v<T, S> && !std::is_abstract_v<S> && std::is_default_constructible_v<S>,
                   "a null Ref<T> needs a stand-in: T cannot be made with no arguments, so specialise "
                   "pb::NullStandIn<T> with a concrete type derived from T that can");

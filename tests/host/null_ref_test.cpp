@@ -215,6 +215,8 @@ TEST(NullRefStateTest, NothingWrittenThroughOneNullRefIsReadThroughTheNext) {
     c.write();
     EXPECT_TRUE(c.reads_default()) << c.name;
   }
+  const Ref<const Collider> read_only;
+  EXPECT_FALSE(read_only->is_trigger()) << "a Ref to a const type has a stand-in too";
 }
 
 }  // namespace
