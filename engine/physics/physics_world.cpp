@@ -706,8 +706,9 @@ void WorldImpl::step(float dt) {
 }
 
 void WorldImpl::write_back() {
-  // Poses written here are in sync already. Unless something else moved since the last sync, or a
-  // collider follows a body (it must be placed again), the next sync has nothing to do.
+  // Poses written here are in sync already. Unless something else moved since the last sync, or
+  // something hangs under a moved body or follows one (it must be placed again), the next sync has
+  // nothing to do.
   const bool in_sync = Object::newest_transform_version() == synced_version;
   bool followers = false;
   for (Body* b : bodies) {
@@ -715,6 +716,7 @@ void WorldImpl::write_back() {
     if (b->motion != Motion::Dynamic || !b->co->isActive()) continue;
     const btTransform& t = b->co->getWorldTransform();
     Object& o = *b->object;
+    followers = followers || o.child_count() != 0;
     const vec3 p = to_pb(t.getOrigin());
     const quat r = glm::normalize(to_pb(t.getRotation()));
     if (o.parent() == nullptr) {

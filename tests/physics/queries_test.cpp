@@ -189,6 +189,22 @@ TEST_F(PhysicsTest, TurningGroupIsSyncedOnceAStepAndItsMembersOnlyWhenOneMoves) 
   EXPECT_EQ(physics.overlap_sphere(left_at, 0.1f, found), 1u) << "it stays where it was left";
 }
 
+// A body hung under a falling body follows it, though nothing but the physics moved anything.
+TEST_F(PhysicsTest, BodyUnderAFallingBodyFollowsIt) {
+  Object& faller = ball("faller", {0, 10, 0});
+  Object& carried = world->create_object("carried", &faller);
+  carried.set_local_position({3, 0, 0});
+  carried.add_component<Rigidbody>().set_kinematic(true);
+  carried.add_component<BoxCollider>(vec3(0.5f));
+  std::vector<Collider*> found;
+  for (int i = 0; i < 30; ++i) {
+    steps(1);
+    ASSERT_EQ(physics.overlap_sphere(carried.position(), 0.05f, found), 1u) << "step " << i;
+    EXPECT_EQ(&found[0]->object(), &carried);
+  }
+  EXPECT_LT(faller.position().y, 9.0f) << "the body fell meanwhile";
+}
+
 TEST_F(PhysicsTest, SphereQueryHonoursTriggerChoiceAndReportsEachColliderOnce) {
   Object& solid = box("solid", {0, 0, 0}, {1, 1, 1});
   Object& zone = box("zone", {0.5f, 0, 0}, {1, 1, 1});
