@@ -87,13 +87,13 @@ struct Bounds {
   [[nodiscard]] vec3 centre() const { return (lo + hi) * 0.5f; }
 };
 
-Bounds world_bounds(const Mesh& mesh, const mat4& model) {
-  const vec3 c = (mesh.cached_bounds_min + mesh.cached_bounds_max) * 0.5f;
-  const vec3 e = (mesh.cached_bounds_max - mesh.cached_bounds_min) * 0.5f;
-  const vec3 wc = vec3(model * vec4(c, 1.0f));
-  vec3 we(0.0f);
-  for (int col = 0; col < 3; ++col) we += glm::abs(vec3(model[col])) * e[col];
-  return {wc - we, wc + we};
+// The box around `b` once moved by `m`.
+Bounds world_bounds_in(const Bounds& b, const mat4& m) {
+  const vec3 c = vec3(m * vec4(b.centre(), 1.0f));
+  const vec3 e = (b.hi - b.lo) * 0.5f;
+  vec3 me(0.0f);
+  for (int col = 0; col < 3; ++col) me += glm::abs(vec3(m[col])) * e[col];
+  return {c - me, c + me};
 }
 
 // The six planes of a view-projection matrix, pointing inwards.
@@ -149,7 +149,9 @@ struct DrawItem {
   std::uint32_t order;  // position in the engine's list, to break ties the same way every frame
   bool blended;
   bool lit;
-  float distance;  // from the camera being drawn
+  bool shadowed;        // some other caster lies between it and the light (the map is looked up)
+  float distance;       // from the camera being drawn
+  Bounds light_bounds;  // in the light's view space, this frame (shadow pass)
 };
 
 struct Renderer::View {
@@ -418,7 +420,7 @@ struct Renderer::Gl {
     MeshRenderer& r = *item.renderer;
     Mesh& mesh = *r.mesh();
     if (!upload(mesh)) return;
-    const bool shadowed = shadow_ready && item.lit && r.receive_shadows;
+    const bool shadowed = shadow_ready && item.shadowed;
     const int variant = (item.lit ? kLit : 0) | (shadowed ? kShadow : 0) | (fog.y > 0.0f ? kFog : 0);
     LitProgram* p = use_lit(variant);
     if (!p) return;
@@ -674,8 +676,10 @@ void Renderer::render() {
                   i,
                   (m && m->transparent()) || r->color().a < 0.999f,
                   !(m && m->shading() == Shading::Unlit),
-                  0.0f};
-    item.bounds = world_bounds(mesh, item.model);
+                  false,
+                  0.0f,
+                  {}};
+    item.bounds = world_bounds_in({mesh.cached_bounds_min, mesh.cached_bounds_max}, item.model);
     gl.items.push_back(item);
   }
 
@@ -854,17 +858,30 @@ void Renderer::shadow_pass(const View& view) {
   // Where shadows can be cast and received, in light space.
   vec3 scene_lo(1e30f), scene_hi(-1e30f);
   bool any_caster = false;
-  for (const DrawItem& item : gl.items) {
+  for (DrawItem& item : gl.items) {
     if (!item.lit || item.blended) continue;
     const bool casts = item.renderer->shadow == ShadowStyle::Map;
     if (!casts && !item.renderer->receive_shadows) continue;
     any_caster = any_caster || casts;
-    for (int k = 0; k < 8; ++k) {
-      const vec3 p{(k & 1) ? item.bounds.hi.x : item.bounds.lo.x, (k & 2) ? item.bounds.hi.y : item.bounds.lo.y,
-                   (k & 4) ? item.bounds.hi.z : item.bounds.lo.z};
-      const vec3 l = vec3(light_view * vec4(p, 1.0f));
-      scene_lo = glm::min(scene_lo, l);
-      scene_hi = glm::max(scene_hi, l);
+    const Bounds lb = world_bounds_in(item.bounds, light_view);
+    item.light_bounds = lb;
+    scene_lo = glm::min(scene_lo, lb.lo);
+    scene_hi = glm::max(scene_hi, lb.hi);
+  }
+  // Only a receiver with another caster over it, as the light sees them, looks the map up; the
+  // rest of the screen skips the look-up, the dearest part of a shadow.
+  for (DrawItem& r : gl.items) {
+    r.shadowed = false;
+    if (!r.lit || r.blended || !r.renderer->receive_shadows) continue;
+    for (const DrawItem& c : gl.items) {
+      if (&c == &r || !c.lit || c.blended || c.renderer->shadow != ShadowStyle::Map) continue;
+      const Bounds& a = r.light_bounds;
+      const Bounds& b = c.light_bounds;
+      // Light space looks down -z: the caster must reach nearer the light than the receiver's far side.
+      if (b.lo.x < a.hi.x && b.hi.x > a.lo.x && b.lo.y < a.hi.y && b.hi.y > a.lo.y && b.hi.z > a.lo.z) {
+        r.shadowed = true;
+        break;
+      }
     }
   }
   vec2 lo = glm::max(vec2(view_lo), vec2(scene_lo));

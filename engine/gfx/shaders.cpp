@@ -20,44 +20,47 @@ uniform mat3 u_normal;
 uniform highp mat4 u_shadow_matrix;   // world to the shadow map's (u, v, depth), 0..1
 uniform highp float u_shadow_offset;  // world units along the normal before the look-up (acne)
 uniform vec3 u_light_dir;             // towards the light
-uniform vec3 u_light_color;           // linear
-uniform vec3 u_sky;                   // linear ambient from above
+uniform mediump vec3 u_sky;           // linear ambient from above (shared with the pixels)
 uniform vec3 u_ground;                // linear ambient from below
 uniform highp vec3 u_eye;
 uniform vec3 u_surface;               // specular strength, shininess, rim strength
 uniform highp vec2 u_fog;             // start, 1 / (end - start)
+// Few values cross to the pixels: each one is interpolated for every pixel drawn.
 out vec2 v_uv;
+#ifdef LIT
 out vec3 v_ambient;  // multiplies the surface colour
-out vec3 v_direct;   // multiplies the surface colour where the light is not shadowed
-out vec3 v_shine;    // added where the light is not shadowed (the highlight)
-out vec3 v_rim;      // added everywhere
+out vec4 v_light;    // diffuse, highlight, rim, fog
+#else
 out float v_fog;
+#endif
+#ifdef SHADOW
 out highp vec3 v_shadow;
+#endif
 void main() {
   highp vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal * a_normal);
   v_uv = a_uv;
-  v_ambient = vec3(1.0);
-  v_direct = vec3(0.0);
-  v_shine = vec3(0.0);
-  v_rim = vec3(0.0);
   highp vec3 to_eye = u_eye - world.xyz;
+  float fog = 0.0;
+#ifdef FOG
+  fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
+#endif
 #ifdef LIT
   vec3 v = normalize(to_eye);
   float ndl = dot(n, u_light_dir);
-  // Wrapped diffuse keeps the side away from the light readable on small phone screens.
-  v_direct = u_light_color * max(ndl * 0.8 + 0.2, 0.0);
   v_ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  // Wrapped diffuse keeps the side away from the light readable on small phone screens.
+  float diffuse = max(ndl * 0.8 + 0.2, 0.0);
   float nh = max(dot(n, normalize(u_light_dir + v)), 0.0);
-  v_shine = u_light_color * (u_surface.x * pow(nh, u_surface.y) * step(0.0, ndl));
+  float shine = u_surface.x * pow(nh, u_surface.y) * step(0.0, ndl);
   float edge = 1.0 - max(dot(n, v), 0.0);
-  v_rim = (u_sky + u_light_color) * (0.5 * u_surface.z * edge * edge * edge);
+  v_light = vec4(diffuse, shine, 0.5 * u_surface.z * edge * edge * edge, fog);
+#else
+  v_fog = fog;
 #endif
-  v_fog = 0.0;
-#ifdef FOG
-  v_fog = clamp((length(to_eye) - u_fog.x) * u_fog.y, 0.0, 1.0);
-#endif
+#ifdef SHADOW
   v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz;
+#endif
   gl_Position = u_view_projection * world;
 })";
 
@@ -65,14 +68,19 @@ const char* const kLitFragment = R"(
 precision mediump float;
 precision highp sampler2DShadow;
 in vec2 v_uv;
+#ifdef LIT
 in vec3 v_ambient;
-in vec3 v_direct;
-in vec3 v_shine;
-in vec3 v_rim;
+in vec4 v_light;
+#else
 in float v_fog;
+#endif
+#ifdef SHADOW
 in highp vec3 v_shadow;
+#endif
 uniform vec4 u_color;
 uniform sampler2D u_texture;
+uniform vec3 u_light_color;  // linear
+uniform vec3 u_sky;          // linear
 uniform float u_shadow_strength;
 uniform sampler2DShadow u_shadow_map;
 uniform vec3 u_fog_color;  // linear
@@ -98,10 +106,14 @@ void main() {
   vec3 colour = base.rgb * base.rgb;
 #ifdef LIT
   float vis = visibility();
-  colour = colour * (v_ambient + v_direct * vis) + v_shine * vis + v_rim;
+  colour = colour * (v_ambient + u_light_color * (v_light.x * vis)) + u_light_color * (v_light.y * vis) +
+           (u_sky + u_light_color) * v_light.z;
+  float fog = v_light.w;
+#else
+  float fog = v_fog;
 #endif
 #ifdef FOG
-  colour = mix(colour, u_fog_color, v_fog);
+  colour = mix(colour, u_fog_color, fog);
 #endif
   o_color = vec4(sqrt(clamp(colour, 0.0, 1.0)), base.a);
 })";
