@@ -3,11 +3,14 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <memory>
 #include <new>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -88,7 +91,21 @@ void Object::update_effective_active(bool parent_active) {
   // Parents are told before children on the way up and after them on the way down, so a child's
   // on_disable still sees its parent's components in their enabled state.
   if (now && engine_) engine_->on_activation_changed(*this, true);
-  for (Object* child : std::vector<Object*>(children_)) child->update_effective_active(now);
+  // The children as they are now, since a hook may reparent or add some while they are visited.
+  // Most objects have few, so the list stays on the stack and switching an object on or off
+  // allocates nothing.
+  constexpr std::size_t kOnStack = 32;
+  std::array<Object*, kOnStack> on_stack{};
+  std::vector<Object*> on_heap;
+  std::span<Object* const> children;
+  if (children_.size() <= kOnStack) {
+    std::copy(children_.begin(), children_.end(), on_stack.begin());
+    children = {on_stack.data(), children_.size()};
+  } else {
+    on_heap = children_;
+    children = on_heap;
+  }
+  for (Object* child : children) child->update_effective_active(now);
   if (!now && engine_) engine_->on_activation_changed(*this, false);
 }
 

@@ -15,10 +15,10 @@ void CircleTurn::on_enable() {
 }
 
 void CircleTurn::drop_in() {
-  const Ref<CircleTurn> self(this);
-  drop_ = pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([self] {
-    CircleTurn* turn = self.get();
-    if (turn != nullptr && turn->enabled()) turn->rotatecircle();
+  // The tween targets this pattern's own object and dies with it, so the pattern outlives the call;
+  // a bare pointer keeps the callback small enough to be stored without an allocation.
+  drop_ = pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([this] {
+    if (enabled()) rotatecircle();
   });
 }
 

@@ -136,6 +136,37 @@ TEST_F(LifecycleTest, HooksOfAnInactiveObjectDoNotRun) {
   EXPECT_EQ(take(), (std::vector<std::string>{"child.enable", "child.frame"}));
 }
 
+// Moves its object's last sibling to the root the first time it is enabled.
+class MovesLastSibling : public Behaviour {
+ public:
+  void on_enable() override {
+    Object* parent = object().parent();
+    if (moved_ || parent == nullptr) return;
+    moved_ = true;
+    parent->child(parent->child_count() - 1)->set_parent(nullptr);
+  }
+
+ private:
+  bool moved_ = false;
+};
+
+// Switching a parent on visits its children as they were when it switched, even when a child's hook
+// moves another away: as many children as fit the short list on the stack, and more.
+TEST_F(LifecycleTest, ActivationVisitsTheChildrenAsTheyWereWhenAHookMovesOne) {
+  for (const int count : {3, 32, 40}) {
+    Object& parent = world->create_object("Parent" + std::to_string(count));
+    parent.set_active(false);
+    for (int i = 0; i < count; ++i) world->create_object("Child" + std::to_string(i), &parent);
+    parent.child(0)->add_component<MovesLastSibling>();
+    Object* last = parent.child(static_cast<std::size_t>(count - 1));
+    parent.set_active(true);
+    EXPECT_EQ(parent.child_count(), static_cast<std::size_t>(count - 1)) << count;
+    EXPECT_EQ(last->parent(), nullptr) << count;
+    for (std::size_t i = 0; i < parent.child_count(); ++i) EXPECT_TRUE(parent.child(i)->effective_active()) << count;
+    EXPECT_TRUE(last->effective_active()) << count;
+  }
+}
+
 TEST_F(LifecycleTest, StartWaitsUntilTheBehaviourIsFirstEnabled) {
   Journal* j = nullptr;
   world.load("A", [&](Engine& e) { j = &e.create_object("o").add_component<Journal>("o"); });

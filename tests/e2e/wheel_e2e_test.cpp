@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/prefs.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -68,6 +69,34 @@ TEST(WheelE2E, TheTimedShotsFillLevelOneAtOtherFrameRates) {
     EXPECT_EQ(run.prefs.value("C_Level", -1), 2) << pacing;
     EXPECT_EQ(run.prefs.value("hearts", -1), 1) << pacing;
   }
+}
+
+// Two whole levels from level 21 straight into "_game" (the script --stats figures are taken on):
+// every wheel and ball after the first level's comes back from the pools, and the play still
+// completes both levels.
+TEST(WheelE2E, TwoLateLevelsPlayThroughOnReusedWheelsAndBalls) {
+  test::TempDir dir;
+  {
+    PrefStore prefs(dir.path() / "prefs.sqlite");
+    for (const auto& [key, value] : {std::pair{"firstTime1234", 1},
+                                     {"C_Level", 21},
+                                     {"hearts", 60},
+                                     {"p12", 1},
+                                     {"SlowTries", 5},
+                                     {"sound", 1},
+                                     {"music", 1},
+                                     {"Gems", 100}}) {
+      prefs.set_int(key, value);
+    }
+  }
+  const WheelRun run = play("wheel_level21_steady.txt", dir, "--scene _game");
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  EXPECT_EQ(run.prefs.value("C_Level", -1), 23);
+  EXPECT_EQ(run.prefs.value("SlowTries", -1), 3) << "slow motion once a level";
+  EXPECT_GT(run.prefs.value("hearts", -1), 0);
+  EXPECT_EQ(run.log.find("Game Over"), std::string::npos);
+  EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
 }
 
 TEST(WheelE2E, TheLastHeartLostThenReviveThenTheExitDialogQuits) {
