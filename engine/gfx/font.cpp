@@ -119,7 +119,17 @@ struct Font::Impl {
   int fallback_glyph = 0;
   mutable std::unordered_map<char32_t, Metrics> metrics;
   std::unordered_map<std::uint64_t, Baked> baked;
-  Texture atlas{kAtlasSize, kAtlasSize, TextureFormat::Alpha8};
+  // Made at the first glyph drawn: a face that is only measured (or refused) never pays for 4 MiB.
+  mutable std::unique_ptr<Texture> atlas_texture;
+
+  Texture& atlas() const {
+    if (!atlas_texture) {
+      atlas_texture = std::make_unique<Texture>(kAtlasSize, kAtlasSize, TextureFormat::Alpha8);
+      atlas_texture->set_filter(TextureFilter::Bilinear);
+      atlas_texture->set_wrap(TextureWrap::Clamp);
+    }
+    return *atlas_texture;
+  }
   int shelf_x = kPadding, shelf_y = kPadding, shelf_h = 0;
   std::vector<unsigned char> scratch;
 
@@ -169,7 +179,7 @@ struct Font::Impl {
   void reset_atlas() {
     Log::warning("Font: glyph atlas full; starting it afresh");
     baked.clear();
-    std::fill(atlas.data(), atlas.data() + static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    std::fill(atlas().data(), atlas().data() + static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     shelf_x = shelf_y = kPadding;
     shelf_h = 0;
   }
@@ -205,7 +215,7 @@ struct Font::Impl {
       const int top = kAtlasSize - 1 - shelf_y;
       for (int j = 0; j < h; ++j) {
         std::copy_n(&scratch[static_cast<std::size_t>(j) * w], w,
-                    atlas.data() + static_cast<std::size_t>(top - j) * kAtlasSize + shelf_x);
+                    atlas().data() + static_cast<std::size_t>(top - j) * kAtlasSize + shelf_x);
       }
       b.empty = false;
       b.x0 = static_cast<float>(ix0);
@@ -216,7 +226,7 @@ struct Font::Impl {
       b.uv = {shelf_x * inv, static_cast<float>(top + 1 - h) * inv, w * inv, h * inv};
       shelf_x += w + kPadding;
       shelf_h = std::max(shelf_h, h);
-      atlas.apply();
+      atlas().apply();
     }
     return baked.emplace(key, b).first->second;
   }
@@ -239,8 +249,6 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::finish(std::unique_ptr<Impl> impl, std::string name) {
   impl->metrics.reserve(512);
   impl->baked.reserve(1024);
-  impl->atlas.set_filter(TextureFilter::Bilinear);
-  impl->atlas.set_wrap(TextureWrap::Clamp);
   return std::unique_ptr<Font>(new Font(std::move(impl), std::move(name)));
 }
 
@@ -364,7 +372,7 @@ vec2 Font::draw(Batch2D& batch, std::string_view text, vec2 anchor, float size, 
       if (!b.empty) {
         const float x = pen + b.x0 * k;
         const float y = baseline + b.y0 * k;
-        batch.quad({x, y, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k}, colour, &impl_->atlas, b.uv);
+        batch.quad({x, y, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k}, colour, &impl_->atlas(), b.uv);
       }
       pen += static_cast<float>(m.advance) * s;
     }
@@ -381,6 +389,6 @@ vec2 Font::draw_in_rect(Batch2D& batch, std::string_view text, const ScreenRect&
   return draw(batch, text, {rect.x + rect.w * f.x, rect.y + rect.h * f.y}, size, colour, align);
 }
 
-const Texture& Font::atlas() const { return impl_->atlas; }
+const Texture& Font::atlas() const { return impl_->atlas(); }
 
 }  // namespace pb
