@@ -59,8 +59,9 @@ void BallScript::reset_class_state() {
 }
 
 void BallScript::fill_pools() {
-  // Enough for a level's worth of wheels and the balls in flight at the quickest taps; a pool that
-  // runs short grows once and keeps the new object from then on.
+  // Enough for the balls in flight at the quickest taps and for a level's seven wheels: the first is
+  // template 0 or 1, the others draw 1, 2 or 3 (3 then draws its swing), so a kind rarely needs
+  // more than this. A pool that runs short grows once and keeps the new object from then on.
   const auto fill = [](services::VorlixPoolSimple& pool, std::string name, const Template* source, int size) {
     pool.name = std::move(name);
     pool.objectToPool = source;
@@ -73,8 +74,10 @@ void BallScript::fill_pools() {
     if (colorchanger* c = b.get() != nullptr ? b->get_component<colorchanger>() : nullptr) c->pooled = true;
   }
   fill(splash_pool_, "splashes", pb::engine().registry().find_template(kSplashTemplate), 3);
+  constexpr std::array<int, kWheelKinds> kWheelsOfKind{1, 7, 6, 4, 4};
   for (int kind = 0; kind < kWheelKinds; ++kind) {
-    fill(wheel_pools_[static_cast<std::size_t>(kind)], "wheels", &wheel_kind_template(kind), kind == 0 ? 1 : 4);
+    const auto k = static_cast<std::size_t>(kind);
+    fill(wheel_pools_[k], "wheels", &wheel_kind_template(kind), kWheelsOfKind[k]);
   }
 }
 
