@@ -421,7 +421,7 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     Text& t = label.add_component<Text>();
     t.font_size = 34;
     t.bold = true;
-    t.color = Color::white();
+    t.color = Color::rgba8(34, 46, 92);
     label.add_component<GetNameOnCreated>();
     NameTag& tag = label.add_component<NameTag>();
     tag.target = &ring;
@@ -500,7 +500,7 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   Text& own_text = own.add_component<Text>();
   own_text.font_size = 40;
   own_text.bold = true;
-  own_text.color = Color::rgba8(255, 236, 120);
+  own_text.color = kGo;
   own.add_component<GetNameOnCreated>();
   NameTag& own_tag = own.add_component<NameTag>();
   own_tag.target = &player_ring;

@@ -1,4 +1,5 @@
 // The start menu, names, rider models and colours, knock-outs, racers' speeds, the finish and the place.
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -77,6 +78,22 @@ TEST_F(RaceFlowTest, TheNameCaptionAndLabelsFollowTheStoredName) {
   reload();
   EXPECT_EQ(caption(), "Mira");
   EXPECT_EQ(global->OurPlayerName->get_component<Text>()->text(), "Mira");
+}
+
+TEST_F(RaceFlowTest, RacersWearNamesFromTheSharedList) {
+  const auto list = world->resources().load_text(GetNameOnCreated::kNameList);
+  ASSERT_TRUE(list.has_value());
+  const auto names = GetNameOnCreated::split_lines(*list);
+  int labels = 0;
+  std::set<std::string> shown;
+  for (Text* t : world->find_all<Text>()) {
+    if (t->object().name() != "PlayerAi") continue;
+    ++labels;
+    EXPECT_NE(std::find(names.begin(), names.end(), t->text()), names.end()) << t->text();
+    shown.insert(t->text());
+  }
+  EXPECT_EQ(labels, 6);
+  EXPECT_GT(shown.size(), 1u) << "the names are drawn, not all the same";
 }
 
 TEST(NameList, SplitsAtLineFeedsOnly) {
