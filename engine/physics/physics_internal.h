@@ -190,6 +190,7 @@ struct WorldImpl {
   std::unique_ptr<btCollisionObject> query_object;
   btNodeStack query_stack;
   std::vector<btCollisionObject*> candidates;
+  std::vector<int> query_children;  // members of one compound near the query
 };
 
 // Builds (or rebuilds) a collider's Bullet shape; false when the collider has no usable shape.

@@ -181,6 +181,7 @@ WorldImpl::WorldImpl() {
   next_touching.reserve(1024);
   events.reserve(256);
   candidates.reserve(64);
+  query_children.reserve(256);
 }
 
 WorldImpl::~WorldImpl() {
@@ -960,27 +961,37 @@ struct CandidateCollector : btDbvt::ICollide {
   std::vector<btCollisionObject*>& out_;
 };
 
-struct SphereContacts : btCollisionWorld::ContactResultCallback {
-  SphereContacts(physics_detail::WorldImpl& w, const btCollisionObject* q, std::vector<Collider*>& o, QueryFilter f)
-      : world(w), query(q), out(o), filter(f) {}
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*part0*/, int index0,
-                           const btCollisionObjectWrapper* w1, int /*part1*/, int index1) override {
-    if (cp.getDistance() > 0.0f) return 0;
-    const bool first_is_query = w0->getCollisionObject() == query;
-    const btCollisionObject* hit = first_is_query ? w1->getCollisionObject() : w0->getCollisionObject();
-    const int child = first_is_query ? index1 : index0;
-    const Body* b = physics_detail::body_of(hit);
-    if (b == nullptr) return 0;
-    Collider* c = world.collider_of(*b, child);
-    if (b->group != nullptr && !filter.accepts_member(c)) return 0;
-    if (c != nullptr && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-    return 0;
-  }
-  physics_detail::WorldImpl& world;
-  const btCollisionObject* query;
-  std::vector<Collider*>& out;
-  QueryFilter filter;
+struct ChildCollector : btDbvt::ICollide {
+  explicit ChildCollector(std::vector<int>& out) : out_(out) {}
+  void Process(const btDbvtNode* leaf) override { out_.push_back(leaf->dataAsInt); }
+  std::vector<int>& out_;
 };
+
+// Whether any point of the pair is at or inside touching; nothing is kept.
+struct TouchResult : btManifoldResult {
+  TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+  void addContactPoint(const btVector3& /*normal*/, const btVector3& /*point*/, btScalar depth) override {
+    touching = touching || depth <= 0;
+  }
+  bool touching = false;
+};
+
+// One shape against the query sphere. The algorithm comes from the dispatcher's pool and goes back
+// to it, so a query allocates nothing once the pools are warm.
+bool touches(physics_detail::WorldImpl& w, const btCollisionObjectWrapper& query,
+             const btCollisionObjectWrapper& other) {
+  btCollisionAlgorithm* algorithm = w.dispatcher->findAlgorithm(&query, &other, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+  if (algorithm == nullptr) return false;
+  TouchResult result(&query, &other);
+  algorithm->processCollision(&query, &other, w.world->getDispatchInfo(), &result);
+  algorithm->~btCollisionAlgorithm();
+  w.dispatcher->freeCollisionAlgorithm(algorithm);
+  return result.touching;
+}
+
+void add_found(std::vector<Collider*>& out, Collider* c) {
+  if (c != nullptr && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+}
 
 }  // namespace
 
@@ -1030,10 +1041,36 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
   CandidateCollector collect(w.candidates);
   for (btDbvt& set : w.broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, w.query_stack, collect);
   const QueryFilter filter{resolve(triggers), tag};
-  SphereContacts result(w, w.query_object.get(), out, filter);
+  const btCollisionObjectWrapper query(nullptr, w.query_sphere.get(), w.query_object.get(),
+                                       w.query_object->getWorldTransform(), -1, -1);
   for (btCollisionObject* co : w.candidates) {
-    if (!filter.accepts(physics_detail::body_of(co))) continue;
-    w.world->contactPairTest(w.query_object.get(), co, result);
+    const Body* b = physics_detail::body_of(co);
+    if (!filter.accepts(b)) continue;
+    const btCollisionShape* shape = co->getCollisionShape();
+    if (!shape->isCompound()) {
+      const btCollisionObjectWrapper other(nullptr, shape, co, co->getWorldTransform(), -1, -1);
+      if (touches(w, query, other)) add_found(out, w.collider_of(*b, -1));
+      continue;
+    }
+    // Each child on its own: the child's index names the member it was found in. (Through the
+    // compound, a triangle mesh child overwrites that index with its triangle's.)
+    const auto& compound = *static_cast<const btCompoundShape*>(shape);
+    w.query_children.clear();
+    if (const btDbvt* tree = compound.getDynamicAabbTree()) {
+      const btVector3 local = co->getWorldTransform().invXform(to_bt(centre));
+      const btDbvtVolume reach = btDbvtVolume::FromMM(local - extent, local + extent);
+      ChildCollector children(w.query_children);
+      tree->collideTVNoStackAlloc(tree->m_root, reach, w.query_stack, children);
+    } else {
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) w.query_children.push_back(i);
+    }
+    for (int i : w.query_children) {
+      Collider* c = w.collider_of(*b, i);
+      if (b->group != nullptr && !filter.accepts_member(c)) continue;
+      const btTransform at = co->getWorldTransform() * compound.getChildTransform(i);
+      const btCollisionObjectWrapper child(nullptr, compound.getChildShape(i), co, at, -1, i);
+      if (touches(w, query, child)) add_found(out, c);
+    }
   }
   return out.size();
 }

@@ -80,9 +80,23 @@ TEST_F(PhysicsTest, RayFindsTheChildColliderOfACompoundBody) {
   EXPECT_EQ(side.attached_rigidbody(), body.get_component<Rigidbody>());
 }
 
-// A ring turned a little each physics step holds six box segments; a query at a fixed point must
+// A closed box of triangles, as a segment's mesh: twelve triangles, more than the ring has members,
+// so a triangle's index taken for a member's names another segment (or none).
+void add_box_mesh(Object& o, const vec3& size) {
+  const vec3 h = size * 0.5f;
+  std::vector<vec3> v;
+  for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+  o.add_component<MeshCollider>(std::move(v),
+                                std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+}
+
+enum class SegmentKind { Box, Mesh };
+class TurningRingTest : public PhysicsTest, public ::testing::WithParamInterface<SegmentKind> {};
+
+// A ring turned a little each physics step holds six segments; a query at a fixed point must
 // find the segment that is under it at that moment, also when asked in the step right after the turn.
-TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
+TEST_P(TurningRingTest, SphereQueryFindsSegmentUnderThePoint) {
   constexpr int kSegments = 6;
   constexpr float kRadius = 2.0f;
   const vec3 probe{kRadius, 0, 0};
@@ -93,7 +107,12 @@ TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
     const float a = glm::radians(60.0f * static_cast<float>(k));
     seg.set_local_position({kRadius * std::cos(a), 0, -kRadius * std::sin(a)});
     seg.set_local_rotation(glm::angleAxis(a, vec3_up));
-    seg.add_component<BoxCollider>(vec3(0.6f, 0.2f, 1.0f));  // 1.0 along the ring: gaps between
+    const vec3 size{0.6f, 0.2f, 1.0f};  // 1.0 along the ring: gaps between
+    if (GetParam() == SegmentKind::Box) {
+      seg.add_component<BoxCollider>(size);
+    } else {
+      add_box_mesh(seg, size);
+    }
     seg.set_tag(k % 2 == 0 ? "Obstacle" : "Safe");
     segments.push_back(&seg);
   }
@@ -138,6 +157,40 @@ TEST_F(PhysicsTest, SphereQueryOnTurningRingFindsSegmentUnderThePoint) {
     judge(expected());
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, TurningRingTest, ::testing::Values(SegmentKind::Box, SegmentKind::Mesh),
+                         [](const ::testing::TestParamInfo<SegmentKind>& p) {
+                           return p.param == SegmentKind::Box ? "Box" : "Mesh";
+                         });
+
+// A tall turning tower of 240 members, one compound, queried every step: after the first queries
+// Bullet gets nothing new from the heap (the compound's per-child table alone is beyond the small
+// blocks that are recycled).
+TEST_F(PhysicsTest, SphereQueriesOnABigGroupAllocateNothingOnceWarm) {
+  Object& tower = world->create_object("tower");
+  for (int k = 0; k < 240; ++k) {
+    Object& seg = world->create_object("segment", &tower);
+    const float a = glm::radians(30.0f * static_cast<float>(k % 12));
+    seg.set_local_position({2.0f * std::cos(a), 0.5f * static_cast<float>(k / 12), 2.0f * std::sin(a)});
+    if (k % 2 == 0) {
+      seg.add_component<BoxCollider>(vec3(0.5f, 0.2f, 0.5f));
+    } else {
+      add_box_mesh(seg, vec3(0.5f, 0.2f, 0.5f));
+    }
+  }
+  std::vector<Collider*> found;
+  std::size_t hits = 0;
+  tower.add_component<StepHook>([&](Object& t) {
+    t.rotate({0, 5.0f, 0}, Space::World);
+    hits += physics.overlap_sphere({2, 3, 0}, 0.3f, found);
+  });
+  steps(10);
+  const std::uint64_t before = PhysicsWorld::bullet_allocations();
+  hits = 0;
+  steps(30);
+  EXPECT_EQ(PhysicsWorld::bullet_allocations(), before);
+  EXPECT_GT(hits, 0u) << "the queries found segments";
 }
 
 // A turning ring queried in every step, beside a ball rolling on the floor: its colliders are
