@@ -654,8 +654,12 @@ void build_race_over(Engine& e) {
   ui_image(canvas, "Sea", {0.0f, 0.0f}, {1.0f, 0.42f}, kSea);
   ui_image(canvas, "Wave", {0.0f, 0.4f}, {1.0f, 0.44f}, Color::rgba8(200, 240, 255));
   Object& card = ui_span(canvas, "Card", {0.08f, 0.3f}, {0.92f, 0.66f});
-  card.add_component<Image>().color = kCard;
-  ui_image(card, "Buoy", {0.38f, 0.66f}, {0.62f, 0.94f}, Color::rgba8(255, 90, 90), "icon/circle");
+  card.add_component<Image>().color = Color::white();
+  // A float ring: a red disc with the card showing through its hole, kept round by its size.
+  Object& buoy = ui_span(card, "Buoy", {0.5f, 0.8f}, {0.5f, 0.8f});
+  buoy.get_component<UiRect>()->size_offset = vec2(220.0f, 220.0f);
+  ui_image(buoy, "Ring", {0.0f, 0.0f}, {1.0f, 1.0f}, Color::rgba8(255, 90, 90), "icon/circle");
+  ui_image(buoy, "Hole", {0.3f, 0.3f}, {0.7f, 0.7f}, Color::white(), "icon/circle");
   ui_text(card, "Title", {0.05f, 0.48f}, {0.95f, 0.64f}, "RACE OVER", 84, true);
   ui_text(card, "Hint", {0.05f, 0.36f}, {0.95f, 0.48f}, "The slide is waiting for you", 44, false,
           Color{0.4f, 0.44f, 0.55f, 1.0f});
