@@ -4,13 +4,11 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <memory>
 #include <new>
-#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -91,21 +89,18 @@ void Object::update_effective_active(bool parent_active) {
   // Parents are told before children on the way up and after them on the way down, so a child's
   // on_disable still sees its parent's components in their enabled state.
   if (now && engine_) engine_->on_activation_changed(*this, true);
-  // The children as they are now, since a hook may reparent or add some while they are visited.
-  // Most objects have few, so the list stays on the stack and switching an object on or off
-  // allocates nothing.
-  constexpr std::size_t kOnStack = 32;
-  std::array<Object*, kOnStack> on_stack{};
-  std::vector<Object*> on_heap;
-  std::span<Object* const> children;
-  if (children_.size() <= kOnStack) {
-    std::copy(children_.begin(), children_.end(), on_stack.begin());
-    children = {on_stack.data(), children_.size()};
-  } else {
-    on_heap = children_;
-    children = on_heap;
+  // Walked in place, so switching allocates nothing: a hook may move, add or end children as it
+  // goes. A child that moved away was brought in line by its move and is not visited again with a
+  // state no longer its parent's; after a change the walk carries on from the child just done, or
+  // from the start (children already in line return at once).
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Object* child = children_[i];
+    child->update_effective_active(now);
+    if (effective_active_ != now) return;  // a hook switched this object back, and that walk is done
+    if (i < children_.size() && children_[i] == child) continue;
+    const auto at = std::find(children_.begin(), children_.end(), child);
+    i = at != children_.end() ? static_cast<std::size_t>(at - children_.begin()) : static_cast<std::size_t>(-1);
   }
-  for (Object* child : children) child->update_effective_active(now);
   if (!now && engine_) engine_->on_activation_changed(*this, false);
 }
 

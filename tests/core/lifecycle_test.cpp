@@ -150,9 +150,9 @@ class MovesLastSibling : public Behaviour {
   bool moved_ = false;
 };
 
-// Switching a parent on visits its children as they were when it switched, even when a child's hook
-// moves another away: as many children as fit the short list on the stack, and more.
-TEST_F(LifecycleTest, ActivationVisitsTheChildrenAsTheyWereWhenAHookMovesOne) {
+// Switching a parent on reaches every child, even when a child's hook moves another away, with few
+// children and with many.
+TEST_F(LifecycleTest, ActivationReachesEveryChildWhenAHookMovesOne) {
   for (const int count : {3, 32, 40}) {
     Object& parent = world->create_object("Parent" + std::to_string(count));
     parent.set_active(false);
@@ -165,6 +165,29 @@ TEST_F(LifecycleTest, ActivationVisitsTheChildrenAsTheyWereWhenAHookMovesOne) {
     for (std::size_t i = 0; i < parent.child_count(); ++i) EXPECT_TRUE(parent.child(i)->effective_active()) << count;
     EXPECT_TRUE(last->effective_active()) << count;
   }
+}
+
+// Moves its object's last sibling to the root when it is disabled.
+class MovesLastSiblingOnDisable : public Behaviour {
+ public:
+  void on_disable() override {
+    Object* parent = object().parent();
+    if (parent != nullptr && parent->child_count() > 1) parent->child(parent->child_count() - 1)->set_parent(nullptr);
+  }
+};
+
+// Switching a parent off while a child's hook moves a sibling to the root: the moved sibling stays
+// on at the root, and the walk still reaches every child that stayed.
+TEST_F(LifecycleTest, DeactivationLeavesAChildAHookMovedAwayOn) {
+  Object& parent = world->create_object("Parent");
+  for (int i = 0; i < 4; ++i) world->create_object("Child" + std::to_string(i), &parent);
+  parent.child(0)->add_component<MovesLastSiblingOnDisable>();
+  Object* last = parent.child(3);
+  parent.set_active(false);
+  EXPECT_EQ(last->parent(), nullptr);
+  EXPECT_TRUE(last->effective_active()) << "it hangs under nothing switched off";
+  ASSERT_EQ(parent.child_count(), 3u);
+  for (std::size_t i = 0; i < parent.child_count(); ++i) EXPECT_FALSE(parent.child(i)->effective_active()) << i;
 }
 
 TEST_F(LifecycleTest, StartWaitsUntilTheBehaviourIsFirstEnabled) {
