@@ -252,10 +252,12 @@ Outcome PrefStore::Db::check_integrity() {
   return o;
 }
 
-// A file without the table is a new store; one whose table lacks our columns is not ours.
+// A file without the table is a new store; one whose table lacks our columns is not ours. SQLite
+// matches table names without regard to case, so the look-up does too: a table named "Prefs" is the
+// one every write goes to, and must be the one read.
 Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
   sqlite3_stmt* stmt = nullptr;
-  if (Outcome o = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", stmt);
+  if (Outcome o = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", stmt);
       o != Outcome::Ok) {
     return o;
   }

@@ -299,6 +299,25 @@ TEST(PrefsPersistence, KeysDeletesAndClearsSurviveAReopen) {
   }
 }
 
+TEST(PrefsPersistence, ATableNamedInAnotherCaseIsReadAsWritten) {
+  // Found by fuzzing: writes went to "Prefs" (SQLite names ignore case) and reads found no "prefs".
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  ASSERT_EQ(sql(file,
+                "CREATE TABLE Prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                "INSERT INTO Prefs VALUES ('Level', 'int', 3)"),
+            "");
+  {
+    PrefStore store(file);
+    EXPECT_EQ(store.get_int("Level"), 3);
+    store.set_int("Coins", 5);
+  }
+  LogCapture log;
+  const PrefStore reopened(file);
+  EXPECT_EQ(reopened.values(), (Values{{"Coins", 5}, {"Level", 3}}));
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
 TEST(PrefsPersistence, ValuesSurviveARestart) {
   TempDir dir;
   const fs::path file = dir.path() / "nested" / "folder" / "prefs.sqlite";
