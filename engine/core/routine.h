@@ -9,6 +9,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -31,6 +32,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from free lists by size, so a steady stream of short routines reuses the frames
+    // of those that ended instead of going to the heap for each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -65,6 +70,8 @@ struct RoutineHandle {
 };
 
 namespace detail {
+// Routine frames taken from the heap since start-up (not those reused from the free lists).
+std::uint64_t routine_frames_from_heap();
 double now_scaled();
 double now_real();
 std::uint64_t frame_counter();

@@ -172,6 +172,32 @@ TEST(Routines, ARoutineThatStopsItselfEndsAtItsNextWait) {
   EXPECT_EQ(s->steps, 2);
 }
 
+// A match's worth of short routines, of several frame sizes, started each frame, some ending on
+// their own, some stopped, some ended with their object: once the first few have come and gone,
+// every new one reuses the frame of one that ended.
+TEST_F(RoutineTest, AStreamOfShortRoutinesReusesEndedFrames) {
+  bool flag = false;
+  auto frame = [&] {
+    waiter->start_routine(waiter->wait_scaled(0.05f));
+    waiter->start_routine(waiter->physics_steps(2));
+    const RoutineHandle stopped = waiter->start_routine(waiter->forever());
+    waiter->start_routine(waiter->wait_until(&flag));
+    Object& doomed = world->create_object("doomed");
+    auto& other = doomed.add_component<Waiter>();
+    other.start_routine(other.forever());
+    world.step();
+    flag = !flag;
+    waiter->stop_routine(stopped);
+    world->destroy(doomed);
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  const std::uint64_t before = detail::routine_frames_from_heap();
+  const int resumed_before = waiter->resumed;
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(detail::routine_frames_from_heap(), before);
+  EXPECT_GE(waiter->resumed - resumed_before, 60 * 3) << "the routines ran";
+}
+
 TEST_F(RoutineTest, DelayedCallsRunOnceOrRepeatAndCanBeCancelled) {
   waiter->call_after(&Waiter::tick, 0.5f);
   EXPECT_TRUE(waiter->is_call_pending(&Waiter::tick));
