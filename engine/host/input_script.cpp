@@ -62,7 +62,8 @@ std::string cut_for_quote(std::string_view line) {
   return fmt::format("{}... ({} bytes)", line.substr(0, cut), line.size());
 }
 
-int frames_for(double seconds) { return static_cast<int>(std::ceil(seconds * 60.0 - 1e-6)); }
+// A wait is over once its seconds have passed, give or take float rounding of the frame lengths.
+constexpr double kWaitSlack = 1e-6;
 }  // namespace
 
 std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::string_view text) {
@@ -164,18 +165,30 @@ void ScriptPlayer::push_front_frames(int line, int frames) {
 
 bool ScriptPlayer::before_frame() {
   fed_ = false;
+  // The run's own clock: at the start of a frame, the time all frames before it lasted, at
+  // whatever rate and jitter they ran.
+  const double now = engine_.time().real_time_since_startup();
   if (wait_ > 0) {
     --wait_;
     if (wait_ > 0) return true;
   }
+  if (wait_until_ >= 0.0) {
+    if (now < wait_until_ - kWaitSlack) return true;
+    wait_until_ = -1.0;
+  }
   while (!queue_.empty()) {
     ScriptCommand c = std::move(queue_.front());
     queue_.pop_front();
-    if (c.kind == ScriptCommand::Kind::Frames || c.kind == ScriptCommand::Kind::Wait) {
-      const int n = c.kind == ScriptCommand::Kind::Frames ? c.frames : frames_for(c.seconds);
-      if (n <= 0) continue;
+    if (c.kind == ScriptCommand::Kind::Frames) {
+      if (c.frames <= 0) continue;
       // This frame is the first of the n.
-      wait_ = n;
+      wait_ = c.frames;
+      return true;
+    }
+    if (c.kind == ScriptCommand::Kind::Wait) {
+      if (c.seconds <= kWaitSlack) continue;
+      // This frame is the first of those the wait lasts.
+      wait_until_ = now + c.seconds;
       return true;
     }
     if (!execute(c)) return false;

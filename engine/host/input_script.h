@@ -40,12 +40,12 @@ struct ScriptError {
 //
 // Timing: before_frame() runs at the start of each frame. It carries out commands until one takes
 // time: `frames N` makes this frame the first of N (the next commands run N frames later), `wait S`
-// is `frames` of S seconds at 60 per second. `tap` is down, one frame, up; `hold X Y S` is down,
-// `wait S`, up; `key tap` is down, one frame, up; `swipe` goes 400 units from the middle of the
-// screen over 6 frames; `press OP` taps the centre of the active, visible control bound to OP (as
-// found at that moment). Each of these compound commands gives its release a frame of its own, so
-// the next command sees what the release did (a `type` after the tap that focused a field).
-// Events fed before a frame are seen by that frame's input step.
+// makes this frame the first of those that start within S seconds of it on the run's clock (30
+// frames at 60 per second, 72 at 144; with jitter, however many fit). `tap` is down, one frame, up; `hold X Y S` is
+// down, `wait S`, up; `key tap` is down, one frame, up; `swipe` goes 400 units from the middle of the screen over 6
+// frames; `press OP` taps the centre of the active, visible control bound to OP (as found at that moment). Each of
+// these compound commands gives its release a frame of its own, so the next command sees what the release did (a `type`
+// after the tap that focused a field). Events fed before a frame are seen by that frame's input step.
 class ScriptPlayer {
  public:
   ScriptPlayer(std::vector<ScriptCommand> commands, Engine& engine, Input& input);
@@ -53,7 +53,7 @@ class ScriptPlayer {
   // False when a command cannot be carried out; error() then says why, naming its line.
   [[nodiscard]] bool before_frame();
   // Every command has been carried out.
-  [[nodiscard]] bool finished() const { return queue_.empty() && wait_ == 0; }
+  [[nodiscard]] bool finished() const { return queue_.empty() && wait_ == 0 && wait_until_ < 0.0; }
   // Finished, and the last before_frame fed nothing: the frame about to run needs no script, so a
   // run that lasts as long as its script ends before it. (`frames 10` alone plays 10 frames.)
   [[nodiscard]] bool over() const { return finished() && !fed_; }
@@ -67,7 +67,8 @@ class ScriptPlayer {
   Engine& engine_;
   Input& feed_;
   std::deque<ScriptCommand> queue_;
-  int wait_ = 0;
+  int wait_ = 0;              // frames left of a `frames`
+  double wait_until_ = -1.0;  // the clock time a `wait` ends at; negative: no wait
   bool fed_ = false;
   ScriptError error_;
 };

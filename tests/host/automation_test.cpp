@@ -64,7 +64,7 @@ struct RunResult {
 
 // The host's run loop in small: a fresh engine, the menu scene, the script, then the dumps.
 RunResult run_script(const std::string& script_text, int frame_limit = -1, const std::string& record = {},
-                     vec2 screen = {540, 960}) {
+                     vec2 screen = {540, 960}, float frame_seconds = 1.0f / 60.0f) {
   test::TempDir dir;
   const auto script = dir.path() / "in.txt";
   std::ofstream(script) << script_text;
@@ -88,7 +88,7 @@ RunResult run_script(const std::string& script_text, int frame_limit = -1, const
         break;
       }
       if (frame_limit < 0 && automation->script_over()) break;
-      world.step();
+      world->step(1, frame_seconds);
     }
     if (r.status == 0 && !automation->finish()) r.status = 2;
   }
@@ -169,6 +169,22 @@ TEST(Automation, TimingOfWaitsHoldsAndKeys) {
   EXPECT_EQ(pref_int(r, "spaces"), 1);
   EXPECT_EQ(run_script("frames 10\n").frames, 10);
   EXPECT_EQ(run_script("# nothing\n").frames, 0);
+}
+
+// `wait` and `hold` last seconds of the run's clock at any frame rate; `frames` counts frames.
+TEST(Automation, WaitsLastTheirSecondsAtAnyFrameRate) {
+  struct Case {
+    int fps;
+    int frames;  // hold 0.5 s, the release's frame, wait 0.25 s, frames 3
+  };
+  for (const Case c :
+       {Case{60, 30 + 1 + 15 + 3}, Case{144, 72 + 1 + 36 + 3}, Case{20, 10 + 1 + 5 + 3}, Case{24, 12 + 1 + 6 + 3}}) {
+    const RunResult r =
+        run_script("hold 540 1400 0.5\nwait 0.25\nframes 3\n", -1, {}, {540, 960}, 1.0f / static_cast<float>(c.fps));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames, c.frames) << c.fps << " fps";
+    EXPECT_EQ(pref_int(r, "presses"), 1) << c.fps << " fps";
+  }
 }
 
 TEST(Automation, RecordedSessionReplaysToTheSameDumps) {
