@@ -7,6 +7,7 @@
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
+#include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -26,29 +27,16 @@ Color rgb(int r, int g, int b) {
   return Color::rgba8(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
 }
 
-// An element spanning the fractions lo..hi of its parent (y up), with no extra size.
-Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
-  Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  return o;
-}
+using ui::span;
 
 // A shape of a picture: a plain rectangle, or a generated icon ("icon/circle") stretched over it.
 Image& shape(Object& parent, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "") {
-  Image& img = span(parent, "Shape", lo, hi).add_component<Image>();
-  img.color = colour;
-  img.sprite = sprite;
-  img.raycast_target = false;
-  return img;
+  return ui::image(parent, "Shape", lo, hi, colour, sprite);
 }
 
 Text& label(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size,
             const Color& colour, bool bold, TextAlign align = TextAlign::MiddleCenter) {
-  Text& t = span(parent, name, lo, hi).add_component<Text>();
-  t.set_text(s);
-  t.font_size = size;
-  t.color = colour;
-  t.bold = bold;
+  Text& t = ui::text(parent, name, lo, hi, s, size, bold, colour);
   t.alignment = align;
   return t;
 }

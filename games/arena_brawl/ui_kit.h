@@ -7,6 +7,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 
@@ -19,12 +20,13 @@ inline constexpr Color kGo = Color::rgba8(255, 176, 32);
 inline constexpr Color kBlue = Color::rgba8(70, 140, 250);
 inline constexpr Color kSoft{0.94f, 0.95f, 1.0f, 0.92f};
 
-// A rect spanning `lo` to `hi` of its parent (fractions), grown by `size` canvas units.
-Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi, vec2 size = vec2(0.0f));
-Text& text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold = true,
-           const Color& colour = kInk);
-Image& image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "",
-             bool receives = false);
+using pb::ui::image;
+using pb::ui::span;
+// The brawl's texts are bold ink unless told otherwise.
+inline Text& text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size,
+                  bool bold = true, const Color& colour = kInk) {
+  return pb::ui::text(parent, name, lo, hi, s, size, bold, colour);
+}
 // A text with a darker copy behind it, readable over the bright arenas.
 Text& outlined_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size,
                     const Color& colour = Color::white());

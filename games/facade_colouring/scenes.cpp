@@ -19,6 +19,7 @@
 #include "engine/gfx/renderers.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/back_closable.h"
+#include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -147,45 +148,27 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
 
 // --- interface
 
-Object& ui_span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
-  Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  return o;
-}
-
+using ui::span;
+// The facade's texts are ink unless told otherwise.
 Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold,
               const Color& colour = kInk) {
-  Text& t = ui_span(parent, name, lo, hi).add_component<Text>();
-  t.set_text(s);
-  t.font_size = size;
-  t.bold = bold;
-  t.color = colour;
-  return t;
-}
-
-Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour, const char* sprite = "",
-                bool receives = false) {
-  Image& img = ui_span(parent, name, lo, hi).add_component<Image>();
-  img.color = colour;
-  img.sprite = sprite;
-  img.raycast_target = receives;
-  return img;
+  return ui::text(parent, name, lo, hi, s, size, bold, colour);
 }
 
 template <class Fn>
 Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
                   std::string_view caption, const char* icon, const std::string& operation, Fn fn) {
-  Object& o = ui_span(parent, name, lo, hi);
+  Object& o = span(parent, name, lo, hi);
   o.add_component<Image>().color = colour;
   Button& b = o.add_component<Button>();
   b.bind(operation, std::move(fn));
   const bool dark = colour.r + colour.g + colour.b < 2.0f;
   const Color ink = dark ? Color::white() : kInk;
   if (caption.empty()) {
-    ui_image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
+    ui::image(o, "Icon", {0.18f, 0.18f}, {0.82f, 0.82f}, ink, icon);
   } else {
     if (*icon != '\0')
-      ui_image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).ui_rect()->size_offset = {80.0f, 0.0f};
+      ui::image(o, "Icon", {0.14f, 0.25f}, {0.14f, 0.75f}, ink, icon).ui_rect()->size_offset = {80.0f, 0.0f};
     ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, 56, true, ink);
   }
   return b;
@@ -193,22 +176,22 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
 
 // A full-screen shade catching touches, with a card in the middle band.
 Object& panel(Object& canvas, const std::string& name, vec2 card_lo, vec2 card_hi, Object*& card) {
-  Object& root = ui_span(canvas, name, {0.0f, 0.0f}, {1.0f, 1.0f});
+  Object& root = span(canvas, name, {0.0f, 0.0f}, {1.0f, 1.0f});
   root.add_component<Image>().color = kShade;
-  card = &ui_span(root, "Card", card_lo, card_hi);
+  card = &span(root, "Card", card_lo, card_hi);
   card->add_component<Image>().color = kPanel;
   return root;
 }
 
 void add_home_button(Object& parent, vec2 lo, vec2 hi) {
-  Object& o = ui_span(parent, "BackToHomeButton", lo, hi);
+  Object& o = span(parent, "BackToHomeButton", lo, hi);
   o.add_component<Image>().color = kButtonSoft;
   BackToHomeButton& home = o.add_component<BackToHomeButton>();
   const Ref<BackToHomeButton> ref(&home);
   o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
     if (BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
   });
-  ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
+  ui::image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
 }
 
 ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colour, float x) {
@@ -416,7 +399,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Text& level_text = ui_text(canvas, "LevelText", {0.25f, 0.925f}, {0.75f, 0.985f}, "LEVEL 0", 72, true);
   // The controls of play: hidden under the start menu and the level-complete card, which have
   // their own.
-  Object& hud = ui_span(canvas, "Hud", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Object& hud = span(canvas, "Hud", {0.0f, 0.0f}, {1.0f, 1.0f});
   Text& face_text = ui_text(hud, "FaceText", {0.25f, 0.895f}, {0.75f, 0.93f}, "", 40, false);
   Object& restart_hud = ui_button(hud, "RestartButton", {0.03f, 0.925f}, {0.24f, 0.985f}, kButtonSoft, "RESTART", "",
                                   "RestartLevel", call(&GameManager::RestartLevel))
@@ -424,7 +407,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   restart_hud.get_component_in_children<Text>()->font_size = 36;
   ui_button(hud, "SettingsButton", {0.86f, 0.925f}, {0.97f, 0.985f}, kButtonSoft, "", "icon/settings",
             "SettingsPressed", call(&GameManager::SettingsPressed));
-  Object& hint = ui_span(hud, "NoWayLeft", {0.15f, 0.82f}, {0.85f, 0.875f});
+  Object& hint = span(hud, "NoWayLeft", {0.15f, 0.82f}, {0.85f, 0.875f});
   hint.add_component<Image>().color = Color{0.90f, 0.36f, 0.32f, 1.0f};
   ui_text(hint, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "No way left", 48, true, Color::white());
   watch.hint = &hint;
@@ -443,10 +426,10 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& settings = panel(canvas, "SettingsMenu", {0.10f, 0.30f}, {0.90f, 0.68f}, card);
   ui_text(*card, "Title", {0.05f, 0.80f}, {0.95f, 0.95f}, "Settings", 64, true);
   ui_text(*card, "SoundLabel", {0.10f, 0.58f}, {0.55f, 0.76f}, "Sound", 52, false);
-  Object& toggle_object = ui_span(*card, "SoundToggle", {0.60f, 0.58f}, {0.86f, 0.76f});
+  Object& toggle_object = span(*card, "SoundToggle", {0.60f, 0.58f}, {0.86f, 0.76f});
   toggle_object.add_component<Image>().color = kButtonSoft;
   Toggle& toggle = toggle_object.add_component<Toggle>();
-  Image& check = ui_image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
+  Image& check = ui::image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
   toggle.checkmark = &check;
   // The toggle starts from the stored choice, so turning sound off lasts into the next level.
   toggle.set_is_on(pb::prefs().get_int("Sound", 1) == 1, false);
@@ -463,7 +446,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
 
   Object& over = panel(canvas, "GameOver", {0.1f, 0.30f}, {0.9f, 0.62f}, card);
   over.get_component<Image>()->color = Color{0.12f, 0.14f, 0.22f, 0.15f};
-  ui_image(*card, "Star", {0.40f, 0.70f}, {0.60f, 0.95f}, Color::rgba8(255, 196, 64), "icon/star");
+  ui::image(*card, "Star", {0.40f, 0.70f}, {0.60f, 0.95f}, Color::rgba8(255, 196, 64), "icon/star");
   ui_text(*card, "Title", {0.05f, 0.48f}, {0.95f, 0.70f}, "LEVEL COMPLETE", 68, true);
   add_home_button(*card, {0.12f, 0.10f}, {0.28f, 0.40f});
   ui_button(*card, "NextButton", {0.32f, 0.10f}, {0.88f, 0.40f}, kButton, "NEXT", "icon/play", "Next",

@@ -18,6 +18,7 @@
 #include "engine/motion/spline_path.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -431,35 +432,17 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
 
 // --- interface
 
-Object& ui_span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
-  Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  return o;
-}
-
+using ui::span;
+// The race's texts are ink unless told otherwise; its images never catch touches.
 Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold,
               const Color& colour = kInk) {
-  Text& t = ui_span(parent, name, lo, hi).add_component<Text>();
-  t.set_text(s);
-  t.font_size = size;
-  t.bold = bold;
-  t.color = colour;
-  return t;
-}
-
-Image& ui_image(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
-                const char* sprite = "") {
-  Image& img = ui_span(parent, name, lo, hi).add_component<Image>();
-  img.color = colour;
-  img.sprite = sprite;
-  img.raycast_target = false;
-  return img;
+  return ui::text(parent, name, lo, hi, s, size, bold, colour);
 }
 
 template <class Fn>
 Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
                   std::string_view caption, const std::string& operation, Fn fn, int size = 56) {
-  Object& o = ui_span(parent, name, lo, hi);
+  Object& o = span(parent, name, lo, hi);
   o.add_component<Image>().color = colour;
   Button& b = o.add_component<Button>();
   b.bind(operation, std::move(fn));
@@ -469,14 +452,14 @@ Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, con
 }
 
 void add_home_button(Object& parent, vec2 lo, vec2 hi) {
-  Object& o = ui_span(parent, "BackToHomeButton", lo, hi);
+  Object& o = span(parent, "BackToHomeButton", lo, hi);
   o.add_component<Image>().color = kSoft;
   hub::BackToHomeButton& home = o.add_component<hub::BackToHomeButton>();
   const Ref<hub::BackToHomeButton> ref(&home);
   o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
     if (hub::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
   });
-  ui_image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
+  ui::image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
 }
 
 struct Interface {
@@ -507,15 +490,15 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   own_tag.offset = vec3(0.0f, 1.25f, 0.0f);
 
   // The start menu.
-  Object& menu = ui_span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Object& menu = span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
   ui_text(menu, "Title", {0.05f, 0.86f}, {0.95f, 0.95f}, "RAVELUNE", 120, true, Color::white());
   ui_text(menu, "Subtitle", {0.05f, 0.815f}, {0.95f, 0.865f}, "Race down the water slide", 48, false, Color::white());
   add_home_button(menu, {0.03f, 0.95f}, {0.14f, 0.99f});
-  Object& card = ui_span(menu, "Card", {0.06f, 0.04f}, {0.94f, 0.36f});
+  Object& card = span(menu, "Card", {0.06f, 0.04f}, {0.94f, 0.36f});
   card.add_component<Image>().color = kCard;
   ui_text(card, "NameCaption", {0.06f, 0.82f}, {0.94f, 0.95f}, "Your rider's name", 40, false,
           Color{0.4f, 0.44f, 0.55f, 1.0f});
-  Object& field_object = ui_span(card, "NameField", {0.06f, 0.62f}, {0.94f, 0.82f});
+  Object& field_object = span(card, "NameField", {0.06f, 0.62f}, {0.94f, 0.82f});
   field_object.add_component<Image>().color = kSoft;
   TextField& field = field_object.add_component<TextField>();
   field.character_limit = 16;
@@ -536,19 +519,19 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
             call(&RaveluneGlobal::StartTheGame), 80);
 
   // The kill counter, shown from the start.
-  Object& kills = ui_span(canvas, "KillText", {0.04f, 0.93f}, {0.38f, 0.98f});
+  Object& kills = span(canvas, "KillText", {0.04f, 0.93f}, {0.38f, 0.98f});
   kills.add_component<Image>().color = Color{0.05f, 0.15f, 0.3f, 0.55f};
   ui_text(kills, "KillLabel", {0.0f, 0.0f}, {1.0f, 1.0f}, "Kill : 0", 52, true, Color::white());
   kills.set_active(false);
 
   // The result panel.
-  Object& result = ui_span(canvas, "FinishedPos", {0.0f, 0.0f}, {1.0f, 1.0f});
+  Object& result = span(canvas, "FinishedPos", {0.0f, 0.0f}, {1.0f, 1.0f});
   result.add_component<Image>().color = kShade;
-  Object& rcard = ui_span(result, "Card", {0.08f, 0.3f}, {0.92f, 0.62f});
+  Object& rcard = span(result, "Card", {0.08f, 0.3f}, {0.92f, 0.62f});
   rcard.add_component<Image>().color = kCard;
   ui_text(rcard, "Place", {0.05f, 0.56f}, {0.95f, 0.8f}, "You Are Number :", 76, true);
   ui_text(rcard, "Title", {0.05f, 0.8f}, {0.95f, 0.95f}, "FINISH!", 60, true, kGo);
-  ui_image(rcard, "Star", {0.42f, 0.42f}, {0.58f, 0.56f}, Color::rgba8(255, 196, 64), "icon/star");
+  ui::image(rcard, "Star", {0.42f, 0.42f}, {0.58f, 0.56f}, Color::rgba8(255, 196, 64), "icon/star");
   ui_button(rcard, "ContinueButton", {0.2f, 0.08f}, {0.8f, 0.34f}, kGo, "CONTINUE", "mm", call(&RaveluneGlobal::mm),
             64);
   result.add_component<YouAre>();
@@ -651,15 +634,15 @@ void build_race_over(Engine& e) {
   canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
   RaceOver& over = canvas.add_component<RaceOver>();
-  ui_image(canvas, "Sea", {0.0f, 0.0f}, {1.0f, 0.42f}, kSea);
-  ui_image(canvas, "Wave", {0.0f, 0.4f}, {1.0f, 0.44f}, Color::rgba8(200, 240, 255));
-  Object& card = ui_span(canvas, "Card", {0.08f, 0.3f}, {0.92f, 0.66f});
+  ui::image(canvas, "Sea", {0.0f, 0.0f}, {1.0f, 0.42f}, kSea);
+  ui::image(canvas, "Wave", {0.0f, 0.4f}, {1.0f, 0.44f}, Color::rgba8(200, 240, 255));
+  Object& card = span(canvas, "Card", {0.08f, 0.3f}, {0.92f, 0.66f});
   card.add_component<Image>().color = Color::white();
   // A float ring: a red disc with the card showing through its hole, kept round by its size.
-  Object& buoy = ui_span(card, "Buoy", {0.5f, 0.8f}, {0.5f, 0.8f});
+  Object& buoy = span(card, "Buoy", {0.5f, 0.8f}, {0.5f, 0.8f});
   buoy.get_component<UiRect>()->size_offset = vec2(220.0f, 220.0f);
-  ui_image(buoy, "Ring", {0.0f, 0.0f}, {1.0f, 1.0f}, Color::rgba8(255, 90, 90), "icon/circle");
-  ui_image(buoy, "Hole", {0.3f, 0.3f}, {0.7f, 0.7f}, Color::white(), "icon/circle");
+  ui::image(buoy, "Ring", {0.0f, 0.0f}, {1.0f, 1.0f}, Color::rgba8(255, 90, 90), "icon/circle");
+  ui::image(buoy, "Hole", {0.3f, 0.3f}, {0.7f, 0.7f}, Color::white(), "icon/circle");
   ui_text(card, "Title", {0.05f, 0.48f}, {0.95f, 0.64f}, "RACE OVER", 84, true);
   ui_text(card, "Hint", {0.05f, 0.36f}, {0.95f, 0.48f}, "The slide is waiting for you", 44, false,
           Color{0.4f, 0.44f, 0.55f, 1.0f});

@@ -16,6 +16,7 @@
 #include "engine/motion/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -59,17 +60,11 @@ constexpr Color kOff{0.62f, 0.64f, 0.72f, 1.0f};
 
 // --- interface helpers (fractions of the parent, y up)
 
-Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi) {
-  Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  return o;
-}
+using ui::span;
 
 // A square of `size` canvas units centred at a point of the parent given as fractions.
 Object& square(Object& parent, const std::string& name, vec2 at, float size) {
-  Object& o = pb::engine().create_object(name, &parent);
-  o.add_component<UiRect>().place(at, at, {0.5f, 0.5f}, {0.0f, 0.0f}, {size, size});
-  return o;
+  return span(parent, name, at, at, {size, size});
 }
 
 Image& image(Object& o, const Color& colour, const char* sprite = "", bool receives = false) {
@@ -82,12 +77,7 @@ Image& image(Object& o, const Color& colour, const char* sprite = "", bool recei
 
 Text& text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size,
            const Color& colour = kInk, bool bold = true) {
-  Text& t = span(parent, name, lo, hi).add_component<Text>();
-  t.set_text(s);
-  t.font_size = size;
-  t.bold = bold;
-  t.color = colour;
-  return t;
+  return ui::text(parent, name, lo, hi, s, size, bold, colour);
 }
 
 // A text filled from the word tables at the first frame.
