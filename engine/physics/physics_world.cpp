@@ -182,6 +182,7 @@ WorldImpl::WorldImpl() {
   events.reserve(256);
   candidates.reserve(64);
   query_children.reserve(256);
+  groups.reserve(16);
 }
 
 WorldImpl::~WorldImpl() {
@@ -582,6 +583,8 @@ void WorldImpl::join_group(Collider& c) {
   }
   if (g == nullptr) {
     g = groups.emplace_back(std::make_unique<Group>()).get();
+    // A level's face or a tower's rings join in one frame: room for them at once, not by doubling.
+    g->members.reserve(256);
     g->compound = std::make_unique<btCompoundShape>(true, 0);
     g->body.group = g;
     g->body.motion = Motion::Moved;
