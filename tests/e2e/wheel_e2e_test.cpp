@@ -2,49 +2,25 @@
 // and a lost last heart, a revive and the exit dialog; the stored keys are read from the prefs dump.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "engine/core/prefs.h"
-#include "tests/support/test_world.h"
+#include "tests/e2e/play_run.h"
 
 namespace pb {
 namespace {
 
-struct WheelRun {
-  int status = -1;
-  nlohmann::json prefs;
-  std::string log;
-};
-
 // `pacing` adds frame-length options (--fps, --frame-jitter) to the headless run.
-WheelRun play(const std::string& script, const test::TempDir& dir, const std::string& pacing = "") {
-  const char* env = std::getenv("PLAYBOX_EXE");
-  const std::string exe = env != nullptr ? env : PLAYBOX_BUILT_EXE;
-  const auto out = dir.path() / "prefs.json";
-  const auto err = dir.path() / "log.txt";
-  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + exe + "\" --headless --seed 7 " +
-                          pacing + " --data-dir \"" + dir.path().string() + "\" --input \"" + PLAYBOX_E2E_SCRIPTS "/" +
-                          script + "\" --dump-prefs > \"" + out.string() + "\" 2> \"" + err.string() + "\"";
-  WheelRun run;
-  const int rc = std::system(cmd.c_str());
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::stringstream log;
-  log << std::ifstream(err).rdbuf();
-  run.log = log.str();
-  run.prefs = nlohmann::json::parse(std::ifstream(out), nullptr, false);
-  return run;
+PlayRun play(const std::string& script, const test::TempDir& dir, const std::string& pacing = "") {
+  return run_script(script, dir, "", pacing);
 }
 
 TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
   test::TempDir dir;
-  const WheelRun run = play("wheel_level1_play.txt", dir);
+  const PlayRun run = play("wheel_level1_play.txt", dir);
   ASSERT_EQ(run.status, 0) << run.log;
-  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  ASSERT_TRUE(run.prefs.is_object()) << run.log;
   EXPECT_EQ(run.prefs.value("C_Level", -1), 2);
   EXPECT_EQ(run.prefs.value("hearts", -1), 1) << "no shot missed";
   EXPECT_EQ(run.prefs.value("firstTime1234", -1), 1);
@@ -54,7 +30,7 @@ TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
   EXPECT_EQ(run.log.find("Game Over"), std::string::npos);
 
   // Every key survives a restart of the application.
-  const WheelRun again = play("hub_idle.txt", dir);
+  const PlayRun again = play("hub_idle.txt", dir);
   ASSERT_EQ(again.status, 0) << again.log;
   EXPECT_EQ(again.prefs, run.prefs);
 }
@@ -64,7 +40,7 @@ TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
 TEST(WheelE2E, TheTimedShotsFillLevelOneAtOtherFrameRates) {
   for (const std::string pacing : {"--fps 20", "--frame-jitter 0.01..0.05"}) {
     test::TempDir dir;
-    const WheelRun run = play("wheel_level1_play.txt", dir, pacing);
+    const PlayRun run = play("wheel_level1_play.txt", dir, pacing);
     ASSERT_EQ(run.status, 0) << pacing << "\n" << run.log;
     EXPECT_EQ(run.prefs.value("C_Level", -1), 2) << pacing;
     EXPECT_EQ(run.prefs.value("hearts", -1), 1) << pacing;
@@ -89,9 +65,9 @@ TEST(WheelE2E, TwoLateLevelsPlayThroughOnReusedWheelsAndBalls) {
       prefs.set_int(key, value);
     }
   }
-  const WheelRun run = play("wheel_level21_steady.txt", dir, "--scene _game");
+  const PlayRun run = play("wheel_level21_steady.txt", dir, "--scene _game");
   ASSERT_EQ(run.status, 0) << run.log;
-  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  ASSERT_TRUE(run.prefs.is_object()) << run.log;
   EXPECT_EQ(run.prefs.value("C_Level", -1), 23);
   EXPECT_EQ(run.prefs.value("SlowTries", -1), 3) << "slow motion once a level";
   EXPECT_GT(run.prefs.value("hearts", -1), 0);
@@ -101,9 +77,9 @@ TEST(WheelE2E, TwoLateLevelsPlayThroughOnReusedWheelsAndBalls) {
 
 TEST(WheelE2E, TheLastHeartLostThenReviveThenTheExitDialogQuits) {
   test::TempDir dir;
-  const WheelRun run = play("wheel_fail_revive_exit.txt", dir);
+  const PlayRun run = play("wheel_fail_revive_exit.txt", dir);
   ASSERT_EQ(run.status, 0) << run.log;
-  ASSERT_FALSE(run.prefs.is_discarded()) << run.log;
+  ASSERT_TRUE(run.prefs.is_object()) << run.log;
   EXPECT_EQ(run.prefs.value("hearts", -1), 0);
   EXPECT_EQ(run.prefs.value("AdCall", -1), 1) << "one failure";
   EXPECT_EQ(run.prefs.value("C_Level", -1), 1);
