@@ -149,6 +149,10 @@ struct WorldImpl {
   static void apply_flags(Body& b, bool sleeping_allowed);
   static btTransform transform_of(const Pose& pose, const vec3& centre);
   [[nodiscard]] Collider* collider_of(const Body& b, int child) const;
+  // The compound child a hit on a group names. Bullet reports a child's index (part -1), except
+  // inside a triangle mesh child, where the index is the triangle's (part >= 0): the member is then
+  // the mesh whose triangle of that index passes through the point.
+  [[nodiscard]] int group_child(const Body& group, int part, int index, const btVector3& point) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> sphere_box;

@@ -752,6 +752,56 @@ Collider* WorldImpl::collider_of(const Body& b, int child) const {
   return s.members[0];
 }
 
+namespace {
+// How far a point is from a triangle (all in one frame).
+float triangle_distance(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
+  const vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  if (!(len > 1e-12f)) return 1e30f;
+  const vec3 unit = n / len;
+  const float off_plane = glm::dot(p - a, unit);
+  const vec3 q = p - unit * off_plane;
+  // Outside an edge: how far outside, else on the triangle.
+  float outside = 0.0f;
+  const vec3 corners[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    const vec3& e0 = corners[i];
+    const vec3& e1 = corners[(i + 1) % 3];
+    const vec3 edge = e1 - e0;
+    const float side = glm::dot(glm::cross(edge, q - e0), unit) / std::max(glm::length(edge), 1e-12f);
+    outside = std::max(outside, -side);
+  }
+  return std::sqrt(off_plane * off_plane + outside * outside);
+}
+}  // namespace
+
+int WorldImpl::group_child(const Body& group, int part, int index, const btVector3& point) const {
+  if (part < 0 || group.group == nullptr) return index;
+  const Group& g = *group.group;
+  const auto& compound = *g.compound;
+  int best = -1;
+  float best_distance = 1e30f;
+  for (std::size_t i = 0; i < g.members.size(); ++i) {
+    const Collider& c = *g.members[i];
+    if (c.shape() != Collider::Shape::Mesh) continue;
+    const ColliderState& st = *c.state_;
+    if (index < 0 || static_cast<std::size_t>(index) * 3 + 2 >= st.mesh_indices.size()) continue;
+    const auto& v = static_cast<const MeshCollider&>(c).vertices();
+    // The point in the member's unscaled mesh frame.
+    const btTransform to_mesh =
+        (group.co->getWorldTransform() * compound.getChildTransform(static_cast<int>(i))).inverse();
+    const btVector3 scaling = st.shape->getLocalScaling();
+    const vec3 p = to_pb(to_mesh * point) / to_pb(scaling);
+    const auto corner = [&](int k) { return v[static_cast<std::size_t>(st.mesh_indices[index * 3 + k])]; };
+    const float d = triangle_distance(p, corner(0), corner(1), corner(2)) * scaling.length() / std::sqrt(3.0f);
+    if (d < best_distance) {
+      best_distance = d;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
 // Pairs that touch now, against those that touched after the previous step: each new one becomes
 // an event, copied out of Bullet before any handler can change the world.
 void WorldImpl::collect_contacts() {
@@ -776,8 +826,16 @@ void WorldImpl::collect_contacts() {
     const Body& group = group_side == 0 ? *a : *b;
     const std::size_t first = touches.size();
     for (int k = 0; k < points; ++k) {
-      const btManifoldPoint& p = m->getContactPoint(k);
-      const int child = group_side == 0 ? p.m_index0 : p.m_index1;
+      btManifoldPoint& p = m->getContactPoint(k);
+      // A point in a mesh member names its triangle: it is made to name the member, as the others
+      // do, for the events built from it below.
+      int& part = group_side == 0 ? p.m_partId0 : p.m_partId1;
+      int& index = group_side == 0 ? p.m_index0 : p.m_index1;
+      if (part >= 0) {
+        index = group_child(group, part, index, group_side == 0 ? p.m_positionWorldOnA : p.m_positionWorldOnB);
+        part = -1;
+      }
+      const int child = index;
       const Collider* member = collider_of(group, child);
       if (member == nullptr) continue;
       auto it = std::find_if(touches.begin() + static_cast<std::ptrdiff_t>(first), touches.end(),
@@ -932,25 +990,33 @@ struct QueryFilter {
 };
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
-  ClosestRay(QueryFilter f, const physics_detail::WorldImpl& w) : filter(f), world(w) {}
+  ClosestRay(QueryFilter f, const physics_detail::WorldImpl& w, const btVector3& a, const btVector3& b)
+      : filter(f), world(w), from(a), to(b) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter.accepts(physics_detail::body_of(static_cast<btCollisionObject*>(proxy->m_clientObject)));
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-    const int hit_child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
     const Body* b = physics_detail::body_of(r.m_collisionObject);
+    const btCollisionWorld::LocalShapeInfo* info = r.m_localShapeInfo;
+    const int hit_child =
+        info == nullptr ? -1
+        : b != nullptr && b->group != nullptr
+            ? world.group_child(*b, info->m_shapePart, info->m_triangleIndex, from.lerp(to, r.m_hitFraction))
+            : info->m_triangleIndex;
     if (b != nullptr && b->group != nullptr && !filter.accepts_member(world.collider_of(*b, hit_child))) {
       return m_closestHitFraction;
     }
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    child = hit_child;
     normal =
         normal_in_world ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
   QueryFilter filter;
   const physics_detail::WorldImpl& world;
+  btVector3 from;
+  btVector3 to;
   int child = -1;
   btVector3 normal{0, 0, 0};
 };
@@ -1011,7 +1077,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const vec3& origin, const vec3& 
   const vec3 dir = direction / len;
   const btVector3 from = to_bt(origin);
   const btVector3 to = to_bt(origin + dir * max_distance);
-  ClosestRay cb(QueryFilter{resolve(triggers), tag}, *impl_);
+  ClosestRay cb(QueryFilter{resolve(triggers), tag}, *impl_, from, to);
   impl_->world->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
   const Body* b = physics_detail::body_of(cb.m_collisionObject);

@@ -164,6 +164,32 @@ INSTANTIATE_TEST_SUITE_P(Segments, TurningRingTest, ::testing::Values(SegmentKin
                            return p.param == SegmentKind::Box ? "Box" : "Mesh";
                          });
 
+// Mesh members of a group, found by a ray and hit by a falling ball: each names the member it met,
+// not the member whose index equals the triangle's.
+TEST_F(PhysicsTest, RayAndContactNameTheMeshMemberOfAGroupTheyMet) {
+  Object& ring = world->create_object("ring");
+  std::vector<Object*> segments;
+  for (int k = 0; k < 6; ++k) {
+    Object& seg = world->create_object("segment" + std::to_string(k), &ring);
+    seg.set_local_position({2.0f * static_cast<float>(k), 0, 0});
+    add_box_mesh(seg, vec3(1.0f, 0.2f, 1.0f));
+    segments.push_back(&seg);
+  }
+  ring.set_position({0, 0, 0.01f});  // moved: the segments become one group
+  steps(2);
+  for (int k = 0; k < 6; ++k) {
+    const auto hit = physics.raycast(segments[k]->position() + vec3(0, 3, 0), {0, -1, 0}, 10.0f);
+    ASSERT_TRUE(hit) << k;
+    EXPECT_EQ(hit->object, segments[k]) << k;
+    EXPECT_NEAR(hit->point.y, 0.1f, 0.01f) << k;
+  }
+  Object& falling = ball("ball", segments[4]->position() + vec3(0, 1.0f, 0), 0.25f);
+  auto& heard = falling.add_component<Recorder>();
+  steps(60);
+  ASSERT_GE(heard.collisions, 1);
+  EXPECT_EQ(heard.last.other.get(), segments[4]);
+}
+
 // A tall turning tower of 240 members, one compound, queried every step: after the first queries
 // Bullet gets nothing new from the heap (the compound's per-child table alone is beyond the small
 // blocks that are recycled).
