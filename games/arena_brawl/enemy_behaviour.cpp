@@ -104,7 +104,7 @@ void EnemyBehaviour::eliminate() {
       if (auto* e = thrower->get_component<EnemyBehaviour>()) e->Scale();
     } else if (auto* player = thrower->get_component<PlayerMovement>()) {
       player->Scale();
-      engine().prefs().set_int("OurLevel", engine().prefs().get_int("OurLevel", 0) + 1);
+      engine().prefs().add_int("OurLevel", 1);
     }
   }
   SoundBoard::play(Sfx::Fall, Random::range(0.9f, 1.1f));

@@ -352,7 +352,7 @@ Routine BallScript::LevelCompleScreen() {
   for (Object* w : scratch_) release_wheel(*w);
   co_await seconds(1.0f);
 
-  pb::prefs().set_int("C_Level", pb::prefs().get_int("C_Level") + 1);
+  pb::prefs().add_int("C_Level", 1);
   if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
   ResetGame();
   show(levelCompleteDial, false);
@@ -429,7 +429,7 @@ void BallScript::HeartsLow() {
 }
 
 void BallScript::AddOneGem() {
-  pb::prefs().set_int("Gems", pb::prefs().get_int("Gems") + 1);
+  pb::prefs().add_int("Gems", 1);
   show_gems();
   if (Text* t = GemsText.get()) juice::punch_scale(t->object(), 0.35f, 0.3f);
 }
@@ -448,7 +448,7 @@ void BallScript::SLowDownTime() {
 }
 
 void BallScript::updateBoostButtonClicked() {
-  pb::prefs().set_int("SlowTries", pb::prefs().get_int("SlowTries") + 5);
+  pb::prefs().add_int("SlowTries", 5);
   show_tries(pb::prefs().get_int("SlowTries"));
   show_gems();
   show(BoostScreen, false);

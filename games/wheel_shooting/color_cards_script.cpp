@@ -72,9 +72,9 @@ void ColorCardsScript::BuyClicked() {
   Log::info("Color Cards : {}", c);
   pb::prefs().set_int("Gems", g - kCardPrice);
   pb::prefs().set_int("ColorCodes", c + 1);
-  pb::prefs().set_int("Gems", pb::prefs().get_int("Gems") + kGemsBack);
+  pb::prefs().add_int("Gems", kGemsBack);
   show_gems();
-  pb::prefs().set_int("SlowTries", pb::prefs().get_int("SlowTries") + 1);
+  pb::prefs().add_int("SlowTries", 1);
   ColorCardStatus();
   if (c >= 0 && static_cast<std::size_t>(c) < locks.size()) {
     if (Button* b = locks[static_cast<std::size_t>(c)].get()) juice::punch_scale(b->object(), 0.2f, 0.35f);

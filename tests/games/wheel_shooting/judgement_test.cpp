@@ -2,6 +2,8 @@
 // on a painted one, the time scale back to 1 either way, and one judgement per ball.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/games/wheel_shooting/wheel_fixture.h"
@@ -28,6 +30,16 @@ TEST_F(Judgement, FreeSegmentWithAGemPaysOneGemAndIsPaintedATenthOfASecondLater)
   EXPECT_EQ(drawn(s), BallScript::oneColor);
   EXPECT_EQ(pref("Gems"), 8) << "the gem pays once";
   EXPECT_EQ(world->find("ball"), nullptr) << "the ball is gone";
+}
+
+// Counters stop at the int's limit: a gem or a boost at the top neither wraps below zero nor aborts.
+TEST_F(Judgement, CountersAtTheirLimitStayThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  start({{"Gems", kMax}, {"SlowTries", kMax - 2}});
+  round->AddOneGem();
+  round->updateBoostButtonClicked();
+  EXPECT_EQ(pref("Gems"), kMax);
+  EXPECT_EQ(pref("SlowTries"), kMax);
 }
 
 TEST_F(Judgement, PaintOnlyTintsTheStruckSegment) {
