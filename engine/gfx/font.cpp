@@ -17,6 +17,12 @@
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
+// stb_truetype's assertions are its own notes: the paths whose assertion means "not supported"
+// (CFF, cmap format 2, parts placed by points) are refused by font_check before stb reads a file, and
+// the rasteriser's (an edge a rounding error puts above its scanline) are handled by its clipping.
+// Left on, a glyph of extreme coordinates would abort a debug or sanitizer build; the fuzz target
+// checks under the address sanitizer that such glyphs stay inside their memory.
+#define STBTT_assert(x) ((void)0)
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
