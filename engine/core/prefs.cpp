@@ -252,15 +252,12 @@ Outcome PrefStore::Db::check_integrity() {
   return o;
 }
 
-// A file without the table is a new store; one whose table lacks our columns is not ours. SQLite
-// matches table names without regard to case, so the look-up does too: a table named "Prefs" is the
-// one every write goes to, and must be the one read.
+// A file without the table is a new store; one whose table lacks our columns is not ours. The table
+// is looked up as SQLite resolves it for the writes (a name in another case, or stored as a blob in
+// the schema, still names it), never by matching the schema's text ourselves.
 Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
   sqlite3_stmt* stmt = nullptr;
-  if (Outcome o = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", stmt);
-      o != Outcome::Ok) {
-    return o;
-  }
+  if (Outcome o = prepare("PRAGMA table_info(prefs)", stmt); o != Outcome::Ok) return o;
   int rc = sqlite3_step(stmt);
   sqlite3_finalize(stmt);
   stmt = nullptr;
