@@ -102,7 +102,8 @@ struct PrefStore::Db {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* erase_all = nullptr;
-  std::string error;  // what the last failed call said
+  std::string error;           // what the last failed call said
+  int error_code = SQLITE_OK;  // and its result code
 
   Db() = default;
   Db(const Db&) = delete;
@@ -114,6 +115,7 @@ struct PrefStore::Db {
 
   Outcome fail(int rc) {
     error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    error_code = rc;
     return classify(rc);
   }
 
@@ -314,6 +316,15 @@ void PrefStore::open() {
   std::map<std::string, Value, std::less<>> loaded;
   Unreadable bad;
   Outcome outcome = db->open(file_, loaded, bad, kOpenBusyTimeoutMs);
+  // SQLite answers some damaged files with "out of memory" on every open. A real shortage would not
+  // repeat at once on a file this small to read, so a second identical answer counts as damage.
+  if (outcome == Outcome::Unavailable && (db->error_code & 0xff) == SQLITE_NOMEM) {
+    db = std::make_unique<Db>();
+    loaded.clear();
+    bad = {};
+    outcome = db->open(file_, loaded, bad, kOpenBusyTimeoutMs);
+    if (outcome == Outcome::Unavailable && (db->error_code & 0xff) == SQLITE_NOMEM) outcome = Outcome::Damaged;
+  }
 
   if (outcome == Outcome::Damaged) {
     const std::string why = db->error;
