@@ -234,7 +234,10 @@ Object& level_camera(Engine& engine) {
   cam.set_tag("MainCamera");
   cam.set_position(vec3(0.0f, 22.0f, -4.5f));
   cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
-  cam.add_component<Camera>().background = Color::rgba8(206, 228, 240);
+  // A soft sky behind the house, deeper at the top, so the facade stands out from a card of colour.
+  Camera& c = cam.add_component<Camera>();
+  c.background = Color::rgba8(176, 210, 236);
+  c.background_bottom = Color::rgba8(236, 244, 250);
   cam.add_component<AudioEar>();
   return cam;
 }
