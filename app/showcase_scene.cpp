@@ -165,9 +165,9 @@ void register_showcase(Registry& registry) {
     ps.lifetime = 1.6f;
     ps.lifetime_spread = 0.25f;
     ps.gravity_scale = 0.5f;
-    ps.start_size = 0.28f;
+    ps.birth_size = 0.28f;
     ps.end_size = 0.05f;
-    ps.start_color = Color::rgba8(255, 196, 84);
+    ps.birth_color = Color::rgba8(255, 196, 84);
     ps.end_color = Color::rgba8(255, 96, 128, 0);
 
     // The interface: a title, a button that bursts the fountain with a sound, a frame-rate readout.

@@ -23,7 +23,7 @@ void for_each_system_below(const Object& o, Fn&& fn) {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(g_seed += 0x9E3779B97F4A7C15ull) { sprite = sprites::soft_dot(); }
+ParticleSystem::ParticleSystem() : rng_(g_seed += 0x9E3779B97F4A7C15ull) {}
 
 ParticleSystem::~ParticleSystem() { gfx::ComponentList<ParticleSystem>::remove(list_slot_); }
 
@@ -44,7 +44,7 @@ void ParticleSystem::ensure_pool() {
 }
 
 void ParticleSystem::on_start() {
-  if (play_on_start && !started_) play(false);
+  if (autoplay && !started_) play(false);
 }
 
 void ParticleSystem::play(bool with_children) {
@@ -60,7 +60,7 @@ void ParticleSystem::play(bool with_children) {
 }
 
 void ParticleSystem::stop(bool with_children, bool clear) {
-  started_ = true;  // a stop before the first frame cancels play_on_start
+  started_ = true;  // a stop before the first frame cancels autoplay
   emitting_ = false;
   playing_ = false;
   if (clear) {
@@ -162,11 +162,11 @@ bool ParticleSystem::is_alive(bool with_children) const {
 
 float ParticleSystem::size_at(const Particle& p) const {
   const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-  return start_size + (end_size - start_size) * t;
+  return birth_size + (end_size - birth_size) * t;
 }
 
 Color ParticleSystem::color_at(const Particle& p) const {
-  return Color::lerp(start_color, end_color, p.age / p.lifetime);
+  return Color::lerp(birth_color, end_color, p.age / p.lifetime);
 }
 
 }  // namespace pb

@@ -10,16 +10,10 @@
 
 namespace pb {
 
-// Particles are simulated in world space during on_frame (scaled time) whether or not anything is
-// drawn, so play / alive behave the same headless. The pool holds max_particles; emission beyond
-// that is dropped. Drawn as camera-facing quads of the sprite, blended.
-class ParticleSystem : public Behaviour {
- public:
-  ParticleSystem();
-  ~ParticleSystem() override;
-
-  // --- emitter settings
-  bool play_on_start = true;
+// What an emitter does, as one value: a game describes an effect with designated initialisers
+// (`ps.configure({.looping = false, .burst = 30, .lifetime = 0.6f})`) instead of field by field.
+struct ParticleSettings {
+  bool autoplay = true;  // plays by itself at the first frame
   bool looping = true;
   float duration = 5.0f;         // seconds of one emission cycle
   float rate = 10.0f;            // particles per second while emitting
@@ -30,14 +24,26 @@ class ParticleSystem : public Behaviour {
   float speed_spread = 0.0f;
   float spread_degrees = 25.0f;  // cone half-angle about the object's up axis (180: all around)
   float emit_radius = 0.0f;      // birth points are spread inside a sphere of this radius
-  float start_size = 0.2f;
+  float birth_size = 0.2f;
   float end_size = 0.2f;
-  Color start_color = Color::white();
+  Color birth_color = Color::white();
   Color end_color = Color::white().with_alpha(0.0f);
   vec3 gravity{0.0f, -9.81f, 0.0f};
   float gravity_scale = 0.0f;  // 1: full gravity
   int max_particles = 256;
-  Sprite sprite;  // default: a soft dot
+  Sprite sprite = sprites::soft_dot();
+};
+
+// Particles are simulated in world space during on_frame (scaled time) whether or not anything is
+// drawn, so play / alive behave the same headless. The pool holds max_particles; emission beyond
+// that is dropped. Drawn as camera-facing quads of the sprite, blended.
+class ParticleSystem : public Behaviour, public ParticleSettings {
+ public:
+  ParticleSystem();
+  ~ParticleSystem() override;
+
+  // Replaces every setting at once; what is playing and alive stays as it is.
+  void configure(const ParticleSettings& settings) { static_cast<ParticleSettings&>(*this) = settings; }
 
   // --- control
   // Starts (or restarts after stop) emitting; children's systems too when asked.

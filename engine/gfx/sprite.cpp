@@ -2,7 +2,9 @@
 #include "engine/gfx/sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace pb {
 
@@ -28,6 +30,13 @@ std::shared_ptr<Texture> shape(int w, int h, float (*alpha)(float x, float y, in
   t->apply();
   return t;
 }
+
+// Each shape is rasterised once per size and then shared: emitters and panels ask for the same
+// few sizes over and over.
+std::shared_ptr<Texture>& cached(int w, int h, int r, int kind) {
+  static std::map<std::array<int, 4>, std::shared_ptr<Texture>> cache;
+  return cache[{w, h, r, kind}];
+}
 }  // namespace
 
 Sprite white_square() {
@@ -42,13 +51,15 @@ Sprite white_square() {
 
 Sprite circle(int diameter) {
   diameter = std::clamp(diameter, 2, 1024);
-  auto tex = shape(
-      diameter, diameter,
-      [](float x, float y, int w, int, int) {
-        const float r = w * 0.5f;
-        return coverage(std::hypot(x - r, y - r) - (r - 0.5f));
-      },
-      0);
+  std::shared_ptr<Texture>& tex = cached(diameter, diameter, 0, 0);
+  if (!tex)
+    tex = shape(
+        diameter, diameter,
+        [](float x, float y, int w, int, int) {
+          const float r = w * 0.5f;
+          return coverage(std::hypot(x - r, y - r) - (r - 0.5f));
+        },
+        0);
   return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
 }
 
@@ -56,31 +67,35 @@ Sprite rounded_rect(int width, int height, int radius) {
   width = std::clamp(width, 2, 2048);
   height = std::clamp(height, 2, 2048);
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
-  auto tex = shape(
-      width, height,
-      [](float x, float y, int w, int h, int r) {
-        const float rr = static_cast<float>(r);
-        const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
-        const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
-        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-        const float inside = std::min(std::max(qx, qy), 0.0f);
-        return coverage(outside + inside - rr + 0.5f);
-      },
-      radius);
+  std::shared_ptr<Texture>& tex = cached(width, height, radius, 1);
+  if (!tex)
+    tex = shape(
+        width, height,
+        [](float x, float y, int w, int h, int r) {
+          const float rr = static_cast<float>(r);
+          const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
+          const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
+          const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+          const float inside = std::min(std::max(qx, qy), 0.0f);
+          return coverage(outside + inside - rr + 0.5f);
+        },
+        radius);
   return {tex, {0, 0, 1, 1}, static_cast<float>(std::max(width, height))};
 }
 
 Sprite soft_dot(int diameter) {
   diameter = std::clamp(diameter, 2, 512);
-  auto tex = shape(
-      diameter, diameter,
-      [](float x, float y, int w, int, int) {
-        const float r = w * 0.5f;
-        const float d = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
-        const float a = 1.0f - d;
-        return a * a * (3.0f - 2.0f * a);
-      },
-      0);
+  std::shared_ptr<Texture>& tex = cached(diameter, diameter, 0, 2);
+  if (!tex)
+    tex = shape(
+        diameter, diameter,
+        [](float x, float y, int w, int, int) {
+          const float r = w * 0.5f;
+          const float d = std::clamp(std::hypot(x - r, y - r) / r, 0.0f, 1.0f);
+          const float a = 1.0f - d;
+          return a * a * (3.0f - 2.0f * a);
+        },
+        0);
   return {tex, {0, 0, 1, 1}, static_cast<float>(diameter)};
 }
 

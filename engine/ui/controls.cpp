@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/motion/tween.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 namespace pb {
@@ -19,12 +20,22 @@ constexpr float kPressedScale = 0.94f;
 constexpr float kPressedShade = 0.86f;
 }  // namespace
 
+void Control::sink_on_press(Object& face, float depth) {
+  sink_face_ = Ref<Object>(&face);
+  sink_depth_ = depth;
+}
+
 void Control::show_pressed(bool down) {
   if (down == shown_pressed_) return;
   if (down && (!press_feedback || !can_be_pressed())) return;
   shown_pressed_ = down;
   Object& o = object();
-  Graphic* face = o.get_component<Graphic>();
+  Object* sinking = sink_face_.get();
+  Graphic* face = sinking ? sinking->get_component<Graphic>() : o.get_component<Graphic>();
+  if (UiRect* r = sinking ? sinking->get_component<UiRect>() : nullptr) {
+    if (down) sink_rest_y_ = r->anchored_position.y;
+    r->anchored_position.y = down ? sink_rest_y_ - sink_depth_ : sink_rest_y_;
+  }
   // Unscaled: a pause menu's buttons answer while the game's time stands still.
   TweenSystem& tw = tweens();
   if (down) {

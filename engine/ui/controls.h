@@ -27,6 +27,9 @@ class Control : public Behaviour, public PointerHandler {
   [[nodiscard]] bool can_be_pressed() const { return active_and_enabled() && is_interactable(); }
   [[nodiscard]] const std::string& operation() const { return operation_; }
   void describe(DumpFields& out) const override;
+  // A child that carries the control's face: while pressed it sinks by `depth` canvas units (onto
+  // the lip drawn under it) and takes the darker shade in place of the control's own graphic.
+  void sink_on_press(Object& face, float depth);
 
  protected:
   // The press look and sound, for the controls that use them.
@@ -41,6 +44,9 @@ class Control : public Behaviour, public PointerHandler {
   Color rest_color_;
   Color pressed_color_;
   bool shown_pressed_ = false;
+  Ref<Object> sink_face_;
+  float sink_depth_ = 0.0f;
+  float sink_rest_y_ = 0.0f;
   TweenHandle press_tween_;  // the look's scale tween; a quick second press keeps the rest scale
 };
 

@@ -40,6 +40,9 @@ class Image : public Graphic {
   // A sprite by name: a generated icon ("icon/heart", see icons.h) or a resource path; empty draws
   // a plain rectangle of the colour.
   std::string sprite;
+  // Rounds the corners of a plain (sprite-less, unfilled) image by this many canvas units, kept
+  // within half its shorter side; the corners keep their size however the rect is stretched.
+  float corner_radius = 0.0f;
 
   // Clamped to 0..1; a Filled image shows that fraction of its rect.
   void set_fill_amount(float amount);

@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sprite.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/icons.h"
@@ -351,7 +352,7 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
       if (col.a <= 0.0f) continue;
       switch (g->ui_kind()) {
         case UiComponent::Kind::Image:
-          draw_image(static_cast<const Image&>(*g), rect, col);
+          draw_image(static_cast<const Image&>(*g), rect, col, scale);
           break;
         case UiComponent::Kind::TextureImage: {
           const auto& raw = static_cast<const TextureImage&>(*g);
@@ -373,11 +374,34 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
   for (std::size_t i = 0; i < o.child_count(); ++i) draw_object(*o.child(i), frame, scale, screen, alpha, false);
 }
 
-void UiSystem::draw_image(const Image& img, const ScreenRect& full, const Color& col) {
+void UiSystem::draw_image(const Image& img, const ScreenRect& full, const Color& col, float scale) {
+  if (img.corner_radius > 0.0f && img.sprite.empty() && img.type == Image::Type::Simple) {
+    draw_rounded(full, col, img.corner_radius * scale);
+    return;
+  }
   const Texture* tex = img.sprite.empty() ? nullptr : ui::sprite_texture(img.sprite);
   const Rect filled = img.filled_rect({full.x, full.y, full.w, full.h});
   if (filled.w <= 0.0f || filled.h <= 0.0f) return;
   batch().quad(to_screen(filled), col, tex, img.filled_uv());
+}
+
+void UiSystem::draw_rounded(const ScreenRect& r, const Color& col, float radius) {
+  // Nine pieces of one disc: its quarters make the corners, its middle row and column (a single
+  // opaque texel line) stretch into the edges and the centre.
+  if (!disc_) disc_ = sprites::circle(64).texture;
+  const float rad = std::min({radius, r.w * 0.5f, r.h * 0.5f});
+  const float xs[4] = {r.x, r.x + rad, r.x + r.w - rad, r.x + r.w};
+  const float ys[4] = {r.y, r.y + rad, r.y + r.h - rad, r.y + r.h};
+  const float us[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+  const float vs[4] = {1.0f, 0.5f, 0.5f, 0.0f};  // window y runs down, texture v up
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const ScreenRect piece{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+      if (piece.w <= 0.0f || piece.h <= 0.0f) continue;
+      const ScreenRect uv{us[column], vs[row + 1], us[column + 1] - us[column], vs[row] - vs[row + 1]};
+      batch().quad(piece, col, disc_.get(), uv);
+    }
+  }
 }
 
 std::string_view UiSystem::bold_name(const std::string& font) {

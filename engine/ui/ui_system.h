@@ -111,7 +111,8 @@ class UiSystem : public System {
   };
   void run_gui();
   void draw_object(Object& o, const ui::LayoutFrame& parent, float scale, vec2 screen, float alpha, bool root);
-  void draw_image(const Image& img, const ScreenRect& full, const Color& colour);
+  void draw_image(const Image& img, const ScreenRect& full, const Color& colour, float scale);
+  void draw_rounded(const ScreenRect& rect, const Color& colour, float radius);
   std::string_view bold_name(const std::string& font);
 
   Engine& engine_;
@@ -129,6 +130,7 @@ class UiSystem : public System {
   std::unique_ptr<Batch2D> own_batch_;
   std::string bold_cache_key_;
   std::string bold_cache_;
+  std::shared_ptr<Texture> disc_;  // the rounded images' corners
   bool imgui_ = false;
   float click_volume_ = 1.0f;
   Ref<Object> click_player_;

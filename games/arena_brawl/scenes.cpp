@@ -317,9 +317,9 @@ ParticleSystem& confetti(Engine& engine, const vec3& at, const Color& colour) {
   p.speed_spread = 0.5f;
   p.spread_degrees = 60.0f;
   p.emit_radius = 6.0f;
-  p.start_size = 0.35f;
+  p.birth_size = 0.35f;
   p.end_size = 0.3f;
-  p.start_color = colour;
+  p.birth_color = colour;
   p.end_color = colour.with_alpha(0.2f);
   p.gravity_scale = 0.15f;
   p.max_particles = 120;

@@ -54,15 +54,15 @@ void build_body(Object& root, int index, const char* tag) {
   Object& puff = engine.create_object("Puff", &root);
   puff.set_local_position(vec3(0.0f, 1.2f, 0.0f));
   ParticleSystem& p = puff.add_component<ParticleSystem>();
-  p.play_on_start = false;
+  p.autoplay = false;
   p.looping = false;
   p.rate = 0.0f;
   p.lifetime = 0.5f;
   p.speed = 3.5f;
   p.spread_degrees = 90.0f;
-  p.start_size = 0.5f;
+  p.birth_size = 0.5f;
   p.end_size = 0.1f;
-  p.start_color = Color{1.0f, 1.0f, 1.0f, 0.85f};
+  p.birth_color = Color{1.0f, 1.0f, 1.0f, 0.85f};
   p.end_color = Color{1.0f, 0.95f, 0.8f, 0.0f};
   p.max_particles = 32;
 }

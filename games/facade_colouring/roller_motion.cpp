@@ -114,8 +114,8 @@ void RollerMotion::leave_paint() {
     // Sparks of the paint's own colour, lightened, so the trail glints as it is laid.
     if (const auto m = shared_material_of(paint)) {
       const Color c = m->color();
-      p->start_color = Color{0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 0.9f};
-      p->end_color = p->start_color.with_alpha(0.0f);
+      p->birth_color = Color{0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 0.9f};
+      p->end_color = p->birth_color.with_alpha(0.0f);
     }
     p->emit(1);
   }

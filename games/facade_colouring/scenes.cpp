@@ -205,9 +205,9 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
   p.speed_spread = 0.4f;
   p.spread_degrees = 40.0f;
   p.emit_radius = 0.4f;
-  p.start_size = 0.38f;
+  p.birth_size = 0.38f;
   p.end_size = 0.26f;
-  p.start_color = colour;
+  p.birth_color = colour;
   p.end_color = colour.with_alpha(0.0f);
   p.gravity = vec3(0.0f, 0.0f, -9.81f);
   p.gravity_scale = 0.9f;

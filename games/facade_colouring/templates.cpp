@@ -68,15 +68,15 @@ void build_roller(Object& root) {
   root.add_component<AudioSource>();
 
   ParticleSystem& dust = root.add_component<ParticleSystem>();
-  dust.play_on_start = false;
+  dust.autoplay = false;
   dust.looping = false;
   dust.rate = 0.0f;
   dust.lifetime = 0.55f;
   dust.speed = 1.8f;
   dust.spread_degrees = 70.0f;
-  dust.start_size = 0.24f;
+  dust.birth_size = 0.24f;
   dust.end_size = 0.05f;
-  dust.start_color = Color{1.0f, 1.0f, 1.0f, 0.8f};
+  dust.birth_color = Color{1.0f, 1.0f, 1.0f, 0.8f};
   dust.max_particles = 64;
 
   const Template* paint = engine.registry().find_template(kTrailTemplate);

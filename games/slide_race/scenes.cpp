@@ -134,9 +134,9 @@ ParticleSystem& particles(Object& o, const Color& colour, float rate, float spee
   p.speed_spread = 0.4f;
   p.spread_degrees = 40.0f;
   p.emit_radius = 0.3f;
-  p.start_size = size;
+  p.birth_size = size;
   p.end_size = size * 0.3f;
-  p.start_color = colour;
+  p.birth_color = colour;
   p.end_color = colour.with_alpha(0.0f);
   p.gravity_scale = 1.0f;
   p.max_particles = max;
@@ -573,7 +573,7 @@ void build_race(Engine& e) {
   ParticleSystem& splashes = particles(splash, Color{0.85f, 0.96f, 1.0f, 0.95f}, 0.0f, 7.0f, 0.45f, 240);
   splashes.spread_degrees = 70.0f;
   splashes.lifetime = 0.9f;
-  splashes.play_on_start = false;
+  splashes.autoplay = false;
   race_effects.splashes = &splashes;
   const std::array<const char*, 6> clips{"audio/sfx/whoosh", "audio/sfx/splash", "audio/sfx/hit",
                                          "audio/sfx/win",    "audio/sfx/click",  "audio/sfx/pop"};

@@ -189,9 +189,9 @@ ParticleSystem& trail(Object& parent, const char* name, const Color& from, const
   p.speed = 0.4f;
   p.spread_degrees = 180.0f;
   p.emit_radius = kBallRadius * 0.6f;
-  p.start_size = size;
+  p.birth_size = size;
   p.end_size = size * 0.2f;
-  p.start_color = from;
+  p.birth_color = from;
   p.end_color = to;
   p.max_particles = 96;
   return p;
@@ -228,7 +228,7 @@ Ball build_ball(Engine& engine) {
   b.animator = &model.add_component<Animator>(bounce_graph());
   b.trail = &trail(*b.ball, "Trail", Color{1.0f, 0.55f, 0.66f, 0.7f}, Color{1.0f, 0.8f, 0.85f, 0.0f}, 0.32f, 40);
   b.fire = &trail(*b.ball, "Fireball", Color{1.0f, 0.7f, 0.2f, 1.0f}, Color{1.0f, 0.15f, 0.05f, 0.0f}, 0.85f, 140);
-  b.fire->play_on_start = false;
+  b.fire->autoplay = false;
   b.fire->speed = 1.6f;
   b.fire->gravity = vec3(0.0f, 9.81f, 0.0f);
   b.fire->gravity_scale = 0.4f;
@@ -430,7 +430,7 @@ void build_game(Engine& engine) {
   Object& confetti = engine.create_object("WinParticle", &cam);
   confetti.set_local_position(vec3(0.0f, -4.5f, 7.0f));
   ParticleSystem& win = confetti.add_component<ParticleSystem>();
-  win.play_on_start = false;
+  win.autoplay = false;
   win.looping = false;
   win.duration = 0.6f;
   win.rate = 120.0f;
@@ -439,9 +439,9 @@ void build_game(Engine& engine) {
   win.speed = 9.0f;
   win.speed_spread = 0.4f;
   win.spread_degrees = 35.0f;
-  win.start_size = 0.3f;
+  win.birth_size = 0.3f;
   win.end_size = 0.2f;
-  win.start_color = kGold;
+  win.birth_color = kGold;
   win.end_color = kAccent.with_alpha(0.0f);
   win.gravity_scale = 0.8f;
   win.max_particles = 200;

@@ -62,7 +62,7 @@ void build_splash(Object& root) {
   Engine& engine = *root.engine();
   root.set_name("Splash");
   ParticleSystem& drops = root.add_component<ParticleSystem>();
-  drops.play_on_start = false;
+  drops.autoplay = false;
   drops.looping = false;
   drops.duration = 0.1f;
   drops.rate = 0.0f;
@@ -72,9 +72,9 @@ void build_splash(Object& root) {
   drops.speed = 2.4f;
   drops.speed_spread = 0.4f;
   drops.spread_degrees = 75.0f;
-  drops.start_size = 0.12f;
+  drops.birth_size = 0.12f;
   drops.end_size = 0.02f;
-  drops.start_color = Color{1.0f, 1.0f, 1.0f, 0.95f};
+  drops.birth_color = Color{1.0f, 1.0f, 1.0f, 0.95f};
   drops.end_color = Color{1.0f, 1.0f, 1.0f, 0.0f};
   drops.gravity_scale = 0.8f;
   drops.max_particles = 24;

@@ -29,7 +29,7 @@ void burst_at(std::string_view name, const vec3& at, const Color& colour, int co
   ParticleSystem* p = o->get_component<ParticleSystem>();
   if (p == nullptr) return;
   o->set_position(at);
-  p->start_color = colour;
+  p->birth_color = colour;
   p->end_color = colour.with_alpha(0.0f);
   p->emit(count);
 }

@@ -153,7 +153,7 @@ void home_button(Object& parent, vec2 anchor, vec2 pos, float side) {
 
 ParticleSystem& burst(Object& o, int max_particles) {
   ParticleSystem& p = o.add_component<ParticleSystem>();
-  p.play_on_start = false;
+  p.autoplay = false;
   p.looping = false;
   p.rate = 0.0f;
   p.max_particles = max_particles;
@@ -287,7 +287,7 @@ World build_world(Engine& engine) {
   hp.speed = 9.0f;
   hp.speed_spread = 0.5f;
   hp.spread_degrees = 180.0f;
-  hp.start_size = 0.8f;
+  hp.birth_size = 0.8f;
   hp.end_size = 0.1f;
   hp.gravity_scale = 1.2f;
   Object& gem = engine.create_object("GemBurst");
@@ -295,7 +295,7 @@ World build_world(Engine& engine) {
   gp.lifetime = 0.7f;
   gp.speed = 5.0f;
   gp.spread_degrees = 60.0f;
-  gp.start_size = 0.7f;
+  gp.birth_size = 0.7f;
   gp.end_size = 0.0f;
   gp.gravity_scale = -0.4f;
 
@@ -307,9 +307,9 @@ World build_world(Engine& engine) {
   mp.speed = 6.0f;
   mp.speed_spread = 0.5f;
   mp.spread_degrees = 35.0f;
-  mp.start_size = 0.45f;
+  mp.birth_size = 0.45f;
   mp.end_size = 0.0f;
-  mp.start_color = Color{1.0f, 1.0f, 1.0f, 0.9f};
+  mp.birth_color = Color{1.0f, 1.0f, 1.0f, 0.9f};
 
   // A ring of sparks round the new wheel's place.
   Object& circle = engine.create_object("CircleEffect");
@@ -320,9 +320,9 @@ World build_world(Engine& engine) {
   cp.speed = 2.5f;
   cp.spread_degrees = 20.0f;
   cp.emit_radius = kWheelRadius;
-  cp.start_size = 0.3f;
+  cp.birth_size = 0.3f;
   cp.end_size = 0.0f;
-  cp.start_color = Color::white();
+  cp.birth_color = Color::white();
   cp.max_particles = 120;
   circle.set_active(false);
   w.circle_effect = &circle;
@@ -339,9 +339,9 @@ World build_world(Engine& engine) {
     p.speed = 17.0f;
     p.speed_spread = 0.4f;
     p.spread_degrees = 28.0f;
-    p.start_size = 1.1f;
+    p.birth_size = 1.1f;
     p.end_size = 0.7f;
-    p.start_color = confetti[i];
+    p.birth_color = confetti[i];
     p.end_color = confetti[i].with_alpha(0.0f);
     p.gravity_scale = 1.0f;
     p.max_particles = 120;
@@ -358,9 +358,9 @@ World build_world(Engine& engine) {
   bp.speed = 0.8f;
   bp.spread_degrees = 180.0f;
   bp.emit_radius = 9.0f;
-  bp.start_size = 0.25f;
+  bp.birth_size = 0.25f;
   bp.end_size = 0.0f;
-  bp.start_color = Color::rgba8(150, 220, 255, 220);
+  bp.birth_color = Color::rgba8(150, 220, 255, 220);
   bp.max_particles = 120;
   boost.set_active(false);
   w.boost_particles = &boost;

@@ -265,12 +265,12 @@ class ParticleTest : public ::testing::Test {
     world.load("S", [&](Engine& e) {
       Object& o = e.create_object("Fx");
       ps = &o.add_component<ParticleSystem>();
-      ps->play_on_start = false;
+      ps->autoplay = false;
       ps->rate = 0.0f;
       ps->lifetime = 0.5f;
       Object& c = e.create_object("Child", &o);
       child = &c.add_component<ParticleSystem>();
-      child->play_on_start = false;
+      child->autoplay = false;
       child->rate = 0.0f;
       child->lifetime = 1.0f;
     });
@@ -290,6 +290,20 @@ TEST_F(ParticleTest, EmitNThenAliveUntilTheyDie) {
   ps->max_particles = 5;
   ps->emit(9);
   EXPECT_EQ(ps->particle_count(), 5u);  // the pool is full
+}
+
+TEST_F(ParticleTest, ConfigureReplacesTheSettingsButNotWhatIsAlive) {
+  ps->emit(4);
+  ps->configure({.autoplay = false, .looping = false, .rate = 0.0f, .burst = 6, .lifetime = 2.0f});
+  EXPECT_EQ(ps->particle_count(), 4u) << "live particles stay";
+  ASSERT_NE(ps->sprite.texture, nullptr) << "settings made without a sprite keep the soft dot";
+  EXPECT_EQ(ps->sprite.texture, ParticleSettings{}.sprite.texture) << "one dot texture, shared";
+  world.advance(0.6);  // the first particles (0.5 s) die
+  ps->play(false);
+  world.step();
+  EXPECT_EQ(ps->particle_count(), 6u) << "the configured burst";
+  world.advance(1.0);
+  EXPECT_EQ(ps->particle_count(), 6u) << "the configured lifetime";
 }
 
 TEST_F(ParticleTest, AliveCountsChildren) {
