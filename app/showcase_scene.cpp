@@ -94,7 +94,6 @@ Object& shape(Engine& e, const char* name, std::shared_ptr<Mesh> mesh, std::shar
 void register_showcase(Registry& registry) {
   registry.add_scene("Showcase", [](Engine& e) {
     Object& cam_obj = e.create_object("Main Camera");
-    cam_obj.set_tag("MainCamera");
     cam_obj.set_position({0.0f, 3.2f, -9.5f});
     cam_obj.look_at({0.0f, 0.6f, 0.0f});
     Camera& cam = cam_obj.add_component<Camera>();
@@ -102,7 +101,7 @@ void register_showcase(Registry& registry) {
     cam.field_of_view = 55.0f;
 
     Object& sun = e.create_object("Sun");
-    sun.set_euler_angles({50.0f, 30.0f, 0.0f});
+    sun.set_angles({50.0f, 30.0f, 0.0f});
     Light& light = sun.add_component<Light>();
     light.color = Color::rgba8(255, 246, 232);
     light.intensity = 0.8f;
@@ -141,7 +140,7 @@ void register_showcase(Registry& registry) {
           {35.0f, 50.0f, 0.0f});
     shape(e, "Wheel", meshes::disc_sector(0.8f, 0.15f, 0.0f, 300.0f, 30), paint("Wheel", Color::rgba8(130, 210, 130)),
           {0.0f, 3.7f, 3.0f}, {0.0f, 0.0f, 0.0f})
-        .set_local_euler_angles({-70.0f, 0.0f, 0.0f});
+        .set_local_angles({-70.0f, 0.0f, 0.0f});
     // A ribbon: a flat profile swept along a rising curve.
     std::vector<vec3> path;
     for (int i = 0; i <= 40; ++i) {

@@ -41,7 +41,7 @@ void build_arena(pb::Engine& e, int agents) {
         pb::vec3(-18.0f + 3.6f * static_cast<float>(i % 10), 0.0f, -18.0f + 3.6f * static_cast<float>(i / 10)));
     pb::NavAgent& a = o.add_component<pb::NavAgent>();
     a.set_speed(4.0f);
-    a.set_stopping_distance(0.5f);
+    a.set_arrive_distance(0.5f);
     Wanderer& w = o.add_component<Wanderer>();
     w.agent = a;
     w.nav = e.system<pb::Navigation>();

@@ -116,7 +116,6 @@ constexpr std::array<Color, 5> kCards{Color{0.87f, 0.91f, 0.99f, 1.0f}, Color{0.
 
 Object& camera_and_canvas(Engine& engine) {
   Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.add_component<Camera>().background = kBackground;
   Object& canvas = engine.create_object("Canvas");
   canvas.add_component<UiRect>();

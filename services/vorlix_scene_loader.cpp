@@ -55,7 +55,7 @@ void VorlixSceneLoader::on_create() {
     return;
   }
   instance = this;
-  object().root().set_keep_alive(true);
+  object().root().set_survives_loads(true);
   scene_changed_token_ = engine().active_scene_changed.subscribe(
       [this](const std::string& prev, const std::string& current) { OnActiveSceneChanged(prev, current); });
   subscribed_ = true;

@@ -102,7 +102,7 @@ class TowerProbe : public Behaviour {
     ++hit_steps;
     for (Collider* c : hits_) {
       // The query's sphere touches the box: its centre lies within the box grown by the radius.
-      const vec3 local = glm::abs(c->object().inverse_transform_point(point));
+      const vec3 local = glm::abs(c->object().world_to_local(point));
       const vec3 reach = kSegmentHalfExtents + vec3(kQueryRadius + 1e-3f);
       if (local.x > reach.x || local.y > reach.y || local.z > reach.z) ++wrong_hits;
     }
@@ -130,7 +130,7 @@ void build_tower(Engine& e) {
       const float a = glm::radians(degrees);
       segment.set_local_position({kRingRadius * std::cos(a), 0.0f, kRingRadius * std::sin(a)});
       // Each box's long side follows the circle's tangent, leaving gaps between neighbours.
-      segment.set_local_euler_angles({0.0f, -degrees, 0.0f});
+      segment.set_local_angles({0.0f, -degrees, 0.0f});
       segment.add_component<BoxCollider>(kSegmentHalfExtents * 2.0f);
     }
   }
@@ -172,7 +172,7 @@ void build_tower(Engine& e) {
     }
     const double expected =
         std::fmod(kTurnDegreesPerSecond * 0.02 * static_cast<double>(engine.physics_steps()), 360.0);
-    const double angle = tower_ref->euler_angles().y;
+    const double angle = tower_ref->angles().y;
     const double error = std::abs(std::remainder(angle - expected, 360.0));
     if (error > 0.05) {
       Log::error("bench.tower: the tower is at {:.3f} degrees, expected {:.3f}.", angle, expected);

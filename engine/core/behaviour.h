@@ -23,7 +23,7 @@ class Behaviour : public Component {
   virtual void on_late_frame() {}
   // A contact began; the other object may be destroyed by this handler.
   virtual void on_collision(const Contact& /*contact*/) {}
-  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_overlap(Collider& /*other*/) {}
   virtual void on_pause(bool /*paused*/) {}
   virtual void on_focus(bool /*focused*/) {}
   virtual void on_gui(Gui& /*gui*/) {}

@@ -409,7 +409,7 @@ void Engine::perform_load(const std::string& name) {
   if (builder == nullptr) return;
   const SceneBuilder build = *builder;  // the builder may register scenes and move the registry's copy
   for (Object* root : roots()) {
-    if (!root->keep_alive_) destroy_now(*root);
+    if (!root->survives_loads_) destroy_now(*root);
   }
   collect_garbage();
   for (auto& s : systems_) s->on_scene_unloaded();
@@ -549,7 +549,7 @@ void Engine::press_back() {
 void Engine::set_paused(bool paused) {
   paused_ = paused;
   for (auto& o : std::vector<Object*>(roots())) {
-    for (Behaviour* b : o->get_components_in_children<Behaviour>()) {
+    for (Behaviour* b : o->components_in_subtree<Behaviour>()) {
       if (b->created_ && !b->destroying_) b->on_pause(paused);
     }
   }
@@ -559,7 +559,7 @@ void Engine::set_paused(bool paused) {
 
 void Engine::set_focus(bool focused) {
   for (auto& o : std::vector<Object*>(roots())) {
-    for (Behaviour* b : o->get_components_in_children<Behaviour>()) {
+    for (Behaviour* b : o->components_in_subtree<Behaviour>()) {
       if (b->created_ && !b->destroying_) b->on_focus(focused);
     }
   }

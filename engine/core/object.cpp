@@ -112,7 +112,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   }
   const vec3 world_position = position();
   const quat world_rotation = rotation();
-  const vec3 world_scale = lossy_scale();
+  const vec3 scale_before = world_scale();
   if (parent_ != nullptr) {
     std::erase(parent_->children_, this);
     tell_ancestors(++last_transform_version_);  // the subtree it leaves has changed too
@@ -120,15 +120,15 @@ void Object::set_parent(Object* parent, bool keep_world) {
   parent_ = parent;
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);
-    keep_alive_ = false;
+    survives_loads_ = false;
   }
   world_stale_ = false;  // re-mark the whole subtree: it now hangs under another parent
   local_changed();
   if (keep_world) {
     set_position(world_position);
     set_rotation(world_rotation);
-    const vec3 parent_scale = parent_ ? parent_->lossy_scale() : vec3(1.0f);
-    set_local_scale(world_scale / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale));
+    const vec3 parent_scale = parent_ ? parent_->world_scale() : vec3(1.0f);
+    set_local_scale(scale_before / glm::max(glm::abs(parent_scale), vec3(1e-6f)) * glm::sign(parent_scale));
   }
   update_effective_active(parent_ == nullptr || parent_->effective_active_);
 }
@@ -159,7 +159,7 @@ Object* Object::find_child(std::string_view path) const {
   return const_cast<Object*>(at == this ? nullptr : at);
 }
 
-std::size_t Object::sibling_index() const {
+std::size_t Object::index_in_parent() const {
   if (parent_ == nullptr) return 0;
   for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
     if (parent_->children_[i] == this) return i;
@@ -185,8 +185,8 @@ bool Object::is_descendant_of(const Object& other) const {
   return false;
 }
 
-vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
-void Object::set_local_euler_angles(const vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
+vec3 Object::local_angles() const { return euler_from_quat(local_rotation_); }
+void Object::set_local_angles(const vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
 mat4 Object::local_matrix() const {
   mat4 m = glm::translate(mat4(1.0f), local_position_);
@@ -237,10 +237,10 @@ void Object::set_position_and_rotation(const vec3& world_position, const quat& w
   set_rotation(world_rotation);
 }
 
-vec3 Object::euler_angles() const { return euler_from_quat(rotation()); }
-void Object::set_euler_angles(const vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+vec3 Object::angles() const { return euler_from_quat(rotation()); }
+void Object::set_angles(const vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
 
-vec3 Object::lossy_scale() const {
+vec3 Object::world_scale() const {
   refresh_world();
   return world_scale_;
 }
@@ -249,10 +249,8 @@ vec3 Object::forward() const { return rotation() * vec3_forward; }
 vec3 Object::right() const { return rotation() * vec3_right; }
 vec3 Object::up() const { return rotation() * vec3_up; }
 
-vec3 Object::transform_point(const vec3& local) const { return vec3(world_matrix() * vec4(local, 1.0f)); }
-vec3 Object::inverse_transform_point(const vec3& world) const {
-  return vec3(glm::inverse(world_matrix()) * vec4(world, 1.0f));
-}
+vec3 Object::local_to_world(const vec3& local) const { return vec3(world_matrix() * vec4(local, 1.0f)); }
+vec3 Object::world_to_local(const vec3& world) const { return vec3(glm::inverse(world_matrix()) * vec4(world, 1.0f)); }
 vec3 Object::transform_direction(const vec3& local) const { return rotation() * local; }
 
 void Object::translate(const vec3& delta, Space space) {
@@ -272,7 +270,7 @@ void Object::rotate(const vec3& euler_degrees, Space space) {
   }
 }
 
-void Object::rotate_around(const vec3& point, const vec3& axis, float degrees) {
+void Object::turn_about(const vec3& point, const vec3& axis, float degrees) {
   const quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   set_position(point + q * (position() - point));
   set_rotation(q * rotation());
@@ -285,12 +283,12 @@ void Object::look_at(const vec3& target, const vec3& world_up) {
   set_rotation(glm::quatLookAtLH(glm::normalize(dir), world_up));
 }
 
-void Object::set_keep_alive(bool keep) {
+void Object::set_survives_loads(bool keep) {
   if (keep && parent_ != nullptr) {
     Log::warning("Only a root object survives scene loads; '{}' is detached from its parent to keep it.", name_);
     set_parent(nullptr);
   }
-  keep_alive_ = keep;
+  survives_loads_ = keep;
 }
 
 Component& Object::attach(std::unique_ptr<Component> component, unsigned hooks) {

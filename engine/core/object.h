@@ -103,7 +103,7 @@ class Object : public Lifetime {
   [[nodiscard]] Object* child(std::size_t index) const;
   // A direct child by name, or a path of names separated by '/'; nullptr when absent.
   [[nodiscard]] Object* find_child(std::string_view path) const;
-  [[nodiscard]] std::size_t sibling_index() const;
+  [[nodiscard]] std::size_t index_in_parent() const;
   [[nodiscard]] Object& root();
   // Names from the root down, separated by '/'.
   [[nodiscard]] std::string path() const;
@@ -135,16 +135,16 @@ class Object : public Lifetime {
   // The newest transform version any object has taken: unchanged means no transform anywhere
   // has been set since.
   [[nodiscard]] static std::uint64_t newest_transform_version() { return last_transform_version_; }
-  [[nodiscard]] vec3 local_euler_angles() const;
-  void set_local_euler_angles(const vec3& degrees);
+  [[nodiscard]] vec3 local_angles() const;
+  void set_local_angles(const vec3& degrees);
 
   [[nodiscard]] vec3 position() const;
   void set_position(const vec3& world);
   [[nodiscard]] quat rotation() const;
   void set_rotation(const quat& world);
-  [[nodiscard]] vec3 euler_angles() const;
-  void set_euler_angles(const vec3& degrees);
-  [[nodiscard]] vec3 lossy_scale() const;
+  [[nodiscard]] vec3 angles() const;
+  void set_angles(const vec3& degrees);
+  [[nodiscard]] vec3 world_scale() const;
   void set_position_and_rotation(const vec3& world_position, const quat& world_rotation);
 
   [[nodiscard]] mat4 local_matrix() const;
@@ -152,13 +152,13 @@ class Object : public Lifetime {
   [[nodiscard]] vec3 forward() const;
   [[nodiscard]] vec3 right() const;
   [[nodiscard]] vec3 up() const;
-  [[nodiscard]] vec3 transform_point(const vec3& local) const;
-  [[nodiscard]] vec3 inverse_transform_point(const vec3& world) const;
+  [[nodiscard]] vec3 local_to_world(const vec3& local) const;
+  [[nodiscard]] vec3 world_to_local(const vec3& world) const;
   [[nodiscard]] vec3 transform_direction(const vec3& local) const;
 
   void translate(const vec3& delta, Space space = Space::Self);
   void rotate(const vec3& euler_degrees, Space space = Space::Self);
-  void rotate_around(const vec3& point, const vec3& axis, float degrees);
+  void turn_about(const vec3& point, const vec3& axis, float degrees);
   void look_at(const vec3& target, const vec3& world_up = vec3_up);
 
   // --- components
@@ -170,17 +170,17 @@ class Object : public Lifetime {
   [[nodiscard]] std::vector<T*> get_components() const;
   // This object first, then its descendants depth first (inactive ones too when asked).
   template <class T>
-  [[nodiscard]] T* get_component_in_children(bool include_inactive = false) const;
+  [[nodiscard]] T* component_in_subtree(bool include_inactive = false) const;
   template <class T>
-  [[nodiscard]] std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  [[nodiscard]] std::vector<T*> components_in_subtree(bool include_inactive = false) const;
   template <class T>
-  [[nodiscard]] T* get_component_in_parent() const;
+  [[nodiscard]] T* component_in_ancestors() const;
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // --- lifetime
   // Survives scene loads; only a root object can be kept alive.
-  void set_keep_alive(bool keep);
-  [[nodiscard]] bool keep_alive() const { return keep_alive_; }
+  void set_survives_loads(bool keep);
+  [[nodiscard]] bool survives_loads() const { return survives_loads_; }
   // Destroy has been asked for, of this object or of one above it (which takes it along); it
   // still exists until the end of the frame. Look-ups no longer find it.
   [[nodiscard]] bool destroy_pending() const {
@@ -212,14 +212,14 @@ class Object : public Lifetime {
   void refresh_world() const;
   void update_effective_active(bool parent_active);
   template <class T>
-  void collect_in_children(std::vector<T*>& out, bool include_inactive) const;
+  void collect_in_subtree(std::vector<T*>& out, bool include_inactive) const;
 
   Engine* engine_ = nullptr;
   std::string name_;
   std::string tag_ = "Untagged";
   bool own_active_ = true;
   bool effective_active_ = true;
-  bool keep_alive_ = false;
+  bool survives_loads_ = false;
   bool destroy_pending_ = false;
   bool destroyed_ = false;
   Object* parent_ = nullptr;

@@ -53,34 +53,34 @@ std::vector<T*> Object::get_components() const {
 }
 
 template <class T>
-void Object::collect_in_children(std::vector<T*>& out, bool include_inactive) const {
+void Object::collect_in_subtree(std::vector<T*>& out, bool include_inactive) const {
   if (!include_inactive && !effective_active_) return;
   for (const auto& c : components_) {
     if (c->destroying_) continue;
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
-  for (const Object* child : children_) child->collect_in_children(out, include_inactive);
+  for (const Object* child : children_) child->collect_in_subtree(out, include_inactive);
 }
 
 template <class T>
-T* Object::get_component_in_children(bool include_inactive) const {
+T* Object::component_in_subtree(bool include_inactive) const {
   if (!include_inactive && !effective_active_) return nullptr;
   if (T* t = get_component<T>()) return t;
   for (const Object* child : children_) {
-    if (T* t = child->get_component_in_children<T>(include_inactive)) return t;
+    if (T* t = child->component_in_subtree<T>(include_inactive)) return t;
   }
   return nullptr;
 }
 
 template <class T>
-std::vector<T*> Object::get_components_in_children(bool include_inactive) const {
+std::vector<T*> Object::components_in_subtree(bool include_inactive) const {
   std::vector<T*> out;
-  collect_in_children(out, include_inactive);
+  collect_in_subtree(out, include_inactive);
   return out;
 }
 
 template <class T>
-T* Object::get_component_in_parent() const {
+T* Object::component_in_ancestors() const {
   for (const Object* o = this; o != nullptr; o = o->parent_) {
     if (T* t = o->get_component<T>()) return t;
   }

@@ -63,12 +63,10 @@ vec3 Camera::screen_to_world(const vec3& screen) const {
   return ray.point((screen.z - start) / along);
 }
 
-Camera* Camera::main() {
-  Engine* engine = Engine::current();
+Camera* Camera::primary(Engine& engine) {
   Camera* first = nullptr;
   Camera* best = nullptr;
-  for (Camera* c : gfx::ComponentList<Camera>::members(engine)) {
-    const bool tagged = c->object().has_tag("MainCamera");
+  for (Camera* c : gfx::ComponentList<Camera>::members(&engine)) {
     // Lists are unordered; pick deterministically by depth, then by the object's name.
     auto better = [](Camera* x, Camera* y) {
       if (!y) return true;
@@ -76,7 +74,7 @@ Camera* Camera::main() {
       if (x->object().name() != y->object().name()) return x->object().name() < y->object().name();
       return x->creation_order() < y->creation_order();
     };
-    if (tagged && better(c, best)) best = c;
+    if (c->preferred && better(c, best)) best = c;
     if (better(c, first)) first = c;
   }
   return best ? best : first;

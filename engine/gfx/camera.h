@@ -36,6 +36,8 @@ class Camera : public Component {
   std::optional<Color> background_bottom;
   bool clear = true;  // false keeps what was drawn before (cameras drawn in depth order)
   int depth = 0;      // cameras draw from low to high depth; equal depths in creation order
+  // Chosen as the scene's primary camera over unmarked ones (see primary()).
+  bool preferred = false;
 
   [[nodiscard]] bool orthographic() const { return projection == Projection::Orthographic; }
   void set_orthographic(bool on) { projection = on ? Projection::Orthographic : Projection::Perspective; }
@@ -53,9 +55,10 @@ class Camera : public Component {
   // From the near plane through the screen point.
   [[nodiscard]] CameraRay screen_to_world_ray(const vec2& screen) const;
 
-  // The enabled camera tagged "MainCamera" (the first such), else the first enabled camera;
-  // nullptr when there is none. Only cameras of the current engine count.
-  [[nodiscard]] static Camera* main();
+  // The camera the scene is seen through: the first enabled `preferred` camera, else the first
+  // enabled one (by depth, then object name, then creation); nullptr when there is none. Only
+  // cameras of `engine` count.
+  [[nodiscard]] static Camera* primary(Engine& engine);
 
   void on_enable() override;
   void on_disable() override;

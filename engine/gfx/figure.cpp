@@ -104,7 +104,7 @@ Object& piece(Object& part, const char* name, std::shared_ptr<Mesh> mesh, const 
               const vec3& euler = vec3(0.0f), const vec3& scale = vec3(1.0f)) {
   Object& o = part.engine()->create_object(name, &part);
   o.set_local_position(at);
-  if (euler != vec3(0.0f)) o.set_local_euler_angles(euler);
+  if (euler != vec3(0.0f)) o.set_local_angles(euler);
   if (scale != vec3(1.0f)) o.set_local_scale(scale);
   o.add_component<MeshRenderer>(std::move(mesh), library().material(colour));
   return o;

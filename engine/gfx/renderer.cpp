@@ -698,10 +698,10 @@ void Renderer::render() {
     report_.cameras.push_back(v.camera);
   }
 
-  // The shadow map follows the main camera (the one tagged so, else the first drawn).
+  // The shadow map follows the primary camera.
   gl.shadow_ready = false;
   if (view_count > 0 && gl.shadow_strength > 0.0f && gl.shadow_fbo) {
-    const Camera* main = Camera::main();
+    const Camera* main = Camera::primary(*Engine::current());
     std::size_t pick = 0;
     for (std::size_t i = 0; i < view_count; ++i) {
       if (views[i].camera == main) pick = i;
@@ -1076,8 +1076,8 @@ void Renderer::sprite_pass(const View& view) {
   for (SpriteRenderer* s : gl.sprites) {
     const vec2 h = s->sprite.world_size() * 0.5f;
     const Object& o = s->object();
-    const vec3 corners[4] = {o.transform_point({-h.x, h.y, 0}), o.transform_point({h.x, h.y, 0}),
-                             o.transform_point({h.x, -h.y, 0}), o.transform_point({-h.x, -h.y, 0})};
+    const vec3 corners[4] = {o.local_to_world({-h.x, h.y, 0}), o.local_to_world({h.x, h.y, 0}),
+                             o.local_to_world({h.x, -h.y, 0}), o.local_to_world({-h.x, -h.y, 0})};
     gl.world_quad(s->sprite.texture.get(), corners, s->sprite.uv, Batch2D::pack(s->color));
   }
   const vec3 cam_right = view.camera->object().right();

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gfx/camera.h"
 
 namespace pb::juice {
 
@@ -116,7 +117,7 @@ void shake(Object& target, float strength, float seconds) {
 }
 
 void shake(float strength, float seconds) {
-  if (Object* cam = pb::engine().find_with_tag("MainCamera")) shake(*cam, strength, seconds);
+  if (Camera* cam = Camera::primary(pb::engine())) shake(cam->object(), strength, seconds);
 }
 
 void hit_stop(float real_seconds) {

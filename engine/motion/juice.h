@@ -20,7 +20,7 @@ inline constexpr float kMaxShake = 0.6f;
 // something keeps following. A new shake while one runs adds to what is left (up to kMaxShake) and
 // lasts at least as long as either. Runs on unscaled time, so it plays through a hit-stop.
 void shake(Object& target, float strength, float seconds);
-// The main camera (the object tagged "MainCamera"); nothing happens in a scene without one.
+// The primary camera (Camera::primary); nothing happens in a scene without one.
 void shake(float strength, float seconds);
 
 // Holds scaled time (physics, tweens, routines) still for `real_seconds` of wall time, then gives

@@ -14,15 +14,15 @@ void SplinePath::set_points(std::vector<vec3> local_points, bool closed) {
 }
 
 float SplinePath::scale() const {
-  const vec3 s = glm::abs(object().lossy_scale());
+  const vec3 s = glm::abs(object().world_scale());
   const float mean = (s.x + s.y + s.z) / 3.0f;
   return mean > 1e-6f ? mean : 1e-6f;
 }
 
-vec3 SplinePath::point_at(float fraction) const { return object().transform_point(spline_.point_at(fraction)); }
+vec3 SplinePath::point_at(float fraction) const { return object().local_to_world(spline_.point_at(fraction)); }
 
 vec3 SplinePath::point_at_distance(float distance) const {
-  return object().transform_point(spline_.point_at_distance(distance / scale()));
+  return object().local_to_world(spline_.point_at_distance(distance / scale()));
 }
 
 vec3 SplinePath::tangent_at(float fraction) const {
@@ -34,9 +34,9 @@ vec3 SplinePath::tangent_at_distance(float distance) const {
 }
 
 SplineHit SplinePath::nearest(const vec3& world_point) const {
-  SplineHit hit = spline_.nearest(object().inverse_transform_point(world_point));
+  SplineHit hit = spline_.nearest(object().world_to_local(world_point));
   hit.distance *= scale();
-  hit.point = object().transform_point(hit.point);
+  hit.point = object().local_to_world(hit.point);
   return hit;
 }
 

@@ -10,7 +10,7 @@ class Navigation;
 
 // While enabled (on an active object) the agent is on the mesh and owns its object's position: each
 // frame, after the delayed calls, the crowd moves it and writes the object's world position (y on the
-// mesh, plus base_offset) and, with update_rotation, turns it towards its heading. Moving the object by
+// mesh, plus height_offset) and, with update_rotation, turns it towards its heading. Moving the object by
 // code while the agent is enabled drags the agent along the surface; a jump of more than a metre
 // places it anew. Disabled, it leaves the crowd and never touches its object (physics or code may move
 // it); enabling it again places it at the mesh point nearest its object, with no destination.
@@ -28,7 +28,7 @@ class NavAgent : public Component {
   void reset_path();
   // A destination is set and not yet reached.
   [[nodiscard]] bool has_path() const { return has_destination_; }
-  // The last destination was reached (within stopping_distance); false again after set_destination.
+  // The last destination was reached (within arrive_distance); false again after set_destination.
   [[nodiscard]] bool reached() const { return reached_; }
   // The path being walked cannot reach the destination (another island of the mesh); the agent walks to
   // its end and stops there with has_path() and reached() both false.
@@ -53,11 +53,11 @@ class NavAgent : public Component {
   void set_angular_speed(float degrees_per_second) { angular_speed_ = degrees_per_second; }
   [[nodiscard]] bool update_rotation() const { return update_rotation_; }
   void set_update_rotation(bool on) { update_rotation_ = on; }
-  [[nodiscard]] float stopping_distance() const { return stopping_distance_; }
-  void set_stopping_distance(float distance);
+  [[nodiscard]] float arrive_distance() const { return arrive_distance_; }
+  void set_arrive_distance(float distance);
   // Height of the object's origin above the mesh.
-  [[nodiscard]] float base_offset() const { return base_offset_; }
-  void set_base_offset(float offset) { base_offset_ = offset; }
+  [[nodiscard]] float height_offset() const { return height_offset_; }
+  void set_height_offset(float offset) { height_offset_ = offset; }
   // Radius and height for steering; 0 takes the navigation settings' agent size.
   [[nodiscard]] float radius() const { return radius_; }
   void set_radius(float radius);
@@ -79,8 +79,8 @@ class NavAgent : public Component {
   float speed_ = 3.5f;
   float acceleration_ = 8.0f;
   float angular_speed_ = 120.0f;
-  float stopping_distance_ = 0.0f;
-  float base_offset_ = 0.0f;
+  float arrive_distance_ = 0.0f;
+  float height_offset_ = 0.0f;
   float radius_ = 0.0f;
   float height_ = 0.0f;
   bool update_rotation_ = true;

@@ -97,7 +97,7 @@ struct Navigation::Impl {
   }
 
   void write_object(NavAgent& a, const float* npos) {
-    const vec3 p = to_vec(npos) + vec3(0.0f, a.base_offset_, 0.0f);
+    const vec3 p = to_vec(npos) + vec3(0.0f, a.height_offset_, 0.0f);
     a.object().set_position(p);
     a.written_position_ = a.object().position();
   }
@@ -223,8 +223,8 @@ struct Navigation::Impl {
       a.stall_ += dt;
     }
     // Steering keeps an agent off the mesh's border, so a goal on the border is only ever nearly met.
-    const bool stuck_close = a.stall_ > kStallTime && left <= a.stopping_distance_ + ag->params.radius;
-    if (left <= std::max(a.stopping_distance_, kArriveDistance) || stuck_close) {
+    const bool stuck_close = a.stall_ > kStallTime && left <= a.arrive_distance_ + ag->params.radius;
+    if (left <= std::max(a.arrive_distance_, kArriveDistance) || stuck_close) {
       // The end of a partial path is as near as the agent gets; it stops there, short of the goal.
       const bool short_of_goal = ag->partial;
       stop(a, *ag);
@@ -429,7 +429,7 @@ bool Navigation::rebuild() {
     const bool had = a->has_destination_;
     const vec3 dest = a->destination_;
     a->has_destination_ = false;
-    if (im.place(*a, a->object().position() - vec3(0.0f, a->base_offset_, 0.0f), settings_) && had) {
+    if (im.place(*a, a->object().position() - vec3(0.0f, a->height_offset_, 0.0f), settings_) && had) {
       a->set_destination(dest);
     }
   }
@@ -494,7 +494,7 @@ void Navigation::frame_pass(float scaled_dt, float /*unscaled_dt*/) {
     NavAgent& a = *im.slots[i].get();
     const vec3 now = a.object().position();
     if (glm::distance(now, a.written_position_) > kMovedEpsilon) {
-      im.follow_object(a, *im.crowd->getEditableAgent(a.slot_), now - vec3(0.0f, a.base_offset_, 0.0f), settings_);
+      im.follow_object(a, *im.crowd->getEditableAgent(a.slot_), now - vec3(0.0f, a.height_offset_, 0.0f), settings_);
     }
   }
 
@@ -521,7 +521,7 @@ void Navigation::on_scene_unloaded() { impl_->clear(); }
 void Navigation::attach(NavAgent& agent) {
   Impl& im = *impl_;
   if (std::find(im.agents.begin(), im.agents.end(), &agent) == im.agents.end()) im.agents.push_back(&agent);
-  if (agent.slot_ < 0) im.place(agent, agent.object().position() - vec3(0.0f, agent.base_offset_, 0.0f), settings_);
+  if (agent.slot_ < 0) im.place(agent, agent.object().position() - vec3(0.0f, agent.height_offset_, 0.0f), settings_);
 }
 
 void Navigation::detach(NavAgent& agent) {
@@ -602,7 +602,7 @@ bool NavAgent::set_destination(const vec3& target) {
   if (has_destination_ && glm::distance(snapped, destination_) < 1e-3f) return true;
   destination_ = snapped;
   const dtCrowdAgent* ag = im->crowd->getAgent(slot_);
-  if (dtVdist(ag->npos, at) <= std::max(stopping_distance_, kArriveDistance)) {
+  if (dtVdist(ag->npos, at) <= std::max(arrive_distance_, kArriveDistance)) {
     im->crowd->resetMoveTarget(slot_);
     has_destination_ = false;
     reached_ = true;
@@ -691,8 +691,8 @@ void NavAgent::set_acceleration(float units_per_second2) {
   push_parameters();
 }
 
-void NavAgent::set_stopping_distance(float distance) {
-  stopping_distance_ = std::isfinite(distance) ? std::max(0.0f, distance) : 0.0f;
+void NavAgent::set_arrive_distance(float distance) {
+  arrive_distance_ = std::isfinite(distance) ? std::max(0.0f, distance) : 0.0f;
 }
 
 void NavAgent::set_radius(float radius) {

@@ -22,7 +22,7 @@ struct Pose {
   bool operator==(const Pose& o) const { return p == o.p && r == o.r && s == o.s; }
 };
 [[nodiscard]] inline Pose world_pose(const Object& object) {
-  return {object.position(), object.rotation(), object.lossy_scale()};
+  return {object.position(), object.rotation(), object.world_scale()};
 }
 // The newest transform version down `object`'s ancestor chain (itself included): unchanged means
 // no local transform or parent on the way has been set since, so neither has its world pose.

@@ -435,7 +435,7 @@ void WorldImpl::rebuild(BodyState& s) {
   btRigidBody* rb = s.rb();
   const bool in_world = b.world != nullptr;
   if (in_world) world->removeRigidBody(rb);
-  const vec3 scale = r.object().lossy_scale();
+  const vec3 scale = r.object().world_scale();
   b.last.s = scale;
   for (Collider* c : s.members) apply_scale(*c, *c->state_, scale);
   btCollisionShape* shape = s.compound.get();
@@ -608,7 +608,7 @@ void WorldImpl::join_group(Collider& c) {
   g->members.push_back(&c);
   const Object* top = nullptr;
   st.chain = chain_below_root(c.object(), top);
-  apply_scale(c, st, c.object().lossy_scale());
+  apply_scale(c, st, c.object().world_scale());
   g->compound->addChildShape(child_transform(root, c), st.shape.get());
   if (b.world == nullptr) {
     apply_flags(b, true);
@@ -674,7 +674,7 @@ void WorldImpl::sync_group(Group& g) {
     }
     if (v == st.chain && !rescaled) continue;
     st.chain = v;
-    apply_scale(c, st, c.object().lossy_scale());
+    apply_scale(c, st, c.object().world_scale());
     g.compound->updateChildTransform(static_cast<int>(i), child_transform(root, c), false);
     placed = true;
   }
@@ -924,7 +924,7 @@ void WorldImpl::deliver() {
       if (!behaviour_can_hear(self.get()) || !event_live(e)) continue;
       if (e.trigger) {
         const Ref<Collider>& other = e.collider[1 - side];
-        for_each_behaviour(self, e, [&](Behaviour& beh) { beh.on_trigger_enter(*other.get()); });
+        for_each_behaviour(self, e, [&](Behaviour& beh) { beh.on_overlap(*other.get()); });
         continue;
       }
       Contact contact;

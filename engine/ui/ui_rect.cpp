@@ -155,7 +155,7 @@ bool groups_interactable(const Object& o) {
 
 bool groups_block_touches(const Object& o) {
   for (const Object* p = &o; p; p = p->parent()) {
-    if (const auto* g = p->get_component<UiGroup>(); g && g->enabled() && !g->blocks_touches) return false;
+    if (const auto* g = p->get_component<UiGroup>(); g && g->enabled() && !g->catches_touches) return false;
   }
   return true;
 }

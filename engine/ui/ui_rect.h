@@ -94,14 +94,14 @@ class Canvas : public UiComponent {
   [[nodiscard]] vec2 screen_size() const;
 };
 
-// Opacity and touch behaviour for a subtree. Alphas of nested groups multiply. With blocks_touches
+// Opacity and touch behaviour for a subtree. Alphas of nested groups multiply. With catches_touches
 // off, nothing in the subtree receives touches (they fall through to what lies below); a group that
 // is not interactable still catches touches but its controls do not react.
 class UiGroup : public UiComponent {
  public:
   UiGroup() : UiComponent(Kind::Group) {}
   float alpha = 1.0f;
-  bool blocks_touches = true;
+  bool catches_touches = true;
   bool interactable = true;
 
   void set_alpha(float a) { alpha = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }

@@ -40,7 +40,7 @@ Object* hit_in(Object& o, const ui::LayoutFrame& parent, const View& v, bool roo
   const ui::Parts parts = ui::parts_of(o);
   // A nested canvas takes touches in its own sort order, not as part of this tree.
   if (parts.canvas && !root) return nullptr;
-  if (parts.group && !parts.group->blocks_touches) return nullptr;
+  if (parts.group && !parts.group->catches_touches) return nullptr;
   const ui::LayoutFrame frame = ui::child_frame(parent, o, parts);
   for (std::size_t i = o.child_count(); i-- > 0;) {
     if (Object* hit = hit_in(*o.child(i), frame, v, false)) return hit;
@@ -282,7 +282,7 @@ void UiSystem::play_click() {
   if (player == nullptr) {
     // One source for every click, kept across scenes; the clip is loaded once.
     player = &engine_.create_object("UiClick");
-    player->set_keep_alive(true);
+    player->set_survives_loads(true);
     player->add_component<AudioSource>().set_clip(AudioClip::load("audio/sfx/click"));
     click_player_ = player;
   }

@@ -250,7 +250,7 @@ void build_arena_world(Engine& engine, const ArenaLayout& layout) {
     Object& o = engine.create_object(ob.pillar ? "Pillar" : "Wall");
     o.set_tag("Wall");
     o.set_position(vec3(ob.at.x, ob.size.y * 0.5f, ob.at.y));
-    o.set_euler_angles(vec3(0.0f, ob.yaw, 0.0f));
+    o.set_angles(vec3(0.0f, ob.yaw, 0.0f));
     o.add_component<BoxCollider>(ob.size);
     o.add_component<NavSurface>(vec3(0.0f), ob.size, false);
     Object& look = engine.create_object("Look", &o);

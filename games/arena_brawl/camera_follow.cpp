@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gfx/camera.h"
 #include "engine/motion/tween.h"
 #include "engine/ui/graphic.h"
 #include "games/arena_brawl/global.h"
@@ -10,8 +11,8 @@
 namespace pb::arena {
 
 CameraFollow* CameraFollow::main() {
-  Object* cam = pb::engine().find_with_tag("MainCamera");
-  return cam ? cam->get_component<CameraFollow>() : nullptr;
+  Camera* cam = Camera::primary(pb::engine());
+  return cam ? cam->object().get_component<CameraFollow>() : nullptr;
 }
 
 void CameraFollow::on_create() {
@@ -64,7 +65,7 @@ namespace {
 
 // The badge's picture and its caption fade together.
 void fade_badge(Object& badge, float to, float seconds) {
-  for (Graphic* g : badge.get_components_in_children<Graphic>(true)) {
+  for (Graphic* g : badge.components_in_subtree<Graphic>(true)) {
     tweens()
         .tween_float(
             *g, [g] { return g->color.a; }, [g](float a) { g->color = g->color.with_alpha(a); }, to, seconds)
@@ -78,7 +79,7 @@ Routine CameraFollow::DoSizeUp() {
   Object* badge = SizeUp.get();
   if (!badge) co_return;
   tweens().kill_tweens_of(*badge);
-  for (Graphic* g : badge->get_components_in_children<Graphic>(true)) tweens().kill_tweens_of(*g);
+  for (Graphic* g : badge->components_in_subtree<Graphic>(true)) tweens().kill_tweens_of(*g);
   tweens().scale(*badge, badge->local_scale() * 1.2f, 0.2f).unscaled();
   fade_badge(*badge, 1.0f, 0.2f);
   co_await real_seconds(2.0f);

@@ -33,7 +33,7 @@ class CameraFollow : public Behaviour {
   Routine DoSizeUp();
 
   [[nodiscard]] bool counting_done() const { return StartLookingForGameEnd; }
-  // The CameraFollow on the object tagged "MainCamera", if any.
+  // The CameraFollow on the primary camera, if any.
   [[nodiscard]] static CameraFollow* main();
 
  private:

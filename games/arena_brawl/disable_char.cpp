@@ -19,7 +19,7 @@ void DisableChar::on_frame() {
   const bool appeared = shown_ == 0 && want;
   shown_ = want ? 1 : 0;
   // The figure is rigid parts: every renderer under the model goes on or off together.
-  for (MeshRenderer* r : object().get_components_in_children<MeshRenderer>(true)) r->set_enabled(want);
+  for (MeshRenderer* r : object().components_in_subtree<MeshRenderer>(true)) r->set_enabled(want);
   if (appeared) juice::squash_stretch(object(), -0.18f, 0.35f);
 }
 

@@ -115,7 +115,7 @@ void EnemyBehaviour::eliminate() {
   object().set_active(false);
 }
 
-void EnemyBehaviour::on_trigger_enter(Collider& other) {
+void EnemyBehaviour::on_overlap(Collider& other) {
   Object& o = other.object();
   if (!o.has_tag("Target") && !o.has_tag("Player")) return;
   followThisObject = o;

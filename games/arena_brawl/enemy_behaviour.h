@@ -27,7 +27,7 @@ class EnemyBehaviour : public Behaviour {
   void on_create() override;
   void on_frame() override;
   void on_collision(const Contact& contact) override;
-  void on_trigger_enter(Collider& other) override;
+  void on_overlap(Collider& other) override;
 
   [[nodiscard]] vec3 RandomWanderPoint();
   void Wander();

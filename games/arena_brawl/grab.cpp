@@ -41,7 +41,7 @@ void lift_over_head(Object& victim) {
   tweens().move_local(victim, vec3(0.015f, 2.2f, 0.0f), 0.8f);
   tweens().rotate_local(victim, vec3(0.0f, 180.0f, 0.0f), 0.5f);
   if (Object* parent = victim.parent()) juice::squash_stretch(*parent, 0.2f, 0.25f);
-  SoundBoard::play(Sfx::Grab, 1.0f + 0.1f * static_cast<float>(victim.sibling_index() % 3));
+  SoundBoard::play(Sfx::Grab, 1.0f + 0.1f * static_cast<float>(victim.index_in_parent() % 3));
 }
 
 Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
@@ -52,7 +52,7 @@ Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
       rb->add_force(vec3(0.0f, 350.0f, 0.0f));
     }
     v->set_parent(nullptr, true);
-    if (auto* puff = holder.get_component_in_children<ParticleSystem>()) puff->emit(14);
+    if (auto* puff = holder.component_in_subtree<ParticleSystem>()) puff->emit(14);
     SoundBoard::play(Sfx::Throw);
     if (holder.has_tag("Player") || v->has_tag("Player")) juice::shake(0.18f, 0.25f);
   }

@@ -70,7 +70,7 @@ Look& look() {
 
 void light(Engine& engine) {
   Object& sun = engine.create_object("Light");
-  sun.set_euler_angles(vec3(55.0f, -35.0f, 0.0f));
+  sun.set_angles(vec3(55.0f, -35.0f, 0.0f));
   Light& l = sun.add_component<Light>();
   l.intensity = 1.0f;
   l.ambient = Color{0.56f, 0.58f, 0.66f, 1.0f};
@@ -78,7 +78,6 @@ void light(Engine& engine) {
 
 Camera& main_camera(Engine& engine, const vec3& at, const vec3& look_at, float fov = 60.0f) {
   Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.set_position(at);
   cam.look_at(look_at);
   Camera& c = cam.add_component<Camera>();
@@ -113,7 +112,7 @@ std::function<void()> call(T& behaviour, void (T::*op)()) {
 void build_preview(Engine& engine, Object& stand, int index) {
   Object& parent = engine.create_object(std::to_string(index + 1), &stand);
   parent.set_local_position(vec3(0.0f, 0.25f, 0.0f));
-  parent.set_local_euler_angles(vec3(0.0f, 180.0f, 0.0f));  // facing the camera as the menu opens
+  parent.set_local_angles(vec3(0.0f, 180.0f, 0.0f));  // facing the camera as the menu opens
   Object& model = engine.create_object("Model", &parent);
   build_character_model(model, index, brawl_graph());
   model.add_component<DisableChar>();
@@ -284,7 +283,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   // The camera, then the opponents: the camera's creation places the player (whose creation finds
   // the joystick), and the opponents come after it so the player's body joins the world first.
   Camera& cam = main_camera(engine, vec3(kCameraX, kCameraY, kCameraZ) + kPlayerSpawn, kPlayerSpawn);
-  cam.object().set_euler_angles(vec3(kCameraPitch, 0.0f, 0.0f));
+  cam.object().set_angles(vec3(kCameraPitch, 0.0f, 0.0f));
   CameraFollow& follow = cam.object().add_component<CameraFollow>();
   follow.Yoffset = kCameraY;
   follow.Zoffset = kCameraZ;
@@ -309,7 +308,7 @@ namespace {
 ParticleSystem& confetti(Engine& engine, const vec3& at, const Color& colour) {
   Object& o = engine.create_object("Confetti");
   o.set_position(at);
-  o.set_euler_angles(vec3(180.0f, 0.0f, 0.0f));
+  o.set_angles(vec3(180.0f, 0.0f, 0.0f));
   ParticleSystem& p = o.add_component<ParticleSystem>();
   p.rate = 28.0f;
   p.lifetime = 3.0f;

@@ -73,10 +73,10 @@ void build_opponent(Object& root, int index) {
   agent.set_speed(kAgentSpeed);
   agent.set_acceleration(kAgentAcceleration);
   agent.set_angular_speed(kAgentTurnRate);
-  agent.set_base_offset(kBodyHalfHeight);
+  agent.set_height_offset(kBodyHalfHeight);
   agent.set_radius(kAgentRadius);
   agent.set_height(kBodySize.y);
-  agent.set_stopping_distance(0.5f);
+  agent.set_arrive_distance(0.5f);
   root.add_component<SphereCollider>(kAwarenessRadius).set_is_trigger(true);
   root.add_component<EnemyBehaviour>().wanderSpeed = kAgentSpeed;
 }
@@ -84,7 +84,7 @@ void build_opponent(Object& root, int index) {
 void build_player(Object& root, int index) {
   root.set_name("Player");
   root.set_position(kPlayerSpawn);
-  root.set_euler_angles(vec3(0.0f, 180.0f, 0.0f));
+  root.set_angles(vec3(0.0f, 180.0f, 0.0f));
   build_body(root, index, "Player");
   root.get_component<Rigidbody>()->set_sleeping_allowed(false);
   root.find_child("NameHandler")->set_tag("OurPlayerNameHandler");
@@ -94,7 +94,7 @@ void build_player(Object& root, int index) {
 // A podium model: the figure alone, cheering; 001-006 stand where the first place is.
 void build_podium_model(Object& root, int index) {
   root.set_position(vec3(0.5f, -3.28f, -2.3f));
-  root.set_euler_angles(vec3(0.0f, 165.0f, 0.0f));
+  root.set_angles(vec3(0.0f, 165.0f, 0.0f));
   root.set_local_scale(vec3(1.7f));
   const FigureState cheer[] = {{0, FigureClip::Cheer}};
   build_character_model(root, index, figure_graph("Pose", cheer));

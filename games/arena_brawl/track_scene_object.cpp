@@ -31,7 +31,7 @@ void TrackSceneObject::on_late_frame() {
   Object* tracked = TrackObject.get();
   if (!tracked) return;
   if (!camera_) {
-    if (Object* cam = engine().find_with_tag("MainCamera")) camera_ = cam->get_component<Camera>();
+    camera_ = Camera::primary(engine());
   }
   UiRect* rect = object().get_component<UiRect>();
   if (Camera* cam = camera_.get(); cam && rect) {

@@ -65,7 +65,7 @@ void DeadEndWatch::on_frame() {
   const Face& f = *faces[static_cast<std::size_t>(face)];
   const Object* face_object = f.object.get();
   if (face_object == nullptr) return;
-  const vec3 local = face_object->inverse_transform_point(roller->position());
+  const vec3 local = face_object->world_to_local(roller->position());
   const int column = static_cast<int>(std::lround(local.x + 0.5f * static_cast<float>(f.grid.columns - 1)));
   const int row = static_cast<int>(std::lround(0.5f * static_cast<float>(f.grid.rows - 1) - local.z));
   if (column < 0 || row < 0 || column >= f.grid.columns || row >= f.grid.rows) return;

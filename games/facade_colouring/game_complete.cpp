@@ -6,7 +6,7 @@
 
 namespace pb::facade {
 
-void GameComplete::on_trigger_enter(Collider& other) {
+void GameComplete::on_overlap(Collider& other) {
   if (other.object().has_tag("Player") && !object().destroy_pending()) pb::destroy(object());
 }
 

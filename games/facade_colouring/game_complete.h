@@ -7,7 +7,7 @@ namespace pb::facade {
 
 class GameComplete : public Behaviour {
  public:
-  void on_trigger_enter(Collider& other) override;
+  void on_overlap(Collider& other) override;
 };
 
 }  // namespace pb::facade

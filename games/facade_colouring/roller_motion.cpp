@@ -100,7 +100,7 @@ void RollerMotion::touch_markers() {
   for (Collider* c : touched_) {
     if (c->object().destroy_pending()) continue;
     if (GameComplete* marker = c->object().get_component<GameComplete>())
-      marker->on_trigger_enter(const_cast<SphereCollider&>(*body));
+      marker->on_overlap(const_cast<SphereCollider&>(*body));
   }
 }
 

@@ -233,7 +233,7 @@ Object& level_camera(Engine& engine) {
   Object& cam = engine.create_object("Main Camera");
   cam.set_tag("MainCamera");
   cam.set_position(vec3(0.0f, 22.0f, -4.5f));
-  cam.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  cam.set_angles(vec3(90.0f, 0.0f, 0.0f));
   // A soft sky behind the house, deeper at the top, so the facade stands out from a card of colour.
   Camera& c = cam.add_component<Camera>();
   c.background = Color::rgba8(176, 210, 236);
@@ -310,7 +310,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   fit.width = side;
   fit.height = length;
   Object& sun = engine.create_object("Light");
-  sun.set_euler_angles(vec3(62.0f, -28.0f, 0.0f));
+  sun.set_angles(vec3(62.0f, -28.0f, 0.0f));
   sun.add_component<Light>().ambient = Color{0.55f, 0.56f, 0.62f, 1.0f};
 
   // --- the controller first, so its frame step (roller speed) runs before the roller's
@@ -384,7 +384,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& confetti = engine.create_object("Confetti");
   // Seen from above: the bursts rise up the screen (+z) from its lower edge and fall back.
   confetti.set_position(vec3(0.0f, 6.0f, -7.0f));
-  confetti.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  confetti.set_angles(vec3(90.0f, 0.0f, 0.0f));
   confetti_burst(engine, confetti, Color::rgba8(255, 120, 120), -3.0f);
   confetti_burst(engine, confetti, Color::rgba8(255, 210, 90), -1.0f);
   confetti_burst(engine, confetti, Color::rgba8(110, 200, 255), 1.0f);
@@ -407,7 +407,7 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   Object& restart_hud = ui_button(hud, "RestartButton", {0.03f, 0.925f}, {0.24f, 0.985f}, kButtonSoft, "RESTART", "",
                                   "RestartLevel", call(&GameManager::RestartLevel))
                             .object();
-  restart_hud.get_component_in_children<Text>()->font_size = 36;
+  restart_hud.component_in_subtree<Text>()->font_size = 36;
   ui_button(hud, "SettingsButton", {0.86f, 0.925f}, {0.97f, 0.985f}, kButtonSoft, "", "icon/settings",
             "SettingsPressed", call(&GameManager::SettingsPressed));
   Object& hint = span(hud, "NoWayLeft", {0.15f, 0.82f}, {0.85f, 0.875f});

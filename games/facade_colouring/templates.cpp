@@ -53,10 +53,10 @@ void build_roller(Object& root) {
   root.set_name("Roller");
   root.set_tag("Player");
   Object& drum = engine.create_object("Drum", &root);
-  drum.set_local_euler_angles(vec3(0.0f, 0.0f, 90.0f));
+  drum.set_local_angles(vec3(0.0f, 0.0f, 90.0f));
   drum.add_component<MeshRenderer>(s.drum, s.roller);
   Object& cap = engine.create_object("Axle", &root);
-  cap.set_local_euler_angles(vec3(0.0f, 0.0f, 90.0f));
+  cap.set_local_angles(vec3(0.0f, 0.0f, 90.0f));
   cap.add_component<MeshRenderer>(s.cap, s.handle);
   Object& stick = engine.create_object("Handle", &root);
   stick.set_local_position(vec3(0.0f, 0.2f, -0.5f));

@@ -32,7 +32,7 @@ void CharacterBehaviour::on_frame() {
   if (in.touch_count() > 0) body.rotate(vec3(0.0f, in.touches()[0].delta.x * 0.1f, 0.0f), Space::World);
 }
 
-void CharacterBehaviour::on_trigger_enter(Collider& other) {
+void CharacterBehaviour::on_overlap(Collider& other) {
   if (other.object().has_tag("Slide")) rejoin();
   if (other.object().has_tag("GameOver")) engine().load_scene("SampleScene");
 }
@@ -40,13 +40,13 @@ void CharacterBehaviour::on_trigger_enter(Collider& other) {
 void CharacterBehaviour::rejoin() {
   Log::info("BugHere");
   Object& body = object();
-  if (Camera* cam = Camera::main(); cam != nullptr && body.child_count() > 1) {
+  if (Camera* cam = Camera::primary(engine()); cam != nullptr && body.child_count() > 1) {
     Object& c = cam->object();
     const Object& anchor = *body.child(1);
     c.set_parent(&body, true);
     tweens().kill_tweens_of(c);
     tweens().move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
-    tweens().rotate_local(c, anchor.local_euler_angles(), 0.5f);
+    tweens().rotate_local(c, anchor.local_angles(), 0.5f);
   }
   if (auto* box = body.get_component<BoxCollider>()) box->set_enabled(false);
   if (Rigidbody* r = rb.get()) r->set_kinematic(true);

@@ -17,7 +17,7 @@ class CharacterBehaviour : public Behaviour {
 
   void on_create() override;
   void on_frame() override;
-  void on_trigger_enter(Collider& other) override;
+  void on_overlap(Collider& other) override;
 
  private:
   void rejoin();

@@ -6,7 +6,7 @@
 namespace pb::slide {
 
 void FinishCamera::on_enable() {
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::primary(engine());
   if (cam == nullptr) return;
   Object& c = cam->object();
   // The player's body falls into the pool and freezes there; the view stays above the water.

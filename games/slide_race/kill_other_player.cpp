@@ -11,7 +11,7 @@
 
 namespace pb::slide {
 
-void KillOtherPlayer::on_trigger_enter(Collider& other) {
+void KillOtherPlayer::on_overlap(Collider& other) {
   Object& racer = other.object();
   if (!racer.has_tag("Ai")) return;
   BoxCollider* box = racer.get_component<BoxCollider>();

@@ -9,7 +9,7 @@ namespace pb::slide {
 // and counted once.
 class KillOtherPlayer : public Behaviour {
  public:
-  void on_trigger_enter(Collider& other) override;
+  void on_overlap(Collider& other) override;
 };
 
 }  // namespace pb::slide

@@ -16,7 +16,7 @@ void NameTag::on_late_frame() {
   }
   UiRect* rect = label.get_component<UiRect>();
   Graphic* text = label.get_component<Graphic>();
-  const Camera* cam = Camera::main();
+  const Camera* cam = Camera::primary(engine());
   const Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
   if (rect == nullptr || text == nullptr || cam == nullptr || canvas == nullptr) return;
   const vec3 screen = cam->world_to_screen(t->position() + offset);

@@ -46,7 +46,7 @@ Routine PlayerController::increaseSpeed() {
 }
 
 void PlayerController::set_ring(const vec3& euler) {
-  if (Object* ring = Buoy.get()) ring->set_local_euler_angles(euler);
+  if (Object* ring = Buoy.get()) ring->set_local_angles(euler);
 }
 
 void PlayerController::on_frame() {
@@ -64,9 +64,9 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
   Object& pivot = object();
   if (!touched) return;
   pivot.rotate(vec3(0.0f, 0.0f, dx * RotatingSpeedMobile * std::numbers::pi_v<float> / 180.0f));
-  vec3 e = pivot.euler_angles();
+  vec3 e = pivot.angles();
   e.z = ClampAngle(e.z, -60.0f, 60.0f);
-  pivot.set_euler_angles(e);
+  pivot.set_angles(e);
   if (cur > 300.0f || cur < 50.0f) {
     if (Object* shown = RotatedPoint.get()) shown->set_local_rotation(pivot.local_rotation());
   }
@@ -87,7 +87,7 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
     shoot_out();
     Log::info("left");
   }
-  cur = pivot.local_euler_angles().z;
+  cur = pivot.local_angles().z;
 
   const float dt = time().delta();
   if (cur < 30.0f || cur > 330.0f) {
@@ -113,8 +113,8 @@ void PlayerController::off_slide_frame() {
   Object* shown = RotatedPoint.get();
   if (shown != nullptr && BasicRotation.z < 359.0f) {
     const vec3 target(0.0f, 0.0f, left ? 360.0f : 0.0f);
-    BasicRotation = lerp3(shown->local_euler_angles(), target, dt * driftingSmoothnessOnTheMiddle);
-    shown->set_local_euler_angles(BasicRotation);
+    BasicRotation = lerp3(shown->local_angles(), target, dt * driftingSmoothnessOnTheMiddle);
+    shown->set_local_angles(BasicRotation);
   }
 }
 
@@ -129,13 +129,13 @@ Routine PlayerController::ShootThePlayerOutsideTheSlideFromLeft() {
     co_return;
   }
   const vec3 force = ring->forward() * 600.0f;
-  if (Camera* cam = Camera::main(); cam != nullptr && ring->child_count() > 0) {
+  if (Camera* cam = Camera::primary(engine()); cam != nullptr && ring->child_count() > 0) {
     Object& c = cam->object();
     const Object& anchor = *ring->child(0);
     c.set_parent(ring, true);
     tweens().kill_tweens_of(c);
     tweens().move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
-    tweens().rotate_local(c, anchor.local_euler_angles(), 0.5f);
+    tweens().rotate_local(c, anchor.local_angles(), 0.5f);
   }
   if (SplineFollower* f = body->get_component<SplineFollower>()) {
     f->set_enabled(false);

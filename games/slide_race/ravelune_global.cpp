@@ -21,7 +21,7 @@ void RaveluneGlobal::on_create() {
 }
 
 RaveluneGlobal* RaveluneGlobal::on_main_camera() {
-  Camera* cam = Camera::main();
+  Camera* cam = Camera::primary(pb::engine());
   RaveluneGlobal* global = cam != nullptr ? cam->object().get_component<RaveluneGlobal>() : nullptr;
   if (global == nullptr) Log::error("RaveluneGlobal: the main camera carries none; the race state is out of reach.");
   return global;
@@ -84,7 +84,7 @@ void RaveluneGlobal::StartTheGame() {
   tweens().kill_tweens_of(cam);
   if (Object* pose = newCamPos.get()) {
     tweens().move_local(cam, pose->local_position(), 1.0f).ease(Ease::QuadInOut);
-    tweens().rotate_local(cam, pose->local_euler_angles(), 0.5f);
+    tweens().rotate_local(cam, pose->local_angles(), 0.5f);
   }
   RaceEffects::play(RaceSound::Whoosh);
 }

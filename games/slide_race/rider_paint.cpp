@@ -32,7 +32,7 @@ void RiderPaint::on_create() {
     }
   }
   MaterialOverrides block;
-  for (MeshRenderer* part : model.child(0)->get_components_in_children<MeshRenderer>(true)) {
+  for (MeshRenderer* part : model.child(0)->components_in_subtree<MeshRenderer>(true)) {
     const Role role = role_of(part->object().name());
     if (role == RoleCount || !has[role]) continue;
     block.set_color("_Color", colour[role]);

@@ -305,10 +305,10 @@ Object& build_ring(Engine& e, Object& parent, const std::shared_ptr<Material>& m
   ring.add_component<MeshRenderer>(look().ring, material);
   Object& anchor = e.create_object("ShootCamAnchor", &ring);
   anchor.set_local_position(vec3(0.0f, 3.6f, -9.0f));
-  anchor.set_local_euler_angles(vec3(16.0f, 0.0f, 0.0f));
+  anchor.set_local_angles(vec3(16.0f, 0.0f, 0.0f));
   Object& spray = e.create_object("Spray", &ring);
   spray.set_local_position(vec3(0.0f, 0.1f, -0.8f));
-  spray.set_local_euler_angles(vec3(-60.0f, 0.0f, 0.0f));
+  spray.set_local_angles(vec3(-60.0f, 0.0f, 0.0f));
   particles(spray, Color{0.9f, 0.97f, 1.0f, 0.85f}, 26.0f, 2.4f, 0.28f, 40);
   e.create_object("Rider", &ring);
   return ring;
@@ -351,7 +351,7 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
 
   Object& anchor = e.create_object("CameraAnchor", &body);
   anchor.set_local_position(vec3(0.0f, 1.4f, -8.0f));
-  anchor.set_local_euler_angles(vec3(13.0f, 0.0f, 0.0f));
+  anchor.set_local_angles(vec3(13.0f, 0.0f, 0.0f));
 
   Object& pivot = e.create_object("Pivot", &body);
   PlayerController& pc = pivot.add_component<PlayerController>();
@@ -377,7 +377,7 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
   race_pose.set_local_rotation(anchor.local_rotation());
   Object& menu_pose = e.create_object("MenuCamPos", &body);
   menu_pose.set_local_position(vec3(1.9f, -1.5f, 5.6f));
-  menu_pose.set_local_euler_angles(vec3(12.0f, 199.0f, 0.0f));
+  menu_pose.set_local_angles(vec3(12.0f, 199.0f, 0.0f));
   return {&body, &ring, &race_pose, &menu_pose};
 }
 
@@ -414,7 +414,7 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     const float beta = std::asin(lane.lateral / kSlideRadius);
     const float r = kSlideRadius - 0.3f;
     ring.set_local_position(vec3(std::sin(beta) * r, -std::cos(beta) * r, 0.0f));
-    ring.set_local_euler_angles(vec3(0.0f, 0.0f, beta * 180.0f / std::numbers::pi_v<float>));
+    ring.set_local_angles(vec3(0.0f, 0.0f, beta * 180.0f / std::numbers::pi_v<float>));
 
     Object& label = e.create_object("PlayerAi", &canvas);
     label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f},
@@ -548,7 +548,6 @@ void build_race(Engine& e) {
 
   // The race state first: its creation resets the race-wide flags before anything reads them.
   Object& cam = e.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   Camera& camera = cam.add_component<Camera>();
   camera.background = Color::rgba8(130, 206, 255);
   camera.far_clip = 1400.0f;
@@ -563,7 +562,7 @@ void build_race(Engine& e) {
                       Color::rgba8(40, 220, 220)};
 
   Object& sun = e.create_object("Light");
-  sun.set_euler_angles(vec3(55.0f, -35.0f, 0.0f));
+  sun.set_angles(vec3(55.0f, -35.0f, 0.0f));
   Light& light = sun.add_component<Light>();
   light.ambient = Color{0.58f, 0.6f, 0.66f, 1.0f};
 
@@ -627,7 +626,6 @@ void build_race(Engine& e) {
 
 void build_race_over(Engine& e) {
   Object& cam = e.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.add_component<Camera>().background = Color::rgba8(120, 200, 250);
   cam.add_component<AudioEar>();
   Object& canvas = e.create_object("Canvas");

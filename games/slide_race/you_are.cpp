@@ -10,7 +10,7 @@ namespace pb::slide {
 void YouAre::SetText() {
   // Each arrival counts once, so the finish counter at the player's finish is the place itself:
   // 1 for the first to arrive, one more for every racer that arrived before.
-  if (Text* t = object().get_component_in_children<Text>(true)) {
+  if (Text* t = object().component_in_subtree<Text>(true)) {
     t->set_text("You Are Number :" + std::to_string(RaveluneGlobal::OurPlayerFinishLvl));
   }
 }

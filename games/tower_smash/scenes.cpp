@@ -255,7 +255,7 @@ Ball build_ball(Engine& engine) {
 
 void build_advertising(Engine& engine) {
   Object& root = engine.create_object("Advertising");
-  root.set_keep_alive(true);
+  root.set_survives_loads(true);
   root.add_component<UiRect>();
   root.add_component<Canvas>().sort_order = 50;
   auto settings = std::make_shared<device::VorlixAdsData>();
@@ -314,7 +314,6 @@ const std::shared_ptr<device::VorlixAdsData>& game_ads_settings() {
 
 void build_init(Engine& engine) {
   Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.add_component<Camera>().background = Color::rgba8(34, 36, 84);
 
   Object& init = engine.create_object("Initialiser");
@@ -364,9 +363,8 @@ void build_game(Engine& engine) {
 
   // --- camera, light, background
   Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.set_position(vec3(0.0f, 12.0f, -10.8f));
-  cam.set_euler_angles(vec3(27.0f, 0.0f, 0.0f));
+  cam.set_angles(vec3(27.0f, 0.0f, 0.0f));
   Camera& camera = cam.add_component<Camera>();
   camera.field_of_view = 58.0f;
   cam.add_component<AudioEar>();
@@ -382,7 +380,7 @@ void build_game(Engine& engine) {
   gradient.backgroundImage = &backdrop_renderer;
 
   Object& sun = engine.create_object("Light");
-  sun.set_euler_angles(vec3(50.0f, 30.0f, 0.0f));
+  sun.set_angles(vec3(50.0f, 30.0f, 0.0f));
   Light& light = sun.add_component<Light>();
   light.ambient = Color{0.62f, 0.62f, 0.7f, 1.0f};
 

@@ -47,7 +47,7 @@ void build_ring(Object& root, int segments) {
     Object& part = engine.create_object("Segment", &root);
     // Angles grow from +X towards +Z; a turn about +Y by -a brings the segment's middle to angle a,
     // so segment k covers k * sweep to (k + 1) * sweep.
-    part.set_local_euler_angles(vec3(0.0f, -sweep * (static_cast<float>(k) + 0.5f), 0.0f));
+    part.set_local_angles(vec3(0.0f, -sweep * (static_cast<float>(k) + 0.5f), 0.0f));
     part.set_local_position(part.local_rotation() * vec3(kSegmentCentre, 0.0f, 0.0f));
     part.add_component<MeshRenderer>(m.look, tower_look().safe);
     // A thin box across the ring, exactly as wide as the segment where the ball passes, so the

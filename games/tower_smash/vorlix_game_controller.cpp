@@ -74,7 +74,7 @@ void VorlixGameController::on_start() {
   if (VorlixUIController* ui = uiController.get()) {
     ui->Init(currentLevelIndex + 1, static_cast<int>(level->levelPlatformsData.size()), score);
   }
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::primary(engine());
   if (projectData->isOrthographicCamera && camera != nullptr) camera->set_orthographic(true);
   if (const VorlixLevelColorPreset* preset = level->levelColorPreset) {
     if (VorlixGradientBackground* bg = gradientBackground.get()) {

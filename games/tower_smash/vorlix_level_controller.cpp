@@ -46,7 +46,7 @@ void VorlixLevelController::SpawnAndInitializePlatform(int index) {
   const auto i = static_cast<float>(index);
   ring->set_parent(platformsContainer.get());
   ring->set_position(vec3(0.0f, i * PLATFORM_POSITION_VALUE, 0.0f));
-  ring->set_local_euler_angles(vec3(0.0f, i * PLATFORM_ROTATE_VALUE, 0.0f));
+  ring->set_local_angles(vec3(0.0f, i * PLATFORM_ROTATE_VALUE, 0.0f));
   ring->set_active(true);
   std::array<char, 12> name{};
   std::snprintf(name.data(), name.size(), "%d", index);

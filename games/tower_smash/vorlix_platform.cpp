@@ -104,7 +104,7 @@ void VorlixPlatform::DestructObject() {
     const auto b = static_cast<float>(Random::range(-40, 40));
     const auto c = static_cast<float>(Random::range(-40, 40));
     const vec3 spin(a, b, c);
-    tweens().rotate_local(*part, part->euler_angles() + spin, 0.4f).physics_pass();
+    tweens().rotate_local(*part, part->angles() + spin, 0.4f).physics_pass();
     // Shrinking as they fly keeps the burst from covering the tower below.
     tweens().scale(*part, 0.2f, 0.5f).physics_pass();
   }

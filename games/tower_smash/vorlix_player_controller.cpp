@@ -28,7 +28,7 @@ void VorlixPlayerController::on_create() {
   destructRigidbodies.clear();
   desctructPlayerPositions.clear();
   if (Object* model = playerDestructedModel.get()) {
-    for (Rigidbody* body : model->get_components_in_children<Rigidbody>(true)) {
+    for (Rigidbody* body : model->components_in_subtree<Rigidbody>(true)) {
       if (&body->object() == model) continue;
       destructRigidbodies.emplace_back(body);
       desctructPlayerPositions.push_back(body->object().local_position());

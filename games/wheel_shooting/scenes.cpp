@@ -134,7 +134,7 @@ Object& dialog(Object& canvas, const std::string& name, vec2 card_size, Object*&
 // A banner that lets touches through (intro, level complete, notices).
 Object& banner(Object& canvas, const std::string& name, vec2 anchor, vec2 size, const Color& colour, Object*& card) {
   Object& root = fill(canvas, name);
-  root.add_component<UiGroup>().blocks_touches = false;
+  root.add_component<UiGroup>().catches_touches = false;
   card = &at(root, "Card", anchor, {0.0f, 0.0f}, size);
   plate(*card, size, colour, 56.0f, false);
   return root;
@@ -221,7 +221,6 @@ struct World {
 World build_world(Engine& engine) {
   World w;
   Object& cam = engine.create_object("Main Camera");
-  cam.set_tag("MainCamera");
   cam.set_position(vec3(0.0f, 30.0f, -15.0f));
   cam.look_at(vec3(0.0f, -4.0f, 12.0f));
   Camera& camera = cam.add_component<Camera>();
@@ -241,7 +240,7 @@ World build_world(Engine& engine) {
   backdrop.add_component<MeshRenderer>(meshes::quad(vec2(900.0f, 520.0f)), *sky);
 
   Object& sun = engine.create_object("Light");
-  sun.set_euler_angles(vec3(58.0f, 24.0f, 0.0f));
+  sun.set_angles(vec3(58.0f, 24.0f, 0.0f));
   sun.add_component<Light>().ambient = Color{0.62f, 0.64f, 0.72f, 1.0f};
 
   static auto* cannon = new std::shared_ptr<Material>(std::make_shared<Material>("wheel/cannon", kInk));
@@ -261,12 +260,12 @@ World build_world(Engine& engine) {
   rim.add_component<MeshRenderer>(meshes::torus(1.45f, 0.16f, 40, 10), *trim);
   Object& barrel = engine.create_object("Barrel", &base);
   barrel.set_local_position(vec3(0.0f, 0.9f, -0.7f));
-  barrel.set_local_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  barrel.set_local_angles(vec3(90.0f, 0.0f, 0.0f));
   barrel.add_component<MeshRenderer>(meshes::cylinder(0.75f, 2.0f, 32), *cannon);
 
   Object& glow = engine.create_object("CannonGlow");
   glow.set_position(vec3(0.0f, -0.58f, -9.0f));
-  glow.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  glow.set_angles(vec3(90.0f, 0.0f, 0.0f));
   glow.set_local_scale(vec3(3.6f));
   w.glow = &glow.add_component<SpriteRenderer>(sprites::soft_dot(64), Color::white());
 
@@ -301,7 +300,7 @@ World build_world(Engine& engine) {
 
   Object& muzzle = engine.create_object("MuzzleBurst");
   muzzle.set_position(vec3(0.0f, 0.0f, -7.6f));
-  muzzle.set_euler_angles(vec3(90.0f, 0.0f, 0.0f));
+  muzzle.set_angles(vec3(90.0f, 0.0f, 0.0f));
   ParticleSystem& mp = burst(muzzle, 60);
   mp.lifetime = 0.3f;
   mp.speed = 6.0f;

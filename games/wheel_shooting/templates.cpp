@@ -61,7 +61,7 @@ Look& look() {
 void add_segment(Engine& engine, Object& wheel, int index) {
   Look& l = look();
   Object& s = engine.create_object("Segment" + std::to_string(index), &wheel);
-  s.set_local_euler_angles(vec3(0.0f, kSegmentDegrees * static_cast<float>(index), 0.0f));
+  s.set_local_angles(vec3(0.0f, kSegmentDegrees * static_cast<float>(index), 0.0f));
   MeshRenderer& r = s.add_component<MeshRenderer>(l.segment_mesh, l.segment);
   r.set_enabled(false);
   const float depth = kWheelRadius - kSegmentInner;
@@ -87,7 +87,7 @@ void add_disc(Engine& engine, Object& wheel) {
   for (int i = 0; i < kSegments; ++i) {
     Object& groove = engine.create_object("Groove", &disc);
     const float degrees = kSegmentDegrees * (static_cast<float>(i) + 0.5f);
-    groove.set_local_euler_angles(vec3(0.0f, degrees, 0.0f));
+    groove.set_local_angles(vec3(0.0f, degrees, 0.0f));
     groove.set_local_position(glm::angleAxis(glm::radians(degrees), vec3(0.0f, 1.0f, 0.0f)) *
                               vec3(0.0f, kDiscHeight * 0.5f + 0.01f, (kSegmentInner + kWheelRadius) * 0.5f));
     groove.add_component<MeshRenderer>(l.groove_mesh, l.groove);

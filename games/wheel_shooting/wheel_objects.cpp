@@ -64,7 +64,8 @@ void make_like_new(Object& wheel) {
 
 bool is_segment(const Object& struck) {
   const Object* wheel = struck.parent();
-  return wheel != nullptr && wheel->has_tag(kWheelTag) && struck.sibling_index() < static_cast<std::size_t>(kSegments);
+  return wheel != nullptr && wheel->has_tag(kWheelTag) &&
+         struck.index_in_parent() < static_cast<std::size_t>(kSegments);
 }
 
 }  // namespace pb::wheel

@@ -211,7 +211,7 @@ TEST_F(AnimatorTest, ClipMovesTheChildByPathWithLinearKeys) {
   ASSERT_NE(ball, nullptr);
   EXPECT_NEAR(ball->local_position().y, 1.0f, 1e-4f);
   EXPECT_NEAR(ball->local_scale().x, 1.5f, 1e-4f);
-  EXPECT_NEAR(a.object().local_euler_angles().y, 22.5f, 1e-2f);
+  EXPECT_NEAR(a.object().local_angles().y, 22.5f, 1e-2f);
   a.update(1.0f);  // 1.25 s on a looping 1 s clip: the same pose again
   EXPECT_NEAR(ball->local_position().y, 1.0f, 1e-4f);
 }

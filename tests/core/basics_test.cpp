@@ -166,7 +166,7 @@ TEST(TransformTest, WorldAndLocalValuesAgreeThroughParents) {
   test::TestWorld world;
   Object& parent = world->create_object("p");
   parent.set_position({10, 0, 0});
-  parent.set_euler_angles({0, 90, 0});
+  parent.set_angles({0, 90, 0});
   parent.set_local_scale(vec3(2));
   Object& child = world->create_object("c", &parent);
   child.set_local_position({1, 0, 0});
@@ -174,8 +174,8 @@ TEST(TransformTest, WorldAndLocalValuesAgreeThroughParents) {
   EXPECT_NEAR(glm::distance(child.position(), vec3(10, 0, -2)), 0.0f, 1e-5f);
   child.set_position({0, 0, 0});
   EXPECT_NEAR(glm::distance(child.position(), vec3(0, 0, 0)), 0.0f, 1e-5f);
-  EXPECT_NEAR(child.euler_angles().y, 90.0f, 1e-3f);
-  EXPECT_NEAR(child.lossy_scale().x, 2.0f, 1e-6f);
+  EXPECT_NEAR(child.angles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(child.world_scale().x, 2.0f, 1e-6f);
 
   // Re-parenting keeps the world pose by default.
   Object& other = world->create_object("o");
@@ -199,9 +199,9 @@ TEST(TransformTest, CachedWorldValuesFollowEveryAncestorChange) {
   EXPECT_NEAR(glm::distance(child.position(), vec3(1, 3, 0)), 0.0f, 1e-5f);
   grand.rotate({0, 90, 0});
   EXPECT_NEAR(glm::distance(child.position(), vec3(0, 3, -1)), 0.0f, 1e-5f);
-  EXPECT_NEAR(child.euler_angles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(child.angles().y, 90.0f, 1e-3f);
   parent.set_local_scale(vec3(3));
-  EXPECT_NEAR(child.lossy_scale().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(child.world_scale().x, 3.0f, 1e-5f);
 
   // Moved under an object that was itself stale when it arrived.
   Object& other = world->create_object("other");

@@ -109,7 +109,7 @@ TEST_F(LifecycleTest, TemplateInstantiationRunsHooksAfterTheWholeTemplateIsBuilt
   EXPECT_EQ(b->parent(), &parent);
   EXPECT_NEAR(b->position().y, 5.0f, 1e-5f);
   EXPECT_NEAR(b->position().x, 0.0f, 1e-5f) << "the given position is a world position";
-  EXPECT_NEAR(b->euler_angles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(b->angles().y, 90.0f, 1e-3f);
 }
 
 TEST_F(LifecycleTest, UnknownTemplateIsALoggedErrorAndNothing) {

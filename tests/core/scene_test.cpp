@@ -61,7 +61,7 @@ TEST_F(SceneTest, KeepAliveObjectsSurviveLoads) {
   Object& keeper = world->create_object("keeper");
   Object& kept_child = world->create_object("kept-child", &keeper);
   auto& counter = keeper.add_component<Counter>();
-  keeper.set_keep_alive(true);
+  keeper.set_survives_loads(true);
   world->load_scene("Second");
   world.step();
   world->load_scene("Third");

@@ -31,12 +31,12 @@ class FigureTest : public ::testing::Test {
 void drawn_bounds(const Object& root, vec3& lo, vec3& hi) {
   lo = vec3(1e9f);
   hi = vec3(-1e9f);
-  for (const MeshRenderer* r : root.get_components_in_children<MeshRenderer>()) {
+  for (const MeshRenderer* r : root.components_in_subtree<MeshRenderer>()) {
     const vec3 a = r->mesh()->bounds_min();
     const vec3 b = r->mesh()->bounds_max();
     for (int i = 0; i < 8; ++i) {
       const vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
-      const vec3 w = r->object().transform_point(corner);
+      const vec3 w = r->object().local_to_world(corner);
       lo = glm::min(lo, w);
       hi = glm::max(hi, w);
     }

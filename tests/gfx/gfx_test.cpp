@@ -62,27 +62,27 @@ TEST_F(CameraTest, OrthographicWorldToScreenAndRotation) {
   EXPECT_NEAR(cam->world_to_screen({2, 8, 0}).y, 960.0f, 0.01f);
   // Looking straight down (pitch 90): world +Z is screen up.
   cam->object().set_position({0, 10, 0});
-  cam->object().set_euler_angles({90, 0, 0});
+  cam->object().set_angles({90, 0, 0});
   const vec3 fwd = cam->world_to_screen({0, 0, 1});
   EXPECT_NEAR(fwd.x, 270.0f, 0.01f);
   EXPECT_NEAR(fwd.y, 480.0f + 96.0f, 0.01f);
   EXPECT_NEAR(fwd.z, 10.0f, 1e-3f);
 }
 
-TEST_F(CameraTest, MainPrefersTaggedAndIgnoresDisabled) {
+TEST_F(CameraTest, PrimaryPrefersMarkedAndIgnoresDisabled) {
   Camera* a = nullptr;
   Camera* b = nullptr;
   world.load("S", [&](Engine& e) {
     a = &e.create_object("A").add_component<Camera>();
     b = &e.create_object("B").add_component<Camera>();
   });
-  EXPECT_EQ(Camera::main(), a);
-  b->object().set_tag("MainCamera");
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::primary(world.engine()), a);
+  b->preferred = true;
+  EXPECT_EQ(Camera::primary(world.engine()), b);
   b->set_enabled(false);
-  EXPECT_EQ(Camera::main(), a);
+  EXPECT_EQ(Camera::primary(world.engine()), a);
   a->object().set_active(false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::primary(world.engine()), nullptr);
 }
 
 TEST(PropertyBlock, OverrideSetTestedReadAndClearedWhileMaterialStays) {

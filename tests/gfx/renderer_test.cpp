@@ -48,9 +48,9 @@ class RendererTest : public ::testing::Test {
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
     return {p[0], p[1], p[2]};
   }
-  // The pixel showing a world point through the main camera.
+  // The pixel showing a world point through the primary camera.
   [[nodiscard]] Rgb at_world(const vec3& p) const {
-    const vec3 s = Camera::main()->world_to_screen(p);
+    const vec3 s = Camera::primary(world_.engine())->world_to_screen(p);
     return at(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
   }
 
@@ -76,7 +76,7 @@ class RendererTest : public ::testing::Test {
 TEST_F(RendererTest, PassesRunInOrderAndCamerasByDepthThenCreation) {
   std::vector<Camera*> made;
   world_.load("S", [&](Engine& e) {
-    e.create_object("Sun").add_component<Light>().object().set_euler_angles({60, 30, 0});
+    e.create_object("Sun").add_component<Light>().object().set_angles({60, 30, 0});
     for (const char* name : {"A", "B", "C"}) made.push_back(&camera(e, name, {0, 2, -6}, {0, 0, 0}));
     made.push_back(&camera(e, "First", {0, 2, -6}, {0, 0, 0}));
     made.back()->depth = -1;
@@ -132,7 +132,7 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderACube) {
   MeshRenderer* cube = nullptr;
   world_.load("S", [&](Engine& e) {
     sun = &e.create_object("Sun").add_component<Light>();
-    sun->object().set_euler_angles({90, 0, 0});  // shining straight down
+    sun->object().set_angles({90, 0, 0});  // shining straight down
     camera(e, "Cam", {0, 4, -6}, {0, 0, 0});
     mesh(e, "Ground", meshes::box({12, 0.2f, 12}), Color::rgba8(200, 200, 200), {0, -0.1f, 0});
     cube = &mesh(e, "Cube", meshes::box(), Color::rgba8(240, 120, 80), {0, 1.5f, 0});
@@ -208,7 +208,7 @@ TEST_F(RendererTest, MultisamplingSmoothsEdges) {
     Camera& cam = camera(e, "Cam", {0, 0, -5}, {0, 0, 0});
     cam.background = Color::black();
     Object& o = e.create_object("Tilted");
-    o.set_euler_angles({0, 0, 20});
+    o.set_angles({0, 0, 20});
     o.add_component<MeshRenderer>(meshes::box({2, 2, 2}),
                                   std::make_shared<Material>("White", Color::white(), Shading::Unlit));
   });
@@ -284,9 +284,9 @@ TEST(ComponentLists, BelongToTheirEngine) {
     b.load("S", [&](Engine& e) { in_b = &e.create_object("CamB").add_component<Camera>(); });
     EXPECT_EQ(gfx::ComponentList<Camera>::members(&a.engine()), std::vector<Camera*>{in_a});
     EXPECT_EQ(gfx::ComponentList<Camera>::members(&b.engine()), std::vector<Camera*>{in_b});
-    EXPECT_EQ(Camera::main(), in_b);
+    EXPECT_EQ(Camera::primary(b.engine()), in_b);
   }
-  EXPECT_EQ(Camera::main(), in_a);
+  EXPECT_EQ(Camera::primary(a.engine()), in_a);
   EXPECT_EQ(gfx::ComponentList<Camera>::members(&a.engine()).size(), 1u);
 }
 

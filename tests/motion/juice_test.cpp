@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/camera.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -27,7 +28,7 @@ class JuiceTest : public ::testing::Test {
 
 TEST_F(JuiceTest, ShakeMovesTheCameraThenLeavesItExactlyWhereItWas) {
   Object& cam = world->create_object("Main Camera");
-  cam.set_tag("MainCamera");
+  cam.add_component<Camera>();
   cam.set_local_position({1.0f, 2.0f, 3.0f});
   world.step();
   juice::shake(0.3f, 0.5f);

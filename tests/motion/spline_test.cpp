@@ -114,7 +114,7 @@ TEST(SplinePathComponent, AnswersInWorldSpaceOfItsObject) {
   world.load("S", [&](Engine& e) {
     Object& o = e.create_object("path");
     o.set_position({5, 1, 0});
-    o.set_euler_angles({0, 90, 0});  // local +x becomes world -z
+    o.set_angles({0, 90, 0});  // local +x becomes world -z
     o.set_local_scale(vec3(2.0f));
     path = &o.add_component<SplinePath>(std::vector<vec3>{{0, 0, 0}, {10, 0, 0}});
   });
@@ -171,9 +171,9 @@ TEST_F(Follow, FacesAlongThePathByDefaultAndCanLeaveTheRotationAlone) {
   world.step(5);
   expect_near(rider->forward(), {1, 0, 0}, 1e-4f);
   follower->set_orient(false);
-  rider->set_euler_angles({0, 30, 0});
+  rider->set_angles({0, 30, 0});
   world.step(5);
-  EXPECT_NEAR(rider->euler_angles().y, 30.0f, 1e-3f);
+  EXPECT_NEAR(rider->angles().y, 30.0f, 1e-3f);
 }
 
 TEST_F(Follow, EndTriggerFiresOnceReachingTheEndOfAnOpenPath) {

@@ -146,21 +146,21 @@ TEST_F(TweenDirect, LocalTweensWriteLocalValuesUnderAMovedParent) {
 
 TEST_F(TweenDirect, RotateLocalTakesTheShortWayAndRotateByTheWholeWay) {
   Object other("other");
-  obj.set_local_euler_angles({0, 350, 0});
+  obj.set_local_angles({0, 350, 0});
   sys.rotate_local(obj, vec3(0, 10, 0), 1.0f);
   sys.rotate_by(other, {0, 288, 0}, 1.0f);
   frames(2);
-  EXPECT_NEAR(delta_degrees(obj.local_euler_angles().y, 0.0f), 0.0f, 1e-3f);
-  EXPECT_NEAR(other.local_euler_angles().y, 144.0f, 1e-3f);
+  EXPECT_NEAR(delta_degrees(obj.local_angles().y, 0.0f), 0.0f, 1e-3f);
+  EXPECT_NEAR(other.local_angles().y, 144.0f, 1e-3f);
   frames(2);
-  EXPECT_NEAR(obj.local_euler_angles().y, 10.0f, 1e-3f);
-  EXPECT_NEAR(other.local_euler_angles().y, 288.0f, 1e-3f);
+  EXPECT_NEAR(obj.local_angles().y, 10.0f, 1e-3f);
+  EXPECT_NEAR(other.local_angles().y, 288.0f, 1e-3f);
 }
 
 TEST_F(TweenDirect, RotateByTurnsAboutOwnOrWorldAxes) {
   Object world_turn("world");
-  obj.set_euler_angles({90, 0, 0});  // own up axis now lies along world z
-  world_turn.set_euler_angles({90, 0, 0});
+  obj.set_angles({90, 0, 0});  // own up axis now lies along world z
+  world_turn.set_angles({90, 0, 0});
   const vec3 up_before = obj.up();
   sys.rotate_by(obj, {0, 90, 0}, 1.0f, Space::Self);
   sys.rotate_by(world_turn, {0, 90, 0}, 1.0f, Space::World);
@@ -174,12 +174,12 @@ TEST_F(TweenDirect, RotateByTurnsAboutOwnOrWorldAxes) {
 
 TEST_F(TweenDirect, WorldRotateAndLocalMoveByUnderARotatedParent) {
   Object parent("parent");
-  parent.set_euler_angles({0, 90, 0});
+  parent.set_angles({0, 90, 0});
   obj.set_parent(&parent, false);
   sys.rotate(obj, vec3(0, 0, 0), 1.0f);  // world identity, whatever the parent
   sys.move_local_by(obj, {1, 0, 0}, 1.0f);
   frames(4);
-  const vec3 world_euler = obj.euler_angles();
+  const vec3 world_euler = obj.angles();
   EXPECT_NEAR(delta_degrees(world_euler.y, 0.0f), 0.0f, 1e-3f);
   EXPECT_NEAR(obj.local_position().x, 1.0f, 1e-5f);
   EXPECT_NEAR(obj.position().z, -1.0f, 1e-4f);  // the parent's +x points along world −z
@@ -514,7 +514,7 @@ TEST_F(TweenWorld, SceneUnloadEndsTheOldScenesTweens) {
   int completions = 0;
   tweens().move(*mover, {0, 5, 0}, 5.0f).on_complete([&] { ++completions; });
   Object& kept = world->create_object("kept");
-  kept.set_keep_alive(true);
+  kept.set_survives_loads(true);
   Tween survivor = tweens().move(kept, {0, 5, 0}, 5.0f);
   world.step(2);
   world.load("next", [](Engine& e) { e.create_object("fresh"); });

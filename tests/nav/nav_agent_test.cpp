@@ -64,7 +64,7 @@ struct WalkCase {
   const char* what;
   vec3 start;
   vec3 goal;
-  float stopping_distance;
+  float arrive_distance;
   float tolerance;  // how far past the stopping distance from the destination it may come to rest
 };
 
@@ -79,7 +79,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockToTheDestinationAndStops) {
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.what);
     NavAgent& agent = spawn("Walker", c.start);
-    agent.set_stopping_distance(c.stopping_distance);
+    agent.set_arrive_distance(c.arrive_distance);
     ASSERT_TRUE(agent.on_mesh());
     EXPECT_NEAR(agent.object().position().y, 0.0f, 0.2f);  // placed on the floor at once
     ASSERT_TRUE(agent.set_destination(c.goal));
@@ -101,7 +101,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockToTheDestinationAndStops) {
     EXPECT_FALSE(entered_block);
     EXPECT_LT(max_height_error, 0.2f);
     const vec3 stop = agent.object().position();
-    EXPECT_LE(flat_distance(stop, agent.destination()), c.stopping_distance + c.tolerance);
+    EXPECT_LE(flat_distance(stop, agent.destination()), c.arrive_distance + c.tolerance);
     EXPECT_LE(flat_distance(agent.destination(), c.goal), 3.0f);  // the floor's border is 9.2..9.5 out
     EXPECT_LT(agent.current_speed(), 0.05f);
     EXPECT_FLOAT_EQ(agent.remaining_distance(), 0.0f);
@@ -315,7 +315,7 @@ TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
   for (const Chase& c : cases) {
     SCOPED_TRACE(c.what);
     NavAgent& chaser = spawn("Chaser", vec3(-7.0f, 0.0f, -7.0f));
-    chaser.set_stopping_distance(0.2f);
+    chaser.set_arrive_distance(0.2f);
     for (int frame = 0; frame < 600; ++frame) {
       const float t = std::min(1.0f, static_cast<float>(frame) / 360.0f);  // the target walks for 6 s
       const vec3 target = glm::mix(c.from, c.to, t);
@@ -333,7 +333,7 @@ TEST_F(NavAgentTest, ChasesATargetThatMovesEveryFrame) {
 
 TEST_F(NavAgentTest, KeptAliveAgentIsPlacedOnTheNextScenesMesh) {
   NavAgent& agent = spawn("Keeper", vec3(3.0f, 0.0f, 3.0f));
-  agent.object().set_keep_alive(true);
+  agent.object().set_survives_loads(true);
   ASSERT_TRUE(agent.set_destination(vec3(-7.0f, 0.0f, -7.0f)));
   world_.load("next", [](Engine& e) {
     Object& floor = e.create_object("NextFloor");

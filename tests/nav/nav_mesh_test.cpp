@@ -35,7 +35,7 @@ class NavMeshTest : public ::testing::Test {
       Object& b = e.create_object("B");
       b.set_position(vec3(40.0f, 2.0f, 0.0f));
       b.set_local_scale(vec3(2.0f, 1.0f, 2.0f));
-      b.set_euler_angles(vec3(0.0f, 90.0f, 0.0f));
+      b.set_angles(vec3(0.0f, 90.0f, 0.0f));
       b.add_component<NavSurface>(
           std::vector<vec3>{{-2.5f, 0.0f, -2.5f}, {2.5f, 0.0f, -2.5f}, {2.5f, 0.0f, 2.5f}, {-2.5f, 0.0f, 2.5f}},
           std::vector<int>{0, 3, 2, 0, 2, 1});

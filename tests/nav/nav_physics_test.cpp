@@ -31,7 +31,7 @@ class NavPhysicsTest : public ::testing::Test {
     body_ = &o.add_component<Rigidbody>();
     body_->set_freeze_rotation(true);
     agent_ = &o.add_component<NavAgent>();
-    agent_->set_base_offset(1.0f);
+    agent_->set_height_offset(1.0f);
   }
 
   Object& character() { return agent_->object(); }

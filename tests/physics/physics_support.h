@@ -20,7 +20,7 @@ class Recorder : public Behaviour {
     last = c;
     if (on_hit) on_hit(c);
   }
-  void on_trigger_enter(Collider& other) override {
+  void on_overlap(Collider& other) override {
     ++triggers;
     last_trigger_object = &other.object();
     if (on_trigger) on_trigger(other);

@@ -52,7 +52,7 @@ class TestWorld {
   explicit TestWorld(TestWorldOptions options = {});
   ~TestWorld();
 
-  Engine& engine() { return *engine_; }
+  [[nodiscard]] Engine& engine() const { return *engine_; }
   Engine* operator->() { return engine_.get(); }
   [[nodiscard]] const std::filesystem::path& data_dir() const { return dir_.path(); }
 

@@ -87,7 +87,7 @@ const RouteCase kRouteCases[] = {
     {"group_not_blocking_lets_it_through",
      [](Scene& s) {
        Object& panel = s.w->element(*s.root, "Panel", {540, 960}, {1080, 1920});
-       panel.add_component<UiGroup>().blocks_touches = false;
+       panel.add_component<UiGroup>().catches_touches = false;
        s.w->image(panel, "PanelBg", {540, 960}, {1080, 1920});
      },
      px(540, 960), px(540, 960), 1, 0, "A"},

@@ -194,7 +194,7 @@ TEST_F(MatchTest, ARiderFallsOnWhenItsHolderIsOut) {
 
 TEST_F(MatchTest, CameraClosesAFixedTwentiethOfTheGapEachPhysicsStep) {
   brawl.load_square(kFourCorners);
-  Object& cam = engine().find_with_tag("MainCamera")->get_component<CameraFollow>()->object();
+  Object& cam = CameraFollow::main()->object();
   CameraFollow& follow = *cam.get_component<CameraFollow>();
   follow.FollowedObject = nullptr;
   brawl.world.step();

@@ -90,7 +90,7 @@ TEST_F(MenuTest, OnlyTheChosenCharacterIsDrawnAndTheChoiceFollowsTheArrows) {
   EXPECT_EQ(shown(), std::vector<std::string>{"11"});
   // Every renderer of a hidden figure is off, every renderer of the shown one on.
   for (DisableChar* d : engine().find_all<DisableChar>()) {
-    for (MeshRenderer* r : d->object().get_components_in_children<MeshRenderer>(true)) {
+    for (MeshRenderer* r : d->object().components_in_subtree<MeshRenderer>(true)) {
       ASSERT_EQ(r->enabled(), d->shown());
     }
   }

@@ -66,7 +66,7 @@ class RollerTest : public ::testing::TestWithParam<Driver> {
 
   [[nodiscard]] std::size_t paint_pieces() const { return world_ref().find_all_with_tag("Trail").size(); }
   [[nodiscard]] const Engine& world_ref() const { return const_cast<test::TestWorld&>(world).engine(); }
-  [[nodiscard]] float heading() const { return roller->euler_angles().y; }
+  [[nodiscard]] float heading() const { return roller->angles().y; }
 
   test::TestWorld world;
   Object* roller = nullptr;

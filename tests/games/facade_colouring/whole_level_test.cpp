@@ -113,7 +113,7 @@ void play_level(int level, const Pacing& pacing) {
       const Roll to = roll(grid, column, row, d);
       column = to.column;
       row = to.row;
-      const vec3 local = face->inverse_transform_point(roller->position());
+      const vec3 local = face->world_to_local(roller->position());
       const float at_column = local.x + 0.5f * static_cast<float>(grid.columns - 1);
       const float at_row = 0.5f * static_cast<float>(grid.rows - 1) - local.z;
       EXPECT_NEAR(at_column, static_cast<float>(column), 2e-3f) << "after " << static_cast<char>(d);

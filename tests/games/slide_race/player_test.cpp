@@ -66,10 +66,10 @@ TEST_F(PlayerTest, AFrameWithoutTouchEndsAfterTheRoll) {
   start();
   pc->cur = 40.0f;
   pc->current = vec3(5.0f, 0.0f, 0.0f);
-  const vec3 tilt = ring()->local_euler_angles();
+  const vec3 tilt = ring()->local_angles();
   pc->slide_frame(false, 0.0f, false);
   EXPECT_FLOAT_EQ(pc->cur, 40.0f) << "the roll is not measured";
-  EXPECT_EQ(ring()->local_euler_angles(), tilt) << "the ring is not tilted";
+  EXPECT_EQ(ring()->local_angles(), tilt) << "the ring is not tilted";
   // With a touch the roll is measured and the ring eases towards upright.
   pc->slide_frame(true, 0.0f, false);
   EXPECT_NEAR(pc->cur, 0.0f, 1e-3f);
@@ -81,11 +81,11 @@ TEST_F(PlayerTest, SwipesRollTheRiderUpTheWallAndTheClampHoldsIt) {
   const float width = static_cast<float>(Screen::width());
   // Half the screen's width rolls about 30 degrees; a whole width more stops at the clamp.
   pc->slide_frame(true, width * 0.5f, true);
-  EXPECT_NEAR(pivot()->local_euler_angles().z, 30.0f, 1.0f);
+  EXPECT_NEAR(pivot()->local_angles().z, 30.0f, 1.0f);
   pc->slide_frame(true, width, true);
-  EXPECT_NEAR(pivot()->local_euler_angles().z, 60.0f, 0.01f);
+  EXPECT_NEAR(pivot()->local_angles().z, 60.0f, 0.01f);
   pc->slide_frame(true, -2.0f * width, true);
-  EXPECT_NEAR(pivot()->local_euler_angles().z, 300.0f, 0.01f);
+  EXPECT_NEAR(pivot()->local_angles().z, 300.0f, 0.01f);
 }
 
 TEST_F(PlayerTest, ReentryRidesAtSlidingSpeedAndTheGrowthGoesOnFromThere) {
@@ -126,18 +126,18 @@ TEST_F(PlayerTest, AReenteredRiderStillFinishes) {
 
 TEST_F(PlayerTest, OffTheSlideTheRiderEasesUprightAndSwipesTurnTheBody) {
   start();
-  body->child(0)->set_local_euler_angles(vec3(0.0f, 0.0f, 305.0f));
+  body->child(0)->set_local_angles(vec3(0.0f, 0.0f, 305.0f));
   pc->cur = 305.0f;
   pc->slide_frame(true, -2.0f * pc->SpeedToShoot, true);
   ASSERT_TRUE(pc->left);
   world.advance(1.5);
-  EXPECT_GT(body->child(0)->local_euler_angles().z, 340.0f) << "a left-side recovery rolls on towards 360";
-  const float heading = body->euler_angles().y;
+  EXPECT_GT(body->child(0)->local_angles().z, 340.0f) << "a left-side recovery rolls on towards 360";
+  const float heading = body->angles().y;
   in().touch_down(0, vec2(100.0f, 500.0f));
   world.step();
   in().touch_move(0, vec2(200.0f, 500.0f));
   world.step();
-  EXPECT_NEAR(body->euler_angles().y, heading + 10.0f, 0.5f) << "100 px turn the body by 10 degrees";
+  EXPECT_NEAR(body->angles().y, heading + 10.0f, 0.5f) << "100 px turn the body by 10 degrees";
 }
 
 TEST_F(PlayerTest, AGameOverZoneLoadsSampleScene) {
@@ -154,7 +154,7 @@ TEST_F(PlayerTest, BeforeTheStartSwipesDoNothingButTheSpeedAlreadyGrows) {
   world.step();
   in().touch_move(0, vec2(400.0f, 500.0f));
   world.step();
-  EXPECT_EQ(pivot()->local_euler_angles().z, 0.0f);
+  EXPECT_EQ(pivot()->local_angles().z, 0.0f);
   world.advance(3.0);
   EXPECT_FLOAT_EQ(follower()->follow_speed(), speed + 0.5f);
   EXPECT_FLOAT_EQ(follower()->distance(), distance) << "the follower waits for the start";

@@ -52,7 +52,7 @@ class RaceTest : public ::testing::Test {
     return *zone->get_component<Collider>();
   }
   // The body drops into a slide (or a game-over zone), as the physics reports it.
-  void enter(const char* tag) { body->get_component<CharacterBehaviour>()->on_trigger_enter(first_zone(tag)); }
+  void enter(const char* tag) { body->get_component<CharacterBehaviour>()->on_overlap(first_zone(tag)); }
   // Puts a follower just short of its path's end.
   static void near_end(SplineFollower& f) { f.set_distance(f.path()->length() - 0.05f); }
 

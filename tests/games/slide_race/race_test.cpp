@@ -25,9 +25,7 @@ class RaceFlowTest : public RaceTest {
  protected:
   [[nodiscard]] std::vector<Object*> racers() { return world->find_all_with_tag("Ai"); }
   [[nodiscard]] std::string kill_text() const { return global->KillText->child(0)->get_component<Text>()->text(); }
-  [[nodiscard]] std::string place_text() const {
-    return global->FinishedPos->get_component_in_children<Text>(true)->text();
-  }
+  [[nodiscard]] std::string place_text() const { return global->FinishedPos->component_in_subtree<Text>(true)->text(); }
   // Finishes are counted without the player's knock-out zone taking racers out on the way.
   void zone_off() { body->child(0)->find_child("KillZone")->set_active(false); }
   // A racer's arrival: its follower put just short of the end, then frames until it has passed it.
@@ -175,7 +173,7 @@ TEST_F(RaceFlowTest, RiderFiguresWearTheColoursTheirSlotsDrew) {
     const auto* paint = model->get_component<RiderPaint>();
     ASSERT_NE(paint, nullptr);
     int painted = 0;
-    for (MeshRenderer* part : model->child(0)->get_components_in_children<MeshRenderer>(true)) {
+    for (MeshRenderer* part : model->child(0)->components_in_subtree<MeshRenderer>(true)) {
       const RiderPaint::Role role = RiderPaint::role_of(part->object().name());
       if (role == RiderPaint::RoleCount) continue;
       const int slot = paint->slot_of[role];
@@ -225,9 +223,9 @@ TEST_F(RaceFlowTest, AKnockedOutRacersPendingStepEndsWithoutRollingIt) {
   auto* ai = racer->get_component<AiBehaviour>();
   const float target = ai->CurrentFollowSpeed;
   ai->ShootAndKill();
-  const vec3 roll = racer->child(0)->local_euler_angles();
+  const vec3 roll = racer->child(0)->local_angles();
   world.advance(3.95);
-  EXPECT_EQ(racer->child(0)->local_euler_angles(), roll);
+  EXPECT_EQ(racer->child(0)->local_angles(), roll);
   EXPECT_EQ(tweens().tween_count_of(*racer->child(0)), 0);
   EXPECT_FLOAT_EQ(ai->CurrentFollowSpeed, target);
   EXPECT_EQ(racer->get_component<SplineFollower>(), nullptr);
@@ -238,7 +236,7 @@ TEST_F(RaceFlowTest, RacersRollAndChangeSpeedUntilTheyNeverRideBackwards) {
   Object* racer = racers()[1];
   auto* ai = racer->get_component<AiBehaviour>();
   world.advance(7.1);
-  EXPECT_GT(tweens().tween_count_of(*racer->child(0)) + std::abs(racer->child(0)->local_euler_angles().z), 0.0f)
+  EXPECT_GT(tweens().tween_count_of(*racer->child(0)) + std::abs(racer->child(0)->local_angles().z), 0.0f)
       << "the first random step rolled the rider";
   ai->CurrentFollowSpeed = 2.0f;
   for (int i = 0; i < 3; ++i) ai->step_target_speed(-3.0f);

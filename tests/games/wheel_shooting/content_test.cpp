@@ -138,12 +138,12 @@ TEST_F(Templates, SteadyWheelsTurnOppositeWaysTwentyDegreesApart) {
   Object* a = world->instantiate("round0", vec3(30.0f, 0.0f, 0.0f), quat(1.0f, 0, 0, 0));
   Object* b = world->instantiate("round1", vec3(-30.0f, 0.0f, 0.0f), quat(1.0f, 0, 0, 0));
   world.advance(0.5);  // dropped and turning
-  const float ya = a->euler_angles().y;
-  const float yb = b->euler_angles().y;
+  const float ya = a->angles().y;
+  const float yb = b->angles().y;
   world.advance(0.25);
   const auto turned = [](float from, float to) { return std::remainder(to - from, 360.0f); };
-  EXPECT_NEAR(turned(ya, a->euler_angles().y), 120.0f * 0.25f, 1.5f);
-  EXPECT_NEAR(turned(yb, b->euler_angles().y), -140.0f * 0.25f, 1.5f);
+  EXPECT_NEAR(turned(ya, a->angles().y), 120.0f * 0.25f, 1.5f);
+  EXPECT_NEAR(turned(yb, b->angles().y), -140.0f * 0.25f, 1.5f);
 }
 
 }  // namespace

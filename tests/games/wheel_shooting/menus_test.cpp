@@ -33,7 +33,7 @@ TEST_F(Menus, BackOpensTheExitDialogOnceAndCancelLetsItOpenAgain) {
   world->press_back();
   EXPECT_TRUE(menu->ExitDial->own_active());
   EXPECT_EQ(menu->ExitDial.get(), round->GameExitPanel.get()) << "one exit panel, whoever hears the key";
-  EXPECT_EQ(menu->ExitDial->sibling_index() + 1, menu->ExitDial->parent()->child_count())
+  EXPECT_EQ(menu->ExitDial->index_in_parent() + 1, menu->ExitDial->parent()->child_count())
       << "drawn over every other panel, the privacy notice too";
   EXPECT_EQ(log.count_containing("EXITT"), 1u);
   EXPECT_EQ(world->active_scene_name(), kGameScene) << "the key never went home";
