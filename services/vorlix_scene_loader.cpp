@@ -58,6 +58,9 @@ void VorlixSceneLoader::on_create() {
   object().root().set_survives_loads(true);
   scene_changed_token_ = engine().active_scene_changed.subscribe(
       [this](const std::string& prev, const std::string& current) { OnActiveSceneChanged(prev, current); });
+  scene_requested_token_ = engine().scene_requested.subscribe([this](const std::string&) {
+    if (!requesting_) cancel_pending();
+  });
   subscribed_ = true;
   if (loadingScene != Scenes::Init) {
     LoadSceneWithLoadingScene(firstScene, loadingScene, SceneTransition::Fade);
@@ -67,7 +70,10 @@ void VorlixSceneLoader::on_create() {
 }
 
 void VorlixSceneLoader::on_destroy() {
-  if (subscribed_) engine().active_scene_changed.unsubscribe(scene_changed_token_);
+  if (subscribed_) {
+    engine().active_scene_changed.unsubscribe(scene_changed_token_);
+    engine().scene_requested.unsubscribe(scene_requested_token_);
+  }
   subscribed_ = false;
   if (instance == this) instance = nullptr;
 }
@@ -97,12 +103,23 @@ void VorlixSceneLoader::leave_current_scene(Scenes next) {
 }
 
 void VorlixSceneLoader::load_by_name(Scenes scene) {
+  VorlixSceneLoader* loader = instance;
+  if (loader != nullptr) loader->requesting_ = true;
   if (Engine* e = Engine::current()) e->load_scene(scene_name(scene));
+  if (loader != nullptr) loader->requesting_ = false;
+}
+
+void VorlixSceneLoader::cancel_pending() {
+  stop_routine(pending_routine_);
+  pending_routine_ = {};
+  if (Image* panel = fadePanel.get()) tweens().kill_tweens_of(*panel);
+  hide_fade_panel();
 }
 
 void VorlixSceneLoader::LoadScene(Scenes scene, SceneTransition transition) {
   VorlixSceneLoader* loader = registered("LoadScene");
   if (loader == nullptr) return;
+  loader->cancel_pending();
   loader->leave_current_scene(scene);
   switch (transition) {
     case SceneTransition::Animation:
@@ -128,6 +145,7 @@ void VorlixSceneLoader::LoadScene(Scenes scene, SceneTransition transition) {
 void VorlixSceneLoader::ReloadScene(SceneTransition transition) {
   VorlixSceneLoader* loader = registered("ReloadScene");
   if (loader == nullptr) return;
+  loader->cancel_pending();
   const Scenes scene = currentScene;
   loader->leave_current_scene(scene);
   loader->onSceneChanged.raise();
@@ -147,18 +165,22 @@ void VorlixSceneLoader::ReloadScene(SceneTransition transition) {
 void VorlixSceneLoader::LoadSceneWithLoadingScene(Scenes scene, Scenes loading, SceneTransition transition) {
   VorlixSceneLoader* loader = registered("LoadSceneWithLoadingScene");
   if (loader == nullptr) return;
+  loader->cancel_pending();
   loader->leave_current_scene(scene);
-  loader->start_routine(loader->AsyncLoading(scene, loading, transition));
+  loader->pending_routine_ = loader->start_routine(loader->AsyncLoading(scene, loading, transition));
 }
 
 Routine VorlixSceneLoader::AsyncLoading(Scenes scene, Scenes loading, SceneTransition /*transition*/) {
   load_by_name(loading);
   co_await seconds(2.0f);
   Log::info("[SceneLoader] Loading scene: {}", scene_name(scene));
+  requesting_ = true;
   std::shared_ptr<AsyncLoad> op = engine().load_scene_async(scene_name(scene));
+  requesting_ = false;
   if (!op) co_return;  // an unregistered scene; the engine has said so
   op->switch_when_ready = false;
   while (op->progress < 0.9f) {
+    if (op->cancelled) co_return;
     onAsyncLoadProgressChanged.raise(std::clamp(op->progress / 0.9f, 0.0f, 1.0f));
     co_await next_frame();
   }
@@ -227,7 +249,7 @@ void VorlixSceneLoader::fade_animation(SceneCallback callback) {
     return;
   }
   transitionAnimator->set_trigger(ANIMATION_FADE_IN);
-  start_routine(FadeAnimationSequence(std::move(callback)));
+  pending_routine_ = start_routine(FadeAnimationSequence(std::move(callback)));
 }
 
 Routine VorlixSceneLoader::FadeAnimationSequence(SceneCallback callback) {

@@ -38,6 +38,9 @@ struct SceneEvent {
 // panel and running routines carry on over the switch). Only one loader ever answers: a loader
 // created while another is registered hands its first scene to the registered one and removes
 // itself, so a return to "Init" from the hub does not leave two loaders reacting to every switch.
+// The last request wins: a load asked of the engine by anyone else (the home button, the back
+// key), or a new switch of this loader, drops a fade or background load still pending, so it never
+// drags the player back into the scene it was heading for.
 class VorlixSceneLoader : public Behaviour {
  public:
   static inline VorlixSceneLoader* instance = nullptr;
@@ -95,9 +98,14 @@ class VorlixSceneLoader : public Behaviour {
   void set_panel_alpha(float alpha);
   [[nodiscard]] float panel_alpha() const;
   static void load_by_name(Scenes scene);
+  // Drops the pending switch: the cover's tweens, the background load, the animated cover's wait.
+  void cancel_pending();
 
   EventToken scene_changed_token_ = 0;
+  EventToken scene_requested_token_ = 0;
   bool subscribed_ = false;
+  bool requesting_ = false;  // the engine's request notice is our own load
+  RoutineHandle pending_routine_;
 };
 
 }  // namespace pb::services

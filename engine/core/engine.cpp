@@ -372,7 +372,10 @@ bool Engine::load_scene(std::string_view name) {
     Log::error("Scene '{}' is not registered; the current scene stays.", name);
     return false;
   }
-  requested_scene_ = std::string(name);
+  cancel_pending_loads();
+  const std::string scene(name);  // a listener may ask for another scene, replacing the request
+  requested_scene_ = scene;
+  scene_requested.raise(scene);
   return true;
 }
 
@@ -389,10 +392,19 @@ std::shared_ptr<AsyncLoad> Engine::load_scene_async(std::string_view name) {
     Log::error("Scene '{}' is not registered; the current scene stays.", name);
     return nullptr;
   }
+  cancel_pending_loads();
   auto op = std::make_shared<AsyncLoad>();
   op->scene = std::string(name);
   async_loads_.push_back(op);
+  const std::string scene = op->scene;
+  scene_requested.raise(scene);
   return op;
+}
+
+void Engine::cancel_pending_loads() {
+  requested_scene_.reset();
+  for (const auto& op : async_loads_) op->cancelled = true;
+  async_loads_.clear();
 }
 
 bool Engine::load_scene_now(std::string_view name) {

@@ -52,11 +52,13 @@ class System {
 
 // A background scene load. Progress climbs to 0.9 while the scene is prepared and holds there
 // until switch_when_ready is set; the scene then replaces the current one at the end of that frame.
+// A later request (at once or in the background) cancels it: it never switches, and says so.
 struct AsyncLoad {
   std::string scene;
   float progress = 0.0f;
   bool switch_when_ready = true;
   bool done = false;
+  bool cancelled = false;
   int frames = 0;
 };
 
@@ -103,6 +105,10 @@ class Engine {
   [[nodiscard]] std::size_t object_count() const { return objects_.size(); }
 
   // --- scenes
+  // The last request wins: each of the two loads below cancels any switch still pending (an
+  // earlier load_scene this frame, a background load not yet switched) and then raises
+  // scene_requested, so whoever holds a switch of their own (a fade about to load) can drop it.
+
   // Replaces the current scene at the end of this frame. False (one logged error, nothing
   // changes) for an unknown scene.
   bool load_scene(std::string_view name);
@@ -115,6 +121,8 @@ class Engine {
   [[nodiscard]] int active_scene_index() const { return registry_.scene_index(active_scene_); }
   // (old scene name, new scene name), after the new scene's on_create and on_enable ran.
   Event<const std::string&, const std::string&> active_scene_changed;
+  // The scene just asked for, when the request was accepted.
+  Event<const std::string&> scene_requested;
 
   // --- the frame
   // One frame with `real_dt` seconds of wall time since the last one.
@@ -187,6 +195,7 @@ class Engine {
   // scenes
   void perform_load(const std::string& name);
   void process_scene_requests();
+  void cancel_pending_loads();
 
   // routines and delayed calls
   RoutineHandle start_routine(Behaviour& owner, Routine routine);

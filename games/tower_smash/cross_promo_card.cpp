@@ -80,6 +80,12 @@ void CrossPromoCard::Close() {
   finish(false);
 }
 
+bool CrossPromoCard::on_back() {
+  if (!showing()) return false;
+  Close();
+  return true;
+}
+
 void CrossPromoCard::finish(bool rewarded_paid) {
   stop_routine(running_);
   running_ = {};

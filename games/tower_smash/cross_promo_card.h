@@ -27,6 +27,8 @@ class CrossPromoCard : public Behaviour {
 
   void on_create() override;
   void on_destroy() override;
+  // The back key closes a showing card as its own close does, and goes no further.
+  bool on_back() override;
 
   void ShowInterstitial();
   // `paid(true)` after the whole countdown, `paid(false)` when the player closes it early.

@@ -139,7 +139,7 @@ Object& panel(Object& canvas, const std::string& name, vec2 lo, vec2 hi, Object*
   Object& root = span(canvas, name, {0.0f, 0.0f}, {1.0f, 1.0f});
   image(root, kShade, "", true);
   card = &span(root, "Card", lo, hi);
-  image(*card, kCard);
+  image(*card, kCard, "", true);  // a touch on the card is the card's, never the shade's
   return root;
 }
 
@@ -257,7 +257,8 @@ void build_advertising(Engine& engine) {
   Object& root = engine.create_object("Advertising");
   root.set_survives_loads(true);
   root.add_component<UiRect>();
-  root.add_component<Canvas>().sort_order = 50;
+  // Above the scene loader's fade (100): a card shown as a replay starts the fade takes its taps at once.
+  root.add_component<Canvas>().sort_order = 150;
   auto settings = std::make_shared<device::VorlixAdsData>();
   auto& s = *settings;
   s.bannerType = s.interstitialType = s.rewardedVideoType = device::AdvertisingModules::CrossPromo;
@@ -335,7 +336,7 @@ void build_init(Engine& engine) {
   canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
   image(span(canvas, "Background", {0.0f, 0.0f}, {1.0f, 1.0f}), Color::rgba8(34, 36, 84));
-  text(canvas, "Title", {0.05f, 0.5f}, {0.95f, 0.6f}, "Tower Smash", 110, kWhite);
+  text(canvas, "Title", {0.05f, 0.5f}, {0.95f, 0.6f}, "Vorlix", 110, kWhite);
 }
 
 void build_game(Engine& engine) {
@@ -494,27 +495,30 @@ void build_game(Engine& engine) {
 
   // --- settings window
   Object* card = nullptr;
-  Object& settings_panel = panel(canvas, "SettingsWindow", {0.1f, 0.3f}, {0.9f, 0.72f}, card);
+  Object& settings_panel = panel(canvas, "SettingsWindow", {0.1f, 0.22f}, {0.9f, 0.78f}, card);
   Object& settings_object = engine.create_object("Settings");
   VorlixSettingsWindow& settings = settings_object.add_component<VorlixSettingsWindow>();
   settings.panel = &settings_panel;
+  settings_panel.add_component<VorlixSettingsShade>().window = &settings;
   zone.settingsWindow = &settings;
   const Ref<VorlixSettingsWindow> settings_ref(&settings);
-  word(*card, "Title", {0.05f, 0.82f}, {0.95f, 0.96f}, "game.settings", 72);
+  word(*card, "Title", {0.05f, 0.84f}, {0.95f, 0.96f}, "game.settings", 72);
+  // Rows a fixed step apart with toggles a size smaller than the step, so each control keeps a gap
+  // to its neighbours however the card's height comes out (the canvas keeps it in the same units).
   struct Row {
     const char* name;
     const char* key;
     const char* icon;
     float y;
   };
-  constexpr std::array<Row, 3> rows{Row{"Music", "game.music", "icon/music", 0.66f},
-                                    Row{"Sound", "game.sound", "icon/sound", 0.47f},
-                                    Row{"Vibration", "game.vibration", "icon/vibration", 0.28f}};
+  constexpr std::array<Row, 3> rows{Row{"Music", "game.music", "icon/music", 0.68f},
+                                    Row{"Sound", "game.sound", "icon/sound", 0.52f},
+                                    Row{"Vibration", "game.vibration", "icon/vibration", 0.36f}};
   for (const Row& row : rows) {
-    word(*card, std::string(row.name) + "Label", {0.08f, row.y - 0.08f}, {0.6f, row.y + 0.08f}, row.key, 56, kInk,
+    word(*card, std::string(row.name) + "Label", {0.08f, row.y - 0.06f}, {0.6f, row.y + 0.06f}, row.key, 56, kInk,
          false)
         .alignment = TextAlign::MiddleLeft;
-    Object& toggle = square(*card, std::string(row.name) + "Toggle", {0.8f, row.y}, 150.0f);
+    Object& toggle = square(*card, std::string(row.name) + "Toggle", {0.8f, row.y}, 120.0f);
     Image& face = image(toggle, kGood, "icon/circle", true);
     image(span(toggle, "Icon", {0.22f, 0.22f}, {0.78f, 0.78f}), kWhite, row.icon);
     Button& b = toggle.add_component<Button>();
@@ -549,8 +553,8 @@ void build_game(Engine& engine) {
       });
     }
   }
-  home_button(*card, {0.3f, 0.1f}, 140.0f);
-  round_button(*card, "CloseButton", {0.7f, 0.1f}, 140.0f, kAccent, "icon/check", kWhite, "CloseSettings",
+  home_button(*card, {0.3f, 0.14f}, 130.0f);
+  round_button(*card, "CloseButton", {0.7f, 0.14f}, 130.0f, kAccent, "icon/check", kWhite, "CloseSettings",
                [settings_ref] {
                  if (settings_ref) settings_ref->SetState(false);
                });

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/gfx/mesh.h"
@@ -19,8 +20,24 @@ namespace {
 constexpr float kSegmentCentre = (kRingInnerRadius + kRingOuterRadius) * 0.5f;
 
 struct RingMeshes {
-  std::shared_ptr<Mesh> look;  // centred on +X; every segment is this mesh turned about the pillar
+  std::shared_ptr<Mesh> look;      // centred on +X; every segment is this mesh turned about the pillar
+  std::vector<vec3> hit_vertices;  // the flat wedge the ball's probe meets, in the segment's frame
 };
+
+// A flat wedge at the ring's height whose sides run through the pillar's axis, narrowed on each
+// side by the angle the probe's radius spans where the ball stands: a probe centre meets it exactly
+// while it is over the drawn sector. Sides through the axis keep their angles when the ring is
+// squashed about that axis, so the hit follows the sector at rest and squashed alike.
+std::vector<vec3> hit_wedge(float sweep) {
+  const float half = glm::radians(sweep * 0.5f) - std::asin(kGroundProbeRadius / kBallDistance);
+  std::vector<vec3> v;
+  for (const float radius : {kRingInnerRadius, kRingOuterRadius}) {
+    for (const float side : {-1.0f, 1.0f}) {
+      v.emplace_back(radius * std::cos(half) - kSegmentCentre, 0.0f, side * radius * std::sin(half));
+    }
+  }
+  return v;  // inner -, inner +, outer -, outer +
+}
 
 const RingMeshes& ring_meshes(int segments) {
   static auto* cache = new std::map<int, RingMeshes>();
@@ -34,6 +51,7 @@ const RingMeshes& ring_meshes(int segments) {
   // sends segments left or right of the ring's centre by where they stand).
   for (vec3& p : m.look->positions) p.x -= kSegmentCentre;
   m.look->apply();
+  m.hit_vertices = hit_wedge(sweep);
   return cache->emplace(segments, std::move(m)).first->second;
 }
 
@@ -50,10 +68,7 @@ void build_ring(Object& root, int segments) {
     part.set_local_angles(vec3(0.0f, -sweep * (static_cast<float>(k) + 0.5f), 0.0f));
     part.set_local_position(part.local_rotation() * vec3(kSegmentCentre, 0.0f, 0.0f));
     part.add_component<MeshRenderer>(m.look, tower_look().safe);
-    // A thin box across the ring, exactly as wide as the segment where the ball passes, so the
-    // ball's query sphere (radius 0.1 at the ring's height) meets the segment it is over.
-    const float width = 2.0f * kBallDistance * std::tan(glm::radians(sweep * 0.5f));
-    part.add_component<BoxCollider>(vec3(kRingOuterRadius - kRingInnerRadius, 0.04f, width));
+    part.add_component<MeshCollider>(m.hit_vertices, std::vector<std::uint32_t>{0, 2, 3, 0, 3, 1});
     platform.platformParts.emplace_back(&part);
   }
 }

@@ -20,6 +20,8 @@ inline constexpr float kRingHeight = 0.26f;
 // Where the ball stands: straight in front of the pillar, towards the camera.
 inline constexpr float kBallRadius = 0.3f;
 inline constexpr float kBallDistance = 1.25f;
+// The ball looks for an obstacle under it within this radius of its centre, at the ring's height.
+inline constexpr float kGroundProbeRadius = 0.1f;
 
 [[nodiscard]] std::string ring_template_name(int segments);
 void register_templates(Registry& registry);

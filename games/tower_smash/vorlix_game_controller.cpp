@@ -1,6 +1,10 @@
 // Start-up of a play, the three ends of it, and the replay with its interstitial pacing.
 #include "games/tower_smash/vorlix_game_controller.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "device/vorlix_ads_manager.h"
 #include "device/vorlix_vibration.h"
 #include "engine/core/engine.h"
@@ -30,6 +34,13 @@ std::shared_ptr<Material> VorlixGameController::DefaultPlatformMaterial() {
 
 std::shared_ptr<Material> VorlixGameController::ObstaclePlatformMaterial() {
   return instance != nullptr ? instance->obstaclePlatformMaterial : nullptr;
+}
+
+void VorlixGameController::AddScore(int points) {
+  if (instance == nullptr) return;
+  const std::int64_t sum = static_cast<std::int64_t>(instance->score) + points;
+  instance->score =
+      static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void VorlixGameController::on_create() {

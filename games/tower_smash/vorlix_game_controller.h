@@ -53,6 +53,8 @@ class VorlixGameController : public Behaviour {
   static void SetScore(int value) {
     if (instance != nullptr) instance->score = value;
   }
+  // Stops at the int's limits, as the store's add_int does: a huge stored score never wraps negative.
+  static void AddScore(int points);
   [[nodiscard]] static int BestScore() { return instance != nullptr ? instance->bestScore : 0; }
   [[nodiscard]] static int CurrentLevelIndex() { return instance != nullptr ? instance->currentLevelIndex : 0; }
   [[nodiscard]] static std::shared_ptr<Material> DefaultPlatformMaterial();

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/motion/juice.h"
 #include "engine/physics/physics_world.h"
+#include "games/tower_smash/templates.h"
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_level_controller.h"
 #include "games/tower_smash/vorlix_platform.h"
@@ -60,7 +61,7 @@ bool VorlixPlayerController::CheckPlatformGround(VorlixPlatform& platform) {
   if (world == nullptr || !playerTransform) return false;
   const vec3 ball = playerTransform->position();
   const vec3 point(ball.x, platform.object().position().y, ball.z);
-  world->overlap_sphere(point, 0.1f, hits_, QueryTriggers::Ignore);
+  world->overlap_sphere(point, kGroundProbeRadius, hits_, QueryTriggers::Ignore);
   for (const Collider* c : hits_) {
     if (c->object().has_tag("Obstacle")) return true;
   }
@@ -134,7 +135,7 @@ void VorlixPlayerController::Smashed() {
   VorlixLevelController* level = levelController.get();
   if (ring == nullptr || level == nullptr) return;
   smashing_.reset();
-  VorlixGameController::SetScore(VorlixGameController::Score() + 1);
+  VorlixGameController::AddScore(1);
   ++destructInARow;
   // A fireball shakes the tower with every ring it burns through.
   if (isComboReached) juice::shake(0.07f, 0.12f);

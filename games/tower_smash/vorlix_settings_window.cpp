@@ -14,4 +14,10 @@ bool VorlixSettingsWindow::on_back() {
   return true;
 }
 
+void VorlixSettingsShade::on_pointer_down(const PointerEvent& e) {
+  // A touch on the card (or anything on it) walks up to here too; only the shade's own closes.
+  if (e.current != &object()) return;
+  if (VorlixSettingsWindow* w = window.get()) w->SetState(false);
+}
+
 }  // namespace pb::tower

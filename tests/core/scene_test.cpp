@@ -92,6 +92,44 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtNineTenthsUntilTheGateOpens) {
   EXPECT_EQ(changes.back(), "First->Second");
 }
 
+// Whichever way each of two loads is asked for, the second wins: the first never switches (a
+// background one reads as cancelled, even once its gate opens) and each request is announced.
+TEST_F(SceneTest, TheLastOfTwoLoadsWinsAndTheFirstIsCancelled) {
+  struct Case {
+    bool first_async;
+    bool second_async;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "first async " << c.first_async << ", second async " << c.second_async);
+    world->load_scene_now("First");
+    changes.clear();
+    std::vector<std::string> requested;
+    const EventToken token = world->scene_requested.subscribe([&](const std::string& s) { requested.push_back(s); });
+    std::shared_ptr<AsyncLoad> first;
+    if (c.first_async) {
+      first = world->load_scene_async("Second");
+      world.step(3);  // part-way prepared
+    } else {
+      world->load_scene("Second");
+    }
+    if (c.second_async) {
+      ASSERT_NE(world->load_scene_async("Third"), nullptr);
+    } else {
+      world->load_scene("Third");
+    }
+    if (first) first->switch_when_ready = true;
+    world.step(40);
+    world->scene_requested.unsubscribe(token);
+    EXPECT_EQ(world->active_scene_name(), "Third");
+    EXPECT_EQ(changes, std::vector<std::string>{"First->Third"});
+    EXPECT_EQ(requested, (std::vector<std::string>{"Second", "Third"}));
+    if (first) {
+      EXPECT_TRUE(first->cancelled);
+      EXPECT_FALSE(first->done);
+    }
+  }
+}
+
 TEST_F(SceneTest, ObjectsFromTheOldSceneReadAsNullAfterALoad) {
   Ref<Object> old = world->find("first-thing");
   ASSERT_TRUE(old);

@@ -134,6 +134,47 @@ TEST(TowerE2E, BackKeyLeavesTheTowerForTheHub) {
   }
 }
 
+// The same play on uneven frames: the cross-promotion card must be reachable whenever it is up.
+TEST(TowerE2E, WinReplayLoseOnUnevenFrames) {
+  for (const unsigned seed : {2u, 3u, 5u}) {
+    SCOPED_TRACE(seed);
+    test::TempDir dir;
+    const PlayRun run =
+        run_script("tower_win_replay_lose.txt", dir, "", "--frame-jitter=-5..5", static_cast<int>(seed));
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.prefs.value("lastLevel", -1), 1);
+    EXPECT_EQ(run.prefs.value("playerBestScore", -1), 18);
+  }
+}
+
+// Back while the fade into "Game" still runs stays on the hub, after the tower card and after Next
+// level alike; the card shown with Next takes the first back itself.
+TEST(TowerE2E, BackDuringTheFadeStaysOnTheHub) {
+  test::TempDir dir;
+  const PlayRun run = run_script("tower_back_during_fade.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "MainGameMenu");
+  EXPECT_EQ(run.events, (std::vector<std::string>{"Vorlix", "BackToHome", "Vorlix", "BackToHome"}));
+  EXPECT_EQ(run.prefs.value("lastLevel", -1), 1) << "the won level counts though its next play was left";
+  for (const auto& o : run.scene["objects"]) {
+    EXPECT_NE(o.value("name", ""), "GameController") << "no play started behind the hub";
+  }
+}
+
+// A touch on the shade below the settings card closes the window and starts no smash.
+TEST(TowerE2E, ATouchOutsideTheSettingsCardClosesIt) {
+  test::TempDir dir;
+  const PlayRun run = run_script("tower_settings_tap_outside.txt", dir);
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.scene.value("scene", ""), "Game");
+  const nlohmann::json* window = object_named(run.scene, "SettingsWindow");
+  const nlohmann::json* tap = object_named(run.scene, "TapToPlay");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(tap, nullptr);
+  EXPECT_FALSE(window->value("active", true)) << "the touch closed the window";
+  EXPECT_TRUE(tap->value("active", false)) << "and the play has not started";
+}
+
 // The text of the first object of that name in a scene dump ("" when absent).
 std::string dumped_text(const nlohmann::json& scene, const std::string& name) {
   for (const auto& o : scene["objects"]) {

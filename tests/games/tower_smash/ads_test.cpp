@@ -12,6 +12,7 @@
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_player_controller.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
+#include "hub/back_to_home_button.h"
 #include "services/vorlix_game_settings_prefs.h"
 #include "services/vorlix_scene_loader.h"
 #include "tests/support/test_world.h"
@@ -148,6 +149,63 @@ TEST_F(Ads, ARewardedCardClosedEarlyEndsTheRunOnTheNextFrame) {
   world.step(2);
   EXPECT_EQ(game().game_over_count(), 2);
   EXPECT_FALSE(game().revived);
+}
+
+// The back key while the loader's fade still heads for "Game" (after the hub's tower card, Next
+// level or Replay): the hub stays, and the next visit has its advertising whole again.
+TEST_F(Ads, BackDuringTheFadeIntoTheGameStaysOnTheHub) {
+  hub::install_back_default(world->registry());
+  services::VorlixGameSettingsPrefs::Set("no_ads", true);  // no interstitial to take the back key first
+  enum class Control { TowerCard, NextLevel, Replay };
+  for (const Control control : {Control::TowerCard, Control::NextLevel, Control::Replay}) {
+    for (const int frames : {1, 10, 20}) {
+      SCOPED_TRACE(testing::Message() << "control " << static_cast<int>(control) << ", back after " << frames);
+      world->load_scene("MainGameMenu");
+      world.advance(1.0);
+      world->load_scene("Init");
+      world.step();
+      if (control != Control::TowerCard) {
+        world.advance(1.2);
+        ASSERT_EQ(world->active_scene_name(), "Game");
+        if (control == Control::NextLevel) {
+          VorlixGameController::WinGame();
+        } else {
+          VorlixGameController::GameOver();
+        }
+        game().ReplayLevelButton();
+      }
+      world.step(frames);
+      world->press_back();
+      world.advance(2.0);
+      EXPECT_EQ(world->active_scene_name(), "MainGameMenu");
+      EXPECT_FALSE(shown("SceneLoader/FadePanel")) << "the dropped fade leaves no cover behind";
+    }
+  }
+  world->load_scene("Init");
+  world.advance(1.2);
+  ASSERT_EQ(world->active_scene_name(), "Game");
+  EXPECT_TRUE(card().banner->own_active());
+  game().score = 12;
+  VorlixGameController::GameOver();
+  world.advance(1.0);
+  EXPECT_TRUE(shown("Canvas/GameOverPanel/ReviveGameOverPanel")) << "the next visit still offers the revive";
+}
+
+// Back on a showing card closes it as its own close does: an interstitial as if it ended, a
+// rewarded one before its countdown without the reward. The game stays.
+TEST_F(Ads, BackClosesTheCardAndStaysInTheGame) {
+  VorlixAdsManager::ShowInterstitial(AdvertisingModules::CrossPromo);
+  ASSERT_TRUE(card().showing());
+  world->press_back();
+  EXPECT_FALSE(card().showing());
+  std::vector<bool> paid;
+  VorlixAdsManager::ShowRewardBasedVideo(AdvertisingModules::CrossPromo, [&](bool p) { paid.push_back(p); });
+  world.advance(2.0);
+  world->press_back();
+  EXPECT_FALSE(card().showing());
+  EXPECT_EQ(paid, std::vector<bool>{false});
+  world.advance(1.0);
+  EXPECT_EQ(world->active_scene_name(), "Game");
 }
 
 TEST_F(Ads, LeavingTheGameTakesTheAdvertisingAlong) {

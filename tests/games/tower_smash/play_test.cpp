@@ -2,11 +2,18 @@
 // faults the game guards against.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/host/host.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
 #include "games/tower_smash/level_file.h"
+#include "games/tower_smash/templates.h"
 #include "games/tower_smash/tower_smash.h"
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_level_controller.h"
@@ -285,6 +292,123 @@ TEST_F(Play, StoredProgress) {
   hold(0.3);
   EXPECT_EQ(prefs("playerBestScore"), 8);
   EXPECT_EQ(prefs("playerScore"), 0);
+}
+
+// The probe under the ball against one obstacle segment, as the tower turns a full circle in
+// quarter degrees, at rest and squashed: it finds the obstacle exactly while the ball is over the
+// drawn sector (the segment k covers k to k + 1 sweeps, counted from +X towards +Z), within 1°.
+TEST_F(Play, TheHitFollowsTheDrawnSectorAtRestAndSquashed) {
+  for (const int segments : kRingShapes) {
+    for (const float squash : {1.0f, VorlixPlatform::SCALE_POSITION.x}) {
+      SCOPED_TRACE(testing::Message() << segments << " segments, squash " << squash);
+      std::string ring(static_cast<std::size_t>(segments), '0');
+      ring[0] = '1';
+      auto db = std::make_shared<VorlixLevelDatabase>();
+      std::vector<LevelFileError> errors;
+      parse_level_file("shape ring" + std::to_string(segments) + " " + std::to_string(segments) +
+                           "\npreset P ff0000 0000ff 000000 ffffff\nlevel 0\n" + ring + "\n",
+                       *db, errors);
+      ASSERT_TRUE(errors.empty());
+      db->Init();
+      start(db);
+      VorlixPlatform* platform = tower().NextPlatform();
+      ASSERT_NE(platform, nullptr);
+      Object& container = *world->find("Tower");
+      platform->object().set_local_scale(vec3(squash, 1.0f, squash));
+      const float sweep = 360.0f / static_cast<float>(segments);
+      float worst = 0.0f;  // the deepest miss, in degrees from the sector's nearer edge
+      int hits = 0;
+      for (int step = 0; step < 360 * 4; ++step) {
+        container.set_angles(vec3(0.0f, 0.25f * static_cast<float>(step), 0.0f));
+        const vec3 local = platform->object().world_to_local(ball().playerTransform->position());
+        const float a = std::fmod(glm::degrees(std::atan2(local.z, local.x)) + 360.0f, 360.0f);
+        const float into = a <= sweep ? std::min(a, sweep - a) : -std::min(a - sweep, 360.0f - a);
+        const bool hit = ball().CheckPlatformGround(*platform);
+        hits += hit ? 1 : 0;
+        if (hit != (into > 0.0f)) worst = std::max(worst, std::abs(into));
+      }
+      EXPECT_LE(worst, 1.0f);
+      EXPECT_GT(hits, 0);
+    }
+  }
+}
+
+// The settings card at each phone size: every control inside the card with a gap to the card's
+// edge and to every other control, and big enough for a finger at the smallest size.
+TEST_F(Play, SettingsControlsKeepTheirGapsAtEverySize) {
+  start(database({rings(3)}));
+  world->find_first<VorlixSettingsWindow>()->SetState(true);
+  UiSystem& ui = *world->system<UiSystem>();
+  for (const vec2 size : {vec2(540.0f, 960.0f), vec2(720.0f, 1560.0f), vec2(768.0f, 1024.0f)}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ui.set_screen_size(size);
+    world.step();
+    const Rect card = world->find("Canvas/SettingsWindow/Card")->get_component<UiRect>()->screen_rect();
+    std::vector<std::pair<std::string, Rect>> controls;
+    for (const char* name : {"MusicToggle", "SoundToggle", "VibrationToggle", "BackToHomeButton", "CloseButton"}) {
+      const Object* o = world->find(std::string("Canvas/SettingsWindow/Card/") + name);
+      ASSERT_NE(o, nullptr) << name;
+      controls.emplace_back(name, o->get_component<UiRect>()->screen_rect());
+    }
+    constexpr float kGap = 8.0f;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const auto& [name, r] = controls[i];
+      EXPECT_GE(r.x - card.x, kGap) << name;
+      EXPECT_GE(r.y - card.y, kGap) << name;
+      EXPECT_GE(card.x + card.w - (r.x + r.w), kGap) << name;
+      EXPECT_GE(card.y + card.h - (r.y + r.h), kGap) << name;
+      if (size.x == 540.0f) {
+        EXPECT_GE(std::min(r.w, r.h), 44.0f) << name << " is too small a target";
+      }
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        const Rect& q = controls[j].second;
+        const float apart = std::max({q.x - (r.x + r.w), r.x - (q.x + q.w), q.y - (r.y + r.h), r.y - (q.y + q.h)});
+        EXPECT_GE(apart, kGap) << name << " and " << controls[j].first;
+      }
+    }
+  }
+}
+
+// A score stored near the int's limit: a win adds its rings and stops at the limit, never wrapping.
+TEST_F(Play, AHugeStoredScoreStopsAtTheLimit) {
+  for (const int stored : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(stored);
+    world->prefs().set_int("lastLevel", 0);
+    world->prefs().set_int("playerScore", stored);
+    start(database({rings(3)}));
+    hold(1.0);
+    ASSERT_EQ(prefs("lastLevel"), 1) << "the level was won";
+    EXPECT_EQ(game().score, std::numeric_limits<int>::max());
+    EXPECT_EQ(prefs("playerScore"), std::numeric_limits<int>::max());
+  }
+}
+
+// Touches through the real input: outside the card the shade closes the window and the ball stays
+// put; on the card's own face nothing happens.
+TEST_F(Play, ATouchOutsideTheSettingsCardClosesItWithoutASmash) {
+  start(database({rings(3)}));
+  auto* settings = world->find_first<VorlixSettingsWindow>();
+  Input& in = *world->system<Input>();
+  const vec2 screen = world->system<UiSystem>()->screen_size();
+  auto touch = [&](vec2 at) {
+    in.touch_down(0, at * screen);
+    world.step();
+    in.touch_up(0, at * screen);
+    world.step();
+  };
+  settings->SetState(true);
+  world.step();
+  touch({0.5f, 0.32f});  // the card's title, y from the top
+  EXPECT_TRUE(settings->IsOpened()) << "the card's face is not outside";
+  for (const vec2 outside : {vec2(0.5f, 0.9f), vec2(0.03f, 0.5f), vec2(0.5f, 0.2f)}) {
+    SCOPED_TRACE(testing::Message() << outside.x << "," << outside.y);
+    settings->SetState(true);
+    world.step();
+    touch(outside);
+    EXPECT_FALSE(settings->IsOpened());
+    EXPECT_FALSE(ball().IsGameStarted()) << "the touch that closes the window starts no smash";
+    EXPECT_FALSE(ball().mouseDown);
+  }
 }
 
 TEST_F(Play, FirstTouchWithTheSettingsOpenOnlyClosesThem) {
