@@ -6,6 +6,11 @@
 namespace pb::host {
 
 namespace {
+
+// Names, texts and stored strings come from players and files: bytes that are not UTF-8 come out
+// as U+FFFD instead of stopping the dump.
+std::string to_text(const nlohmann::json& j) { return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace); }
+
 class JsonFields final : public DumpFields {
  public:
   explicit JsonFields(nlohmann::json& out) : out_(out) {}
@@ -47,7 +52,7 @@ std::string dump_prefs(const PrefStore& prefs) {
   for (const auto& entry : prefs.values()) {
     std::visit([&](const auto& v) { j[entry.first] = v; }, entry.second);
   }
-  return j.dump(2);
+  return to_text(j);
 }
 
 std::string dump_scene(const Engine& engine) {
@@ -57,7 +62,7 @@ std::string dump_scene(const Engine& engine) {
   nlohmann::json objects = nlohmann::json::array();
   for (const Object* root : engine.roots()) dump_object(*root, objects);
   j["objects"] = std::move(objects);
-  return j.dump(2);
+  return to_text(j);
 }
 
 }  // namespace pb::host
