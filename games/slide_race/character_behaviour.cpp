@@ -22,6 +22,10 @@ void CharacterBehaviour::on_create() { rb = object().get_component<Rigidbody>();
 void CharacterBehaviour::on_frame() {
   if (RaveluneGlobal::PlayerInsideTheSlide) return;
   Object& body = object();
+  if (body.position().y < GameOverHeight) {
+    game_over();
+    return;
+  }
   if (RaveluneGlobal::applyforce) {
     if (Rigidbody* r = rb.get()) {
       const vec3 f = body.forward();
@@ -33,8 +37,27 @@ void CharacterBehaviour::on_frame() {
 }
 
 void CharacterBehaviour::on_overlap(Collider& other) {
+  // Thrown over the line, the body may bounce out of the pool: the race is already won.
+  if (const auto* finish = object().get_component<FinishPointTrigger>(); finish != nullptr && finish->finished())
+    return;
   if (other.object().has_tag("Slide")) rejoin();
-  if (other.object().has_tag("GameOver")) engine().load_scene("SampleScene");
+  if (other.object().has_tag("Pool")) land_in_pool();
+  if (other.object().has_tag("GameOver")) game_over();
+}
+
+void CharacterBehaviour::game_over() {
+  if (over_) return;
+  over_ = true;
+  engine().load_scene("SampleScene");
+}
+
+// A flight over the last wall that comes down in the finish pool has crossed the line: it is a
+// finish like the slide's own, and the glide stops there instead of pushing along the pool floor.
+void CharacterBehaviour::land_in_pool() {
+  if (RaveluneGlobal::PlayerInsideTheSlide) return;
+  RaveluneGlobal::applyforce = false;
+  RaveluneGlobal::PlayerInsideTheSlide = true;
+  if (auto* finish = object().get_component<FinishPointTrigger>()) finish->FinishBehaviour();
 }
 
 void CharacterBehaviour::rejoin() {

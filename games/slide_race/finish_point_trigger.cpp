@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/motion/juice.h"
 #include "engine/motion/spline_follower.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "games/slide_race/ai_behaviour.h"
 #include "games/slide_race/player_controller.h"
@@ -27,6 +28,9 @@ void FinishPointTrigger::arm(SplineFollower& follower) {
 }
 
 void FinishPointTrigger::FinishBehaviour() {
+  // The slide's end and the pool can both report the player's arrival.
+  if (finished_) return;
+  finished_ = true;
   Object& body = object();
   const vec3 push = body.forward() * Random::range(300.0f, 700.0f);
   if (body.has_tag("Ai")) {
@@ -55,6 +59,9 @@ void FinishPointTrigger::FinishBehaviour() {
     f->set_enabled(false);
     destroy(*f);
   }
+  // The player's box is off while it rides its path; thrown into the pool it must land on the
+  // floor like every racer rather than sink through it.
+  if (auto* box = body.get_component<BoxCollider>()) box->set_enabled(true);
   if (Rigidbody* r = rb.get()) {
     r->set_kinematic(false);
     r->add_force(push);

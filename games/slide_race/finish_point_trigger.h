@@ -18,11 +18,14 @@ class FinishPointTrigger : public Behaviour {
   // Watches the end of `follower`'s path; the body's re-entry gives it a new follower to watch.
   void arm(SplineFollower& follower);
   void FinishBehaviour();
+  // The body has crossed the line (by its path's end or by a flight into the pool).
+  [[nodiscard]] bool finished() const { return finished_; }
 
  private:
   Routine finish();
   Ref<SplineFollower> SF;
   Ref<Rigidbody> rb;
+  bool finished_ = false;
 };
 
 }  // namespace pb::slide

@@ -61,6 +61,9 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
     off_slide_frame();
     return;
   }
+  // Inside the slide with the body off its path: the finish has thrown it into the pool, and a
+  // swipe there must not launch it again.
+  if (Outside) return;
   Object& pivot = object();
   if (!touched) return;
   pivot.rotate(vec3(0.0f, 0.0f, dx * RotatingSpeedMobile * std::numbers::pi_v<float> / 180.0f));
@@ -71,7 +74,11 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
     if (Object* shown = RotatedPoint.get()) shown->set_local_rotation(pivot.local_rotation());
   }
 
-  if (dx > SpeedToShoot && cur >= 50.0f && cur < 62.0f) {
+  // The threshold is a movement per frame at 60 frames a second; the finger's speed per second is
+  // compared with it, so a drag that stays on the slide at 60 stays on it on a slow phone too.
+  const float frame = time().unscaled_delta();
+  const float per_60th = frame > 0.0f ? dx / (frame * 60.0f) : dx;
+  if (per_60th > SpeedToShoot && cur >= 50.0f && cur < 62.0f) {
     cur = 0.0f;
     pivot.set_local_rotation(quat(1.0f, 0.0f, 0.0f, 0.0f));
     left = false;
@@ -79,7 +86,7 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
     shoot_out();
     Log::info("right");
   }
-  if (dx < -SpeedToShoot && cur >= 300.0f && cur < 310.0f) {
+  if (per_60th < -SpeedToShoot && cur >= 300.0f && cur < 310.0f) {
     cur = 0.0f;
     left = true;
     pivot.set_local_rotation(quat(1.0f, 0.0f, 0.0f, 0.0f));

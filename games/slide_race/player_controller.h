@@ -19,6 +19,8 @@ class PlayerController : public Behaviour {
   vec3 TargetTwo{0.0f};
   vec3 TargetNormal{0.0f};
   Ref<Object> Buoy;
+  // Pixels a frame at 60 frames a second: a swipe shoots out when its speed per second is above
+  // 60 times this, whatever the frame rate.
   float SpeedToShoot = 30.0f;
   bool Outside = false;
   float driftingSmoothness = 5.0f;

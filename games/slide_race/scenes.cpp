@@ -116,6 +116,42 @@ const Course& course() {
   return *c;
 }
 
+// The pool the last stretch throws everyone into, and the view over it the camera glides to at the
+// player's finish.
+struct PoolPlan {
+  vec3 centre{0.0f};  // on the ground
+  float water_y = 0.0f;
+  vec2 water{36.0f, 32.0f};
+  vec2 deck{44.0f, 40.0f};
+  vec3 eye{0.0f};
+};
+
+PoolPlan pool_plan() {
+  const Spline& axis = course().axis;
+  const CourseFrame end = frame_at(axis, axis.length());
+  PoolPlan p;
+  const vec3 centre = end.point + end.tangent * 18.0f;
+  p.centre = vec3(centre.x, kGround, centre.z);
+  p.water_y = end.point.y - 10.6f;
+  p.eye = end.point + end.tangent * 2.0f + vec3(0.0f, 3.0f, 0.0f) + end.side * 6.0f;
+  return p;
+}
+
+// Whether a tree of crown radius `r` at `at` would stand in the pool or fill the finish view:
+// anything near the line from the finish camera over the pool and some way beyond it.
+bool blocks_the_finish(const PoolPlan& p, const vec3& at, float r) {
+  const vec2 rel(at.x - p.centre.x, at.z - p.centre.z);
+  if (std::abs(rel.x) < p.deck.x * 0.5f + r + 4.0f && std::abs(rel.y) < p.deck.y * 0.5f + r + 4.0f) return true;
+  const vec2 eye(p.eye.x, p.eye.z);
+  const vec2 look = glm::normalize(vec2(p.centre.x, p.centre.z) - eye);
+  const vec2 to = vec2(at.x, at.z) - eye;
+  const float along = glm::dot(to, look);
+  if (along < -10.0f || along > 60.0f) return false;
+  const float across = std::abs(look.x * to.y - look.y * to.x);
+  // The view widens with distance: about 40 degrees either side.
+  return across < 10.0f + r + std::max(along, 0.0f) * 0.85f;
+}
+
 Object& solid(Engine& e, const std::string& name, Object* parent, const vec3& at, const vec3& size,
               const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material) {
   Object& o = e.create_object(name, parent);
@@ -185,7 +221,8 @@ void build_slide(Engine& e, Object& path_object) {
   banner.add_component<MeshRenderer>(l.box, l.flag);
 }
 
-// Drop-in zones over the legs a shoot-out can reach, and the ground below that ends the run.
+// Drop-in zones over the legs a shoot-out can reach, the pool a flight can finish in, and the
+// ground all round it, which ends the run.
 void build_zones(Engine& e) {
   const Spline& axis = course().axis;
   Object& zones = e.create_object("Zones");
@@ -198,14 +235,27 @@ void build_zones(Engine& e) {
       z.add_component<BoxCollider>(vec3(2.0f * kSlideRadius + 1.0f, 6.5f, 20.5f)).set_is_trigger(true);
     }
   }
-  const std::array<std::pair<vec3, vec3>, 2> ground{
-      std::pair{vec3(10.0f, kGround + 1.5f, 95.0f), vec3(150.0f, 3.0f, 290.0f)},
-      std::pair{vec3(170.0f, kGround + 1.5f, 0.0f), vec3(80.0f, 3.0f, 200.0f)}};
-  for (const auto& [at, size] : ground) {
+  const PoolPlan pool = pool_plan();
+  Object& water = e.create_object("PoolZone", &zones);
+  water.set_tag("Pool");
+  water.set_position(vec3(pool.centre.x, (pool.water_y + kGround) * 0.5f + 0.5f, pool.centre.z));
+  water.add_component<BoxCollider>(vec3(pool.water.x, pool.water_y - kGround + 1.0f, pool.water.y))
+      .set_is_trigger(true);
+  // The ground as four boxes framing the pool's water, reaching far past any flight.
+  constexpr float kReach = 600.0f;
+  const vec2 lo = vec2(pool.centre.x, pool.centre.z) - pool.water * 0.5f;
+  const vec2 hi = vec2(pool.centre.x, pool.centre.z) + pool.water * 0.5f;
+  const std::array<std::pair<vec2, vec2>, 4> ground{
+      std::pair{vec2(lo.x - kReach, lo.y - kReach), vec2(lo.x, hi.y + kReach)},  // all of -x
+      std::pair{vec2(hi.x, lo.y - kReach), vec2(hi.x + kReach, hi.y + kReach)},  // all of +x
+      std::pair{vec2(lo.x, lo.y - kReach), vec2(hi.x, lo.y)},                    // -z beside the pool
+      std::pair{vec2(lo.x, hi.y), vec2(hi.x, hi.y + kReach)}};                   // +z beside the pool
+  for (const auto& [a, b] : ground) {
     Object& z = e.create_object("GameOverZone", &zones);
     z.set_tag("GameOver");
-    z.set_position(at);
-    z.add_component<BoxCollider>(size).set_is_trigger(true);
+    const vec2 mid = (a + b) * 0.5f;
+    z.set_position(vec3(mid.x, kGround + 1.5f, mid.y));
+    z.add_component<BoxCollider>(vec3(b.x - a.x, 3.0f, b.y - a.y)).set_is_trigger(true);
   }
 }
 
@@ -214,18 +264,18 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
   const Spline& axis = course().axis;
   solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
 
-  // The pool the last stretch throws everyone into.
   const CourseFrame end = frame_at(axis, axis.length());
-  const vec3 pool_centre = end.point + end.tangent * 18.0f;
-  const float water_y = end.point.y - 10.6f;
+  const PoolPlan plan = pool_plan();
+  const vec3 pool_centre = plan.centre;
+  const float water_y = plan.water_y;
   Object& pool = e.create_object("Pool");
-  pool.set_position(vec3(pool_centre.x, kGround, pool_centre.z));
-  solid(e, "Deck", &pool, vec3(pool_centre.x, kGround + 0.1f, pool_centre.z), vec3(44.0f, 0.4f, 40.0f), l.box, l.sand);
+  pool.set_position(pool_centre);
+  solid(e, "Deck", &pool, pool_centre + vec3(0.0f, 0.1f, 0.0f), vec3(plan.deck.x, 0.4f, plan.deck.y), l.box, l.sand);
   solid(e, "PoolWater", &pool, vec3(pool_centre.x, (water_y + kGround) * 0.5f, pool_centre.z),
-        vec3(36.0f, water_y - kGround, 32.0f), l.box, l.pool);
+        vec3(plan.water.x, water_y - kGround, plan.water.y), l.box, l.pool);
   Object& floor = e.create_object("PoolFloor", &pool);
   floor.set_position(vec3(pool_centre.x, water_y - 1.4f, pool_centre.z));
-  floor.add_component<BoxCollider>(vec3(36.0f, 1.0f, 32.0f));
+  floor.add_component<BoxCollider>(vec3(plan.water.x, 1.0f, plan.water.y));
 
   // Floating toys bobbing on the pool.
   const std::array<Color, 5> toys{Color::rgba8(255, 90, 90), Color::rgba8(255, 210, 60), Color::rgba8(80, 200, 120),
@@ -245,12 +295,16 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
     wobble.offset = vec3(0.0f, ring ? 0.05f : 0.3f, 0.0f);
   }
 
-  // Trees around the park, none under the slide.
+  // Trees around the park, none under the slide, in the pool or in the view of the finish.
   for (int i = 0; i < 70; ++i) {
-    const float a = Random::range(0.0f, 2.0f * std::numbers::pi_v<float>);
-    const float r = Random::range(70.0f, 170.0f);
-    const vec3 at(25.0f + std::cos(a) * r * 0.8f, kGround, 90.0f + std::sin(a) * r);
-    const float s = Random::range(0.8f, 1.6f);
+    vec3 at(0.0f);
+    float s = 0.0f;
+    do {
+      const float a = Random::range(0.0f, 2.0f * std::numbers::pi_v<float>);
+      const float r = Random::range(70.0f, 170.0f);
+      at = vec3(25.0f + std::cos(a) * r * 0.8f, kGround, 90.0f + std::sin(a) * r);
+      s = Random::range(0.8f, 1.6f);
+    } while (blocks_the_finish(plan, at, 3.0f * s));
     solid(e, "Trunk", nullptr, at + vec3(0.0f, 2.0f * s, 0.0f), vec3(1.4f * s, 4.0f * s, 1.4f * s), l.pillar_mesh,
           l.trunk);
     solid(e, "Crown", nullptr, at + vec3(0.0f, 5.5f * s, 0.0f), vec3(6.0f * s, 5.5f * s, 6.0f * s), l.ball, l.leaves);
@@ -289,7 +343,7 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
   }
   // The view over the pool the camera glides to at the player's finish.
   Object& view = e.create_object("FinishView", &party);
-  const vec3 eye = end.point + end.tangent * 2.0f + vec3(0.0f, 3.0f, 0.0f) + end.side * 6.0f;
+  const vec3 eye = plan.eye;
   view.set_position_and_rotation(eye, glm::quatLookAtLH(glm::normalize(pool_centre - eye), vec3(0.0f, 1.0f, 0.0f)));
   view.add_component<FinishCamera>();
   party.set_active(false);
@@ -339,6 +393,7 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
   box.set_enabled(false);
   CharacterBehaviour& character = body.add_component<CharacterBehaviour>();
   character.OurSpline = &path_object;
+  character.GameOverHeight = kGround - 1.0f;
   FinishPointTrigger& finish = body.add_component<FinishPointTrigger>();
 
   Object& shown = e.create_object("RotatedPoint", &body);

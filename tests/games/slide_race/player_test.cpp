@@ -204,3 +204,43 @@ TEST_F(PlayerTest, AFlickOverTheWallCanDropIntoTheNeighbouringStretch) {
 
 }  // namespace
 }  // namespace pb::slide
+
+namespace pb::slide {
+namespace {
+
+// The same finger speed gives the same result at any frame rate: a drag up the wall stays on the
+// slide, a flick throws the rider out.
+TEST_F(PlayerTest, DragAndFlickDoTheSameAtEveryFrameRate) {
+  const float width = static_cast<float>(Screen::width());
+  struct Case {
+    float fps;
+    float widths_a_second;
+    bool shoots;
+  };
+  // The threshold stands at 0.03 widths a 60th, 1.8 widths a second.
+  constexpr std::array cases{Case{20, 1.2f, false},  Case{30, 1.2f, false}, Case{60, 1.2f, false},
+                             Case{120, 1.2f, false}, Case{20, 4.0f, true},  Case{30, 4.0f, true},
+                             Case{60, 4.0f, true},   Case{120, 4.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.widths_a_second << " widths a second");
+    reload();
+    start();
+    pivot()->set_local_angles(vec3(0.0f, 0.0f, 55.0f));
+    pc->cur = 55.0f;
+    const float frame = 1.0f / c.fps;
+    vec2 at(100.0f, 600.0f);
+    in().touch_down(0, at);
+    world->step(1, frame);
+    for (int i = 0; i < static_cast<int>(c.fps * 0.25f) && RaveluneGlobal::PlayerInsideTheSlide; ++i) {
+      at.x += c.widths_a_second * width * frame;
+      in().touch_move(0, at);
+      world->step(1, frame);
+    }
+    in().touch_up(0, at);
+    world->step(1, frame);
+    EXPECT_EQ(!RaveluneGlobal::PlayerInsideTheSlide, c.shoots);
+  }
+}
+
+}  // namespace
+}  // namespace pb::slide

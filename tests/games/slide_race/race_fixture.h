@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/gfx/screen.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
 #include "engine/motion/spline_follower.h"
@@ -55,6 +56,65 @@ class RaceTest : public ::testing::Test {
   void enter(const char* tag) { body->get_component<CharacterBehaviour>()->on_overlap(first_zone(tag)); }
   // Puts a follower just short of its path's end.
   static void near_end(SplineFollower& f) { f.set_distance(f.path()->length() - 0.05f); }
+
+  // A scripted player: rides for `moment` seconds, rolls up one wall at a drag's speed, flicks over
+  // it, steers in the air at `steer` screen widths a second (towards the side flown over when
+  // positive) and lets go when back in a slide. A moment past the finish is a passive ride.
+  struct Flight {
+    float moment;
+    bool right;
+    float steer;
+    float fps = 60.0f;
+  };
+  enum class Outcome { Finished, RaceOver, StillRacing };
+  struct Ride {
+    Outcome outcome = Outcome::StillRacing;
+    double seconds = 0.0;    // from the start to the end of the race
+    double launched = -1.0;  // when the flick threw the rider out (-1: it never did)
+    double landed = -1.0;    // when that flight came down in a slide (-1: it never did)
+  };
+
+  [[nodiscard]] bool race_over() { return world.engine().active_scene_name() != "RaveluneScene"; }
+  [[nodiscard]] bool ended() { return race_over() || global->FinishedPos->own_active(); }
+
+  Ride ride(const Flight& f, double limit) {
+    start();
+    Ride r;
+    const float dt = 1.0f / f.fps;
+    const float width = static_cast<float>(Screen::width());
+    const float side = f.right ? 1.0f : -1.0f;
+    auto frame = [&] {
+      world->step(1, dt);
+      r.seconds += dt;
+    };
+    auto running = [&] { return !ended() && r.seconds < limit; };
+    auto in_window = [&] {
+      return f.right ? pc->cur >= 50.0f && pc->cur < 62.0f : pc->cur >= 300.0f && pc->cur < 310.0f;
+    };
+    while (running() && r.seconds < f.moment) frame();
+    vec2 at(width * 0.5f, 600.0f);
+    auto move = [&](float widths_a_second) {
+      at.x += side * widths_a_second * width * dt;
+      in().touch_move(0, at);
+      frame();
+    };
+    if (running()) {
+      in().touch_down(0, at);
+      frame();
+    }
+    while (running() && !in_window()) move(1.2f);
+    if (running()) move(4.0f);
+    if (running() && !RaveluneGlobal::PlayerInsideTheSlide) r.launched = r.seconds;
+    while (running() && !RaveluneGlobal::PlayerInsideTheSlide) move(f.steer);
+    if (!race_over()) {
+      if (r.launched >= 0.0 && !global->FinishedPos->own_active()) r.landed = r.seconds;
+      in().touch_up(0, at);
+      frame();
+    }
+    while (running()) frame();
+    r.outcome = race_over() ? Outcome::RaceOver : ended() ? Outcome::Finished : Outcome::StillRacing;
+    return r;
+  }
 
   test::TestWorld world;
   RaveluneGlobal* global = nullptr;

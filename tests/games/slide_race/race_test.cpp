@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/core/text.h"
 #include "engine/gfx/renderers.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/rigidbody.h"
@@ -81,7 +82,7 @@ TEST_F(RaceFlowTest, TheNameCaptionAndLabelsFollowTheStoredName) {
 TEST_F(RaceFlowTest, RacersWearNamesFromTheSharedList) {
   const auto list = world->resources().load_text(GetNameOnCreated::kNameList);
   ASSERT_TRUE(list.has_value());
-  const auto names = GetNameOnCreated::split_lines(*list);
+  const auto names = split_lines(*list);
   int labels = 0;
   std::set<std::string> shown;
   for (Text* t : world->find_all<Text>()) {
@@ -94,11 +95,18 @@ TEST_F(RaceFlowTest, RacersWearNamesFromTheSharedList) {
   EXPECT_GT(shown.size(), 1u) << "the names are drawn, not all the same";
 }
 
-TEST(NameList, SplitsAtLineFeedsOnly) {
-  using V = std::vector<std::string_view>;
-  EXPECT_EQ(GetNameOnCreated::split_lines("Ann\nBo"), (V{"Ann", "Bo"}));
-  EXPECT_EQ(GetNameOnCreated::split_lines("Ann\r\nBo\r\n"), (V{"Ann\r", "Bo\r", ""}));
-  EXPECT_EQ(GetNameOnCreated::split_lines(""), (V{""}));
+TEST_F(RaceFlowTest, NoRacerIsEverDrawnABlankName) {
+  // The shipped list ends in a line feed; with over two hundred names a few thousand draws reach
+  // every entry a split could give.
+  Random::seed(5);
+  for (int i = 0; i < 3000; ++i) {
+    Object& label = world->create_object("PlayerAi");
+    Text& t = label.add_component<Text>();
+    label.add_component<GetNameOnCreated>();
+    ASSERT_FALSE(t.text().empty()) << "draw " << i;
+    ASSERT_NE(t.text().back(), '\r') << "draw " << i;
+    world->destroy(label);
+  }
 }
 
 TEST_F(RaceFlowTest, RiderButtonsLeaveExactlyOneModelAndRedrawTheRing) {
