@@ -36,7 +36,14 @@ Routine VorlixShareController::ShareScreenshot(std::string content) {
   bridge.call(intent, "putExtra", {bridge.get_static(kIntent, "EXTRA_TEXT"), content});
   const BridgeValue activity = bridge.get_static(DeviceBridge::player_class, "currentActivity");
   const BridgeValue chooser = bridge.call_static(kIntent, "createChooser", {intent, std::string("Share")});
-  if (const auto* a = std::get_if<BridgeHandle>(&activity)) bridge.call(*a, "startActivity", {chooser});
+  if (const auto* a = std::get_if<BridgeHandle>(&activity)) {
+    bridge.call(*a, "startActivity", {chooser});
+    // A phone shows its own sheet; elsewhere the bridge put the text on the clipboard.
+    const RuntimePlatform where = Platform::running_platform();
+    if (where != RuntimePlatform::Android && where != RuntimePlatform::IPhonePlayer) {
+      onShareFeedback.raise(std::string(COPIED_FEEDBACK));
+    }
+  }
   co_await real_seconds(1.0f);
   co_await until([this] { return isFocus; });
   isProcessing = false;

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "device/vorlix_share_settings.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 
 namespace pb::device {
 
@@ -15,6 +17,10 @@ class VorlixShareController : public Behaviour {
   std::shared_ptr<const VorlixShareSettings> shareData;
   bool isProcessing = false;
   bool isFocus = true;
+  // What a share did, for a short note on screen where no share sheet shows it (the desktop copies
+  // the text to the clipboard: "Link copied").
+  static inline Event<const std::string&> onShareFeedback;
+  static constexpr std::string_view COPIED_FEEDBACK = "Link copied";
 
   // The instance's settings; a default asset when there is none.
   [[nodiscard]] static const VorlixShareSettings& ShareData();

@@ -128,7 +128,7 @@ void VorlixGameController::game_over() {
   prefs().set_int(CURRENT_SCORE_PREFS_NAME, 0);
   const bool showRevive = score >= adsSettings->adsFrequensy.minReviveScore && !revived &&
                           VorlixAdsManager::IsRewardBasedVideoLoaded(adsSettings->rewardedVideoType);
-  if (VorlixUIController* ui = uiController.get()) ui->ShowGameOverPanel(showRevive);
+  if (VorlixUIController* ui = uiController.get()) ui->OnGameOver(showRevive);
 }
 
 void VorlixGameController::Revive() {

@@ -33,9 +33,12 @@ void number(const Ref<Text>& t, int value) {
 void VorlixUIController::on_start() {
   show(gameOverPanel, false);
   show(winPanel, false);
+  show(toast, false);
 }
 
 void VorlixUIController::on_enable() {
+  share_token_ = device::VorlixShareController::onShareFeedback.subscribe(
+      [this](const std::string& message) { ShowToast(message); });
   VorlixPlayerController* ball = playerController.get();
   if (ball == nullptr) return;
   subscribed_to_ = ball;
@@ -49,6 +52,7 @@ void VorlixUIController::on_disable() {
     ball->onPlayerDestructPlatform.unsubscribe(destruct_token_);
     ball->onGameStarted.unsubscribe(started_token_);
   }
+  device::VorlixShareController::onShareFeedback.unsubscribe(share_token_);
   subscribed_to_.reset();
 }
 
@@ -77,16 +81,48 @@ void VorlixUIController::ShowGameOverPanel(bool showRevive) {
   show(defaultGameOverPanel, false);
   if (showRevive) {
     show(reviveGameOverPanel, true);
-    if (Object* card = reviveGameOverPanel.get()) juice::punch_scale(*card, 0.08f, 0.3f);
+    if (Object* panel = reviveGameOverPanel.get()) appear(*panel, 0.08f);
     reviveCountdown = start_routine(ShowRevivePanel());
     return;
   }
   show(defaultGameOverPanel, true);
-  if (Object* card = defaultGameOverPanel.get()) juice::punch_scale(*card, 0.08f, 0.3f);
+  if (Object* panel = defaultGameOverPanel.get()) appear(*panel, 0.08f);
   if (Text* result = resultScoreText.get()) result->set_text("0");
   number(bestScoreText, VorlixGameController::BestScore());
   stop_routine(fill_);
   fill_ = start_routine(FillTextSmooth(VorlixGameController::Score(), 1.0f));
+}
+
+void VorlixUIController::OnGameOver(bool showRevive) {
+  stop_routine(pending_panel_);
+  pending_panel_ = {};
+  if (Object* panel = gameOverPanel.get(); panel != nullptr && panel->own_active()) {
+    ShowGameOverPanel(showRevive);
+    return;
+  }
+  pending_panel_ = start_routine(show_after_break(showRevive));
+}
+
+Routine VorlixUIController::show_after_break(bool showRevive) {
+  co_await seconds(BREAK_SECONDS);
+  pending_panel_ = {};
+  ShowGameOverPanel(showRevive);
+}
+
+void VorlixUIController::appear(Object& panel, float punch) {
+  Object* found = panel.find_child("Card");
+  Object& card = found != nullptr ? *found : panel;
+  juice::punch_scale(card, punch, APPEAR_SECONDS);
+  UiGroup* group = card.get_component<UiGroup>();
+  if (group == nullptr) group = &card.add_component<UiGroup>();
+  group->interactable = false;
+  stop_routine(settle_);
+  settle_ = start_routine(settle(Ref<UiGroup>(group)));
+}
+
+Routine VorlixUIController::settle(Ref<UiGroup> group) {
+  co_await real_seconds(APPEAR_SECONDS);
+  if (UiGroup* g = group.get()) g->interactable = true;
 }
 
 Routine VorlixUIController::ShowRevivePanel() {
@@ -119,13 +155,16 @@ void VorlixUIController::SkipRevive() {
   ShowGameOverPanel(false);
 }
 
-void VorlixUIController::DisableGameOverPanel() { show(gameOverPanel, false); }
+void VorlixUIController::DisableGameOverPanel() {
+  stop_routine(pending_panel_);
+  pending_panel_ = {};
+  show(gameOverPanel, false);
+}
 
 void VorlixUIController::ShowWinPanel() {
   show(winPanel, true);
-  if (Object* panel = winPanel.get(); panel != nullptr && panel->child_count() > 0) {
-    juice::punch_scale(*panel->child(0), 0.12f, 0.35f);
-  }
+  if (Object* panel = winPanel.get()) appear(*panel, 0.12f);
+  if (Object* c = confetti.get()) c->set_active(true);
   if (Text* t = levelText.get()) {
     t->set_text(services::VorlixMultilanguage::FormatWord("game.level", VorlixGameController::CurrentLevelIndex() + 1));
   }
@@ -148,5 +187,20 @@ Routine VorlixUIController::FillTextSmooth(int value, float seconds_to_fill) {
 }
 
 void VorlixUIController::ShareButton() { device::VorlixShareController::ShareMessage(); }
+
+void VorlixUIController::ShowToast(std::string_view message) {
+  Text* t = toastText.get();
+  if (t == nullptr) return;
+  t->set_text(message);
+  show(toast, true);
+  stop_routine(toast_);
+  toast_ = start_routine(hide_toast());
+}
+
+Routine VorlixUIController::hide_toast() {
+  co_await real_seconds(TOAST_SECONDS);
+  toast_ = {};
+  show(toast, false);
+}
 
 }  // namespace pb::tower

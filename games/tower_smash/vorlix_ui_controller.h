@@ -4,6 +4,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
 
 namespace pb::tower {
 
@@ -11,9 +12,15 @@ class VorlixPlayerController;
 class VorlixPlatform;
 
 // Showing a game-over panel first stops a revive countdown still running, so an old countdown can
-// never put the final panel over a ball that has been revived.
+// never put the final panel over a ball that has been revived. A death lets the ball's break play
+// before its panel covers it, and every panel takes presses only once it has finished appearing,
+// so the finger still down from the play never presses Revive or Replay by accident.
 class VorlixUIController : public Behaviour {
  public:
+  static constexpr float BREAK_SECONDS = 0.6f;
+  static constexpr float APPEAR_SECONDS = 0.35f;
+  static constexpr float TOAST_SECONDS = 1.6f;
+
   Ref<VorlixPlayerController> playerController;
   Ref<Text> currentLevelText;
   Ref<Text> nextLevelText;
@@ -29,6 +36,9 @@ class VorlixUIController : public Behaviour {
   Ref<Text> levelText;
   Ref<Text> reviveTimer;
   Ref<Object> skipReviveButton;
+  Ref<Object> confetti;  // the win's confetti, in front of the shade
+  Ref<Object> toast;     // a short note of what a share did ("Link copied")
+  Ref<Text> toastText;
   int totalPlatformsCount = 0;
   RoutineHandle reviveCountdown;
 
@@ -41,6 +51,8 @@ class VorlixUIController : public Behaviour {
   void OnGameStarted();
   void OnPlayerDestructPlatform(VorlixPlatform& platform);
   void ShowGameOverPanel(bool showRevive);
+  // A death's panel: after the break when no game-over panel is up yet, at once otherwise.
+  void OnGameOver(bool showRevive);
   Routine ShowRevivePanel();
   void DisableReviveCountdown();
   void SkipRevive();
@@ -48,9 +60,20 @@ class VorlixUIController : public Behaviour {
   void ShowWinPanel();
   Routine FillTextSmooth(int value, float seconds);
   void ShareButton();
+  void ShowToast(std::string_view message);
 
  private:
+  // A panel's card grows in; its buttons take presses once it has.
+  void appear(Object& panel, float punch);
+  Routine show_after_break(bool showRevive);
+  Routine settle(Ref<UiGroup> group);
+  Routine hide_toast();
+
   RoutineHandle fill_;
+  RoutineHandle pending_panel_;
+  RoutineHandle settle_;
+  RoutineHandle toast_;
+  EventToken share_token_ = 0;
   EventToken destruct_token_ = 0;
   EventToken started_token_ = 0;
   Ref<VorlixPlayerController> subscribed_to_;

@@ -120,6 +120,7 @@ TEST_F(Ads, ReviveIsOfferedFromTenPointsOncePerPlay) {
     SCOPED_TRACE(c.score);
     game().score = c.score;
     VorlixGameController::GameOver();
+    world.advance(VorlixUIController::BREAK_SECONDS);
     EXPECT_EQ(shown("Canvas/GameOverPanel/ReviveGameOverPanel"), c.offered);
     EXPECT_EQ(shown("Canvas/GameOverPanel/DefaultGameOverPanel"), !c.offered);
   }
@@ -136,6 +137,7 @@ TEST_F(Ads, ReviveIsOfferedFromTenPointsOncePerPlay) {
   // A second death in the same play goes straight to the final panel.
   VorlixAdsManager::RequestRewardBasedVideo(AdvertisingModules::CrossPromo);
   VorlixGameController::GameOver();
+  world.advance(VorlixUIController::BREAK_SECONDS);
   EXPECT_TRUE(shown("Canvas/GameOverPanel/DefaultGameOverPanel"));
 }
 

@@ -167,6 +167,7 @@ TEST_P(BallTable, Plays) {
   EXPECT_EQ(game().game_over_count(), c.dead ? 1 : 0);
   EXPECT_EQ(ball().isEnabled, !c.dead && !c.won);
   EXPECT_EQ(shown("Canvas/WinPanel"), c.won);
+  world.advance(VorlixUIController::BREAK_SECONDS);
   EXPECT_EQ(shown("Canvas/GameOverPanel"), c.dead);
 }
 
@@ -257,7 +258,7 @@ TEST_F(Play, ReviveOfferTurnsIntoTheCountedUpResult) {
   start(database({rings(3)}));
   ui().ShowGameOverPanel(true);
   world.advance(2.1);
-  EXPECT_TRUE(shown("Canvas/GameOverPanel/ReviveGameOverPanel/SkipReviveButton"));
+  EXPECT_TRUE(shown("Canvas/GameOverPanel/ReviveGameOverPanel/Card/SkipReviveButton"));
   world.advance(4.1);
   EXPECT_FALSE(shown("Canvas/GameOverPanel/ReviveGameOverPanel"));
   ASSERT_TRUE(shown("Canvas/GameOverPanel/DefaultGameOverPanel"));
@@ -367,6 +368,52 @@ TEST_F(Play, SettingsControlsKeepTheirGapsAtEverySize) {
       }
     }
   }
+}
+
+// A death: the break plays uncovered, then the panel grows in and takes no press until it has, so
+// the finger still on the glass from the play cannot press Replay. A win's Next waits the same.
+TEST_F(Play, PanelsWaitForTheBreakAndTakePressesOnceTheyHaveAppeared) {
+  start(database({{kSafe, kWall}}));
+  ball().MouseDown();
+  for (int i = 0; i < 60 && game().game_over_count() == 0; ++i) world.step();
+  ball().MouseUp();
+  ASSERT_EQ(game().game_over_count(), 1);
+  EXPECT_TRUE(shown("BrokenBall")) << "the break plays";
+  world.advance(VorlixUIController::BREAK_SECONDS - 0.1);
+  EXPECT_FALSE(shown("Canvas/GameOverPanel")) << "nothing covers the break yet";
+  world.advance(0.25);  // the death's hit-stop holds scaled time for a moment too
+  ASSERT_TRUE(shown("Canvas/GameOverPanel/DefaultGameOverPanel"));
+  const Button* replay =
+      world->find("Canvas/GameOverPanel/DefaultGameOverPanel/Card/ReplayButton")->get_component<Button>();
+  EXPECT_FALSE(replay->can_be_pressed()) << "the panel is still appearing";
+  world.advance(VorlixUIController::APPEAR_SECONDS);
+  EXPECT_TRUE(replay->can_be_pressed());
+
+  world->prefs().set_int("lastLevel", 0);
+  start(database({rings(2)}));
+  ball().MouseDown();
+  for (int i = 0; i < 120 && !shown("Canvas/WinPanel"); ++i) world.step();
+  ball().MouseUp();
+  ASSERT_TRUE(shown("Canvas/WinPanel"));
+  EXPECT_TRUE(shown("Canvas/WinPanel/Confetti")) << "the confetti flies in front of the shade";
+  const Button* next = world->find("Canvas/WinPanel/Card/NextButton")->get_component<Button>();
+  world.advance(0.2);
+  EXPECT_FALSE(next->can_be_pressed());
+  world.advance(0.2);
+  EXPECT_TRUE(next->can_be_pressed());
+  world.advance(3.0);
+  EXPECT_FALSE(shown("Canvas/WinPanel/Confetti")) << "and is gone after its flight";
+}
+
+// Off a phone no share sheet shows; a short note says the link went to the clipboard, then goes.
+TEST_F(Play, ShareSaysWhatItDidOnTheDesktop) {
+  start(database({rings(2)}));
+  ui().ShareButton();
+  world.step(2);
+  ASSERT_TRUE(shown("Canvas/Toast"));
+  EXPECT_EQ(ui().toastText->text(), "Link copied");
+  world.advance(VorlixUIController::TOAST_SECONDS + 0.1);
+  EXPECT_FALSE(shown("Canvas/Toast"));
 }
 
 // A score stored near the int's limit: a win adds its rings and stops at the limit, never wrapping.
