@@ -23,7 +23,7 @@ void DeadEndWatch::set_stuck(bool on) {
   if (Object* h = hint.get()) h->set_active(on);
   pulse_ = 0.0f;
   if (on) {
-    if (Object* h = house.get()) juice::shake(*h, 0.18f, kShakeSeconds);
+    if (Object* v = view.get()) juice::shake(*v, 0.18f, kShakeSeconds);
   } else if (Object* r = restart.get()) {
     r->set_local_scale(restart_scale_);
   }

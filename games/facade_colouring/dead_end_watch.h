@@ -1,5 +1,5 @@
 // DeadEndWatch: notices the moment the roller comes to rest where the face can no longer be
-// finished, and tells the player: the house shakes, the restart control pulses and "No way left"
+// finished, and tells the player: the view shakes, the restart control pulses and "No way left"
 // shows until the level is restarted or the face changes.
 #pragma once
 
@@ -22,6 +22,9 @@ class DeadEndWatch : public Behaviour {
   };
   std::vector<std::unique_ptr<Face>> faces;
   Ref<Object> house;
+  // What shakes at a dead end: the view, never the house, so the paint stays on its cells and the
+  // roller's walls stay where its last roll measured them.
+  Ref<Object> view;
   Ref<Object> hint;     // shown while stuck
   Ref<Object> restart;  // pulses while stuck
 

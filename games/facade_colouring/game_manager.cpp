@@ -9,10 +9,13 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/gfx/renderers.h"
+#include "engine/motion/tween.h"
 #include "engine/platform/platform.h"
+#include "games/facade_colouring/camera_fit.h"
 #include "games/facade_colouring/house.h"
 #include "games/facade_colouring/move.h"
 #include "games/facade_colouring/paint_pool.h"
+#include "games/facade_colouring/screens/screens.h"
 #include "games/facade_colouring/swipe_logger.h"
 #include "games/facade_colouring/templates.h"
 
@@ -150,6 +153,7 @@ void GameManager::on_late_frame() {
 void GameManager::GameStart() {
   show(menu, false);
   show(hud, true);
+  if (CameraFit* fit = framing.get()) fit->set_band(screens::kPlayBand.lo, screens::kPlayBand.hi);
   start_routine(CameraMovePause());
 }
 
@@ -165,15 +169,30 @@ void GameManager::show_faces_left() {
   text->set_text(std::string_view(line, static_cast<std::size_t>(std::max(0, n))));
 }
 
-void GameManager::paint_finished_face(int face) {
+// The finished face keeps its colour as the house turns it away, and its walls sink into it: left
+// standing on a side of the house they would stick out past its outline like loose slabs.
+void GameManager::finish_face(int face) {
   const std::array<const Ref<Object>*, 4> all{&face1, &face2, &face3, &face4};
   if (face < 1 || face > 4) return;
   Object* f = all[static_cast<std::size_t>(face - 1)]->get();
-  const std::shared_ptr<Material> paint = shared_material_of(trail);
-  if (f == nullptr || paint == nullptr) return;
-  if (Object* surface = f->find_child("Surface")) {
-    if (auto* r = surface->get_component<MeshRenderer>()) r->set_material(paint);
+  if (f == nullptr) return;
+  if (const std::shared_ptr<Material> paint = shared_material_of(trail)) {
+    if (Object* surface = f->find_child("Surface")) {
+      if (auto* r = surface->get_component<MeshRenderer>()) r->set_material(paint);
+    }
   }
+  // The last face stays whole: the finished house, walls and all, is what the level ends on.
+  const House* h = house();
+  Object* walls = f->find_child("Walls");
+  auto* tweens = engine().system<TweenSystem>();
+  if (walls == nullptr || h == nullptr || face >= h->faces) return;
+  if (tweens == nullptr) {
+    walls->set_active(false);
+    return;
+  }
+  tweens->scale(*walls, vec3(1.0f, 0.02f, 1.0f), kWallsSinkSeconds).on_complete([ref = Ref<Object>(walls)] {
+    if (Object* w = ref.get()) w->set_active(false);
+  });
 }
 
 void GameManager::Next() {
@@ -277,6 +296,7 @@ void GameManager::game_over_end() {
   show(settingsMenu, false);
   show(gameOver, true);
   show(gameOverConfetti, true);
+  if (CameraFit* fit = framing.get()) fit->set_band(screens::kCompleteBand.lo, screens::kCompleteBand.hi);
   activeScene = pb::engine().active_scene_index();
   activeSceneName = pb::engine().active_scene_name();
 }
@@ -284,7 +304,7 @@ void GameManager::game_over_end() {
 void GameManager::next_face_end() {
   // The finished face keeps its colour as the house turns it away; its paint pieces go (back to
   // the pool), as would any piece left by other means.
-  if (House* h = house(); h != nullptr && !faceRunning) paint_finished_face(h->currentFace);
+  if (House* h = house(); h != nullptr && !faceRunning) finish_face(h->currentFace);
   if (PaintPool* pool = paintPool.get()) pool->put_all_back();
   pb::engine().find_all_with_tag("Trail", scratch_);
   for (Object* piece : scratch_) pb::destroy(*piece);

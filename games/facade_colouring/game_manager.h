@@ -15,6 +15,7 @@
 
 namespace pb::facade {
 
+class CameraFit;
 class House;
 class PaintPool;
 
@@ -78,6 +79,8 @@ class GameManager : public Behaviour {
   Ref<PaintPool> paintPool;
   // Rollers for the faces after the first, made with the scene and switched off; used last first.
   std::vector<Ref<Object>> spareRollers;
+  // The camera's framing: the house keeps to the part of the screen each panel leaves free.
+  Ref<CameraFit> framing;
 
  private:
   Color color1, color2, color3, color4, color5;
@@ -120,7 +123,7 @@ class GameManager : public Behaviour {
   void show_level();
   void show_faces_up_to(int face);
   void show_faces_left();
-  void paint_finished_face(int face);
+  void finish_face(int face);
 
   enum class Sequence : std::uint8_t { NextFace, GameOver, InsPlayer };
   struct Pending {
@@ -129,6 +132,7 @@ class GameManager : public Behaviour {
   };
   static constexpr double kSequenceWait = 0.5;
   static constexpr double kSpawnWait = 2.0;
+  static constexpr float kWallsSinkSeconds = 0.6f;
   void start_sequence(Sequence kind);
   void game_over_end();
   void next_face_end();

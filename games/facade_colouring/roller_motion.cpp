@@ -34,6 +34,20 @@ void RollerMotion::face_flagged_direction() {
 }
 
 void RollerMotion::choose(bool& flag) {
+  // One roller, one direction: the last one given, by keys or by swipes. The other behaviour hands
+  // over the roll it is in (so the new direction still waits for the wall) and goes idle; left with
+  // a direction of its own it would take it up again at every stop.
+  if (!looked_for_other_) {
+    for (RollerMotion* m : object().get_components<RollerMotion>())
+      if (m != this) other_ = m;
+    looked_for_other_ = true;
+  }
+  if (RollerMotion* other = other_.get()) {
+    moving = moving || other->moving;
+    locked = locked || other->locked;
+    other->up = other->down = other->right = other->left = false;
+    other->moving = other->locked = other->started = false;
+  }
   up = down = right = left = false;
   flag = true;
   started = true;

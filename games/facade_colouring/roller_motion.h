@@ -75,6 +75,8 @@ class RollerMotion : public Behaviour {
   std::vector<Collider*> touched_;
   Ref<PaintPool> pool_;
   bool looked_for_pool_ = false;
+  Ref<RollerMotion> other_;  // the roller's other behaviour (keys or swipes)
+  bool looked_for_other_ = false;
 };
 
 }  // namespace pb::facade

@@ -31,6 +31,13 @@ struct Shared {
   // spills into the cells around.
   std::shared_ptr<Mesh> piece = paint_piece_mesh();
 
+  Shared() {
+    // Fresh paint is wet: a tight, bright highlight where the light catches it.
+    trail->set_specular(0.6f);
+    trail->set_shininess(56.0f);
+    roller->set_specular(0.4f);
+  }
+
   static std::shared_ptr<Mesh> paint_piece_mesh() {
     auto m = meshes::box(vec3(1.0f, 0.04f, 1.25f));
     for (vec3& p : m->positions) p.z += 0.125f;
@@ -79,13 +86,16 @@ void build_roller(Object& root) {
   dust.birth_color = Color{1.0f, 1.0f, 1.0f, 0.8f};
   dust.max_particles = 64;
 
+  // The keys' behaviour steps first: it reads the keyboard in its own step, so a key that takes
+  // the roll over from the swipes does so before the swipes' step could roll it a second time in
+  // the same frame.
   const Template* paint = engine.registry().find_template(kTrailTemplate);
-  SwipeLogger& swipe = root.add_component<SwipeLogger>();
-  swipe.paint = paint;
-  swipe.particles = &dust;
   Move& keys = root.add_component<Move>();
   keys.paint = paint;
   keys.particles = &dust;
+  SwipeLogger& swipe = root.add_component<SwipeLogger>();
+  swipe.paint = paint;
+  swipe.particles = &dust;
 }
 
 void build_trail(Object& root) {

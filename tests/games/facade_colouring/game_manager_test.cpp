@@ -354,6 +354,46 @@ TEST_F(GameManagerTest, EnteringADeadEndShowsTheHintUntilRestart) {
   EXPECT_FALSE(fresh->hint->effective_active());
 }
 
+// Every cell is in reach from the start; rolling right first strands the corner at the top left.
+constexpr const char* kFatalRight = "face\n######\n#.####\n#..#.#\n#.S..#\n###..#\n######\n";
+
+TEST_F(GameManagerTest, TheDeadEndShakeMovesTheViewNeverTheHousePaintOrRoller) {
+  for (const float dt : {1.0f / 60.0f, 1.0f / 20.0f, 1.0f / 12.0f}) {
+    SCOPED_TRACE(dt);
+    play(kFatalRight);
+    auto* watch = world->find_first<DeadEndWatch>();
+    Object* cam = world->find_with_tag("MainCamera");
+    ASSERT_TRUE(watch && cam);
+    gm->GameStart();
+    world.engine().step(static_cast<int>(1.5f / dt), dt);
+    Input& in = *world->system<Input>();
+    in.key_down(Key::Right);
+    world.engine().step(1, dt);
+    in.key_up(Key::Right);
+    for (int i = 0; i < 200 && !watch->stuck(); ++i) world.engine().step(1, dt);
+    ASSERT_TRUE(watch->stuck()) << "the roll right is fatal";
+    const vec3 house_at = house->object().position();
+    const vec3 view_at = cam->position();
+    const std::vector<Object*> paint = world->find_all_with_tag("Trail");
+    ASSERT_FALSE(paint.empty());
+    const vec3 last_piece_at = paint.back()->position();
+    int view_moved = 0;
+    for (float t = 0.0f; t < DeadEndWatch::kShakeSeconds + 0.2f; t += dt) {
+      world.engine().step(1, dt);
+      EXPECT_EQ(house->object().position(), house_at) << "the house stays put";
+      EXPECT_EQ(paint.back()->position(), last_piece_at) << "and so does its paint";
+      view_moved += cam->position() != view_at ? 1 : 0;
+    }
+    EXPECT_GT(view_moved, 0) << "the view shakes";
+    EXPECT_EQ(cam->position(), view_at) << "and comes back to rest";
+    Object* roller = world->find_with_tag("Player");
+    ASSERT_NE(roller, nullptr);
+    const vec3 local = gm->face1->world_to_local(roller->position());
+    EXPECT_NEAR(local.x, 1.5f, 1e-4f) << "on the last cell's centre";
+    EXPECT_NEAR(local.z, -0.5f, 1e-4f);
+  }
+}
+
 TEST_F(GameManagerTest, PaintPiecesAreReusedFromFaceToFace) {
   play(kThreeFaces);
   auto* pool = world->find_first<PaintPool>();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/host/host.h"
@@ -28,7 +30,7 @@ class RollerTest : public ::testing::TestWithParam<Driver> {
   }
 
   // A roller at the origin (centre at y 0.5) heading up (+z), with walls given by their centres.
-  void build(std::initializer_list<vec3> walls) {
+  void build(const std::vector<vec3>& walls) {
     world.load("roller", [walls](Engine& e) {
       for (const vec3& w : walls) {
         Object& wall = e.create_object("Wall");
@@ -45,9 +47,10 @@ class RollerTest : public ::testing::TestWithParam<Driver> {
   }
 
   // Gives a direction through the driver under test; returns after the frame that reads it.
-  void give(Key key) {
+  void give(Key key) { give(key, GetParam()); }
+  void give(Key key, Driver driver) {
     Input& in = *world->system<Input>();
-    if (GetParam() == Driver::Keys) {
+    if (driver == Driver::Keys) {
       in.key_down(key);
       world.step();
       in.key_up(key);
@@ -168,6 +171,43 @@ TEST_P(RollerTest, HeldAtSpeedZeroItNeitherMovesNorPaints) {
   world.step(30);
   EXPECT_EQ(roller->position(), vec3(0.0f, 0.5f, 0.0f));
   EXPECT_EQ(paint_pieces(), 0u);
+}
+
+TEST_P(RollerTest, KeysAndSwipesMixedShareOneDirectionTheLastGiven) {
+  // A 5 x 5 yard around the roller; each step gives a direction by the other means than the last.
+  std::vector<vec3> yard;
+  for (int x = -3; x <= 3; ++x)
+    for (int z = -3; z <= 3; ++z)
+      if (std::abs(x) == 3 || std::abs(z) == 3) yard.emplace_back(static_cast<float>(x), 0.5f, static_cast<float>(z));
+  build(yard);
+  const Driver other = GetParam() == Driver::Keys ? Driver::Swipe : Driver::Keys;
+  struct Step {
+    Key key;
+    Driver driver;
+    vec3 rests_at;
+  };
+  const Step steps[] = {{Key::Down, GetParam(), {0.0f, 0.5f, -2.0f}},
+                        {Key::Up, other, {0.0f, 0.5f, 2.0f}},
+                        {Key::Right, GetParam(), {2.0f, 0.5f, 2.0f}},
+                        {Key::Down, other, {2.0f, 0.5f, -2.0f}}};
+  for (const Step& step : steps) {
+    give(step.key, step.driver);
+    world.step(40);
+    EXPECT_NEAR(glm::distance(roller->position(), step.rests_at), 0.0f, 1e-3f);
+  }
+  // With no more input the roller stays where the last direction took it, and so does the paint.
+  const vec3 rest = roller->position();
+  const std::size_t pieces = paint_pieces();
+  world.step(240);
+  EXPECT_EQ(roller->position(), rest) << "no old direction is taken up again at the wall";
+  EXPECT_EQ(paint_pieces(), pieces);
+
+  // A direction by the other means while rolling waits for the wall, as one given the same way does.
+  give(Key::Up, GetParam());
+  world.step(2);
+  give(Key::Left, other);
+  world.step(60);
+  EXPECT_NEAR(glm::distance(roller->position(), vec3(-2.0f, 0.5f, 2.0f)), 0.0f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RollerTest, ::testing::Values(Driver::Swipe, Driver::Keys),
