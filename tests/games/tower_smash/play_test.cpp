@@ -367,6 +367,12 @@ TEST_F(Play, SettingsControlsKeepTheirGapsAtEverySize) {
         EXPECT_GE(apart, kGap) << name << " and " << controls[j].first;
       }
     }
+    // The gear that opens the window stays clear of the next-level badge beside it.
+    const Rect gear = world->find("Canvas/SettingsButton")->get_component<UiRect>()->screen_rect();
+    const Rect badge = world->find("Canvas/LevelBar/NextLevel")->get_component<UiRect>()->screen_rect();
+    EXPECT_GE(std::max({badge.x - (gear.x + gear.w), gear.x - (badge.x + badge.w), badge.y - (gear.y + gear.h),
+                        gear.y - (badge.y + badge.h)}),
+              kGap);
   }
 }
 
