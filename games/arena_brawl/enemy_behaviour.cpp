@@ -8,7 +8,9 @@
 #include "engine/motion/tween.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/closing_edge.h"
 #include "games/arena_brawl/get_this_name.h"
 #include "games/arena_brawl/global.h"
 #include "games/arena_brawl/grab.h"
@@ -24,6 +26,10 @@ void EnemyBehaviour::on_create() {
   wanderRadius = Random::range(30.0f, 70.0f);
   agent = object().get_component<NavAgent>();
   wanderPoint = RandomWanderPoint();
+}
+
+void EnemyBehaviour::on_start() {
+  if (Object* p = engine().find_with_tag("Player")) player_ = *p;
 }
 
 vec3 EnemyBehaviour::RandomWanderPoint() {
@@ -46,6 +52,14 @@ void EnemyBehaviour::Wander() {
 
 void EnemyBehaviour::on_frame() {
   NavAgent* a = agent.get();
+  const bool steering = Walk && a && a->on_mesh();
+  progress_.frame(object().position(), engine().time().delta(), steering);
+  if (Walk && !isAware && Global::match_seconds(engine()) >= kHuntAfter) {
+    if (Object* p = player_.get(); p && p->effective_active()) {
+      followThisObject = *p;
+      isAware = true;
+    }
+  }
   if (Walk) {
     if (isAware) {
       const Object* target = followThisObject.get();
@@ -54,16 +68,28 @@ void EnemyBehaviour::on_frame() {
         const Navigation* nav = engine().system<Navigation>();
         const auto goal =
             nav ? nav->nearest_point(target->position(), nav->settings().destination_search) : std::nullopt;
-        if (a && a->on_mesh() && goal) a->set_destination(*goal);
+        if (steering && goal) {
+          // Right up to it: a target at the arena's edge stands beyond the mesh's own margin.
+          a->set_arrive_distance(0.0f);
+          a->set_destination(*goal);
+        }
       } else {
         isAware = false;
       }
     } else {
       Wander();
       if (a) {
+        a->set_arrive_distance(kWanderArriveDistance);
         a->set_speed(wanderSpeed);
-        if (a->current_speed() < 0.5f) wanderPoint = RandomWanderPoint();
+        // The body's own movement: an agent pushed back each step still reports its full speed.
+        if (progress_.speed() < 0.5f) wanderPoint = RandomWanderPoint();
       }
+    }
+    // Blocked for a second (by a pillar, a crowd, a target it cannot reach): another goal.
+    if (progress_.stalled()) {
+      isAware = false;
+      wanderPoint = RandomWanderPoint();
+      progress_.restart();
     }
   }
   if (object().position().y < kOutHeight) {
@@ -71,13 +97,43 @@ void EnemyBehaviour::on_frame() {
     return;
   }
   if (!HaveSomethingInTheHand && !IsInHand) {
-    const float v = a ? a->current_speed() : 0.0f;
+    const float v = progress_.speed();
     if (v < 0.2f) {
       set_stat(MyAnim, 1);
     } else if (v > 0.2f && randomWalking >= 1 && randomWalking <= 3) {
       set_stat(MyAnim, randomWalking + 1);
     }
   }
+}
+
+void EnemyBehaviour::on_physics_step() {
+  if (sinking_.active()) {
+    sinking_.step(object(), engine().time().fixed_delta());
+    return;
+  }
+  if (object().parent()) return;
+  auto* body = object().get_component<Rigidbody>();
+  if (!body || body->is_kinematic()) return;
+  if (Walk && ClosingEdge::gone_under(engine(), object())) {
+    if (NavAgent* a = agent.get()) a->set_enabled(false);
+    Walk = false;
+    isjump = true;
+    sinking_.start(object());
+    return;
+  }
+  if (!isjump) return;
+  if (footing_.step(object(), *body, engine().time().fixed_delta(), engine().system<Navigation>())) land();
+}
+
+void EnemyBehaviour::land() {
+  if (NavAgent* a = agent.get()) a->set_enabled(true);
+  IsInHand = false;
+  isjump = false;
+  Walk = true;
+  footing_.reset();
+  progress_.restart();
+  juice::squash_stretch(object(), 0.25f, 0.25f);
+  SoundBoard::play(Sfx::Land, 1.0f, 0.6f);
 }
 
 void EnemyBehaviour::eliminate() {
@@ -108,10 +164,9 @@ void EnemyBehaviour::eliminate() {
     }
   }
   SoundBoard::play(Sfx::Fall, Random::range(0.9f, 1.1f));
-  // Whoever rides on this opponent falls on by itself rather than vanishing with it, so every
-  // opponent counted is also counted out.
-  if (Object* carried = CollectedObject.get(); carried && carried->parent() == &object())
-    carried->set_parent(nullptr, true);
+  // Whoever rides on this opponent falls on by itself rather than vanishing with it (or hanging
+  // where it was let go), so every opponent counted is also counted out.
+  let_go_riders(object());
   object().set_active(false);
 }
 
@@ -135,14 +190,7 @@ Routine EnemyBehaviour::StopAwaring() {
 void EnemyBehaviour::on_collision(const Contact& contact) {
   Object* other = contact.other.get();
   if (!other) return;
-  if (other->has_tag("Arena") && isjump) {
-    if (NavAgent* a = agent.get()) a->set_enabled(true);
-    IsInHand = false;
-    isjump = false;
-    Walk = true;
-    juice::squash_stretch(object(), 0.25f, 0.25f);
-    SoundBoard::play(Sfx::Land, 1.0f, 0.6f);
-  }
+  if (other->has_tag("Arena") && isjump) land();
   Object* victim = nullptr;
   if (other->has_tag("Target")) {
     auto* e = other->get_component<EnemyBehaviour>();

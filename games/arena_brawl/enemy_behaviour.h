@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/nav/nav_agent.h"
+#include "games/arena_brawl/footing.h"
 
 namespace pb::arena {
 
@@ -25,7 +26,9 @@ class EnemyBehaviour : public Behaviour {
   Ref<Object> followThisObject;
 
   void on_create() override;
+  void on_start() override;
   void on_frame() override;
+  void on_physics_step() override;
   void on_collision(const Contact& contact) override;
   void on_overlap(Collider& other) override;
 
@@ -45,9 +48,17 @@ class EnemyBehaviour : public Behaviour {
 
   [[nodiscard]] vec3 wander_point() const { return wanderPoint; }
   [[nodiscard]] int walking_style() const { return randomWalking; }
+  // The ground speed the opponent really makes (its agent may claim more).
+  [[nodiscard]] float ground_speed() const { return progress_.speed(); }
+  [[nodiscard]] bool walking_off() const { return footing_.walking_off(); }
 
  private:
   void eliminate();
+  void land();
+  Footing footing_;
+  Progress progress_;
+  Sinking sinking_;
+  Ref<Object> player_;
   vec3 wanderPoint{0.0f};
   int randomWalking = 1;
 };

@@ -9,7 +9,11 @@ class Global : public Behaviour {
  public:
   // Opponents eliminated in the current match, whoever threw them.
   static inline int KillsNumber = 0;
+  // Real seconds on the engine's clock when the match began.
+  static inline double StartedAt = 0.0;
   void on_create() override;
+  // Real seconds since the match began.
+  [[nodiscard]] static double match_seconds(Engine& engine);
 };
 
 }  // namespace pb::arena

@@ -6,8 +6,10 @@
 #include "engine/input/input.h"
 #include "engine/motion/juice.h"
 #include "engine/motion/tween.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
 #include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/closing_edge.h"
 #include "games/arena_brawl/enemy_behaviour.h"
 #include "games/arena_brawl/grab.h"
 #include "games/arena_brawl/sound_board.h"
@@ -25,14 +27,28 @@ void PlayerMovement::on_create() {
 }
 
 void PlayerMovement::on_physics_step() {
-  if (!Walk) return;
+  if (sinking_.active()) {
+    sinking_.step(object(), engine().time().fixed_delta());
+    return;
+  }
   Rigidbody* body = rb.get();
-  if (!body) return;
+  if (!body || body->is_kinematic() || object().parent()) return;
+  if (Walk && ClosingEdge::gone_under(engine(), object())) {
+    Walk = false;
+    sinking_.start(object());
+    return;
+  }
+  if (Walk) steer(*body);
+  // After the stick has had its say: a perch is walked off whatever it asks.
+  if (footing_.step(object(), *body, engine().time().fixed_delta(), engine().system<Navigation>()) && !Walk) land();
+}
+
+void PlayerMovement::steer(Rigidbody& body) {
   const Joystick* stick = joystick.get();
   const float h = stick ? stick->horizontal() : 0.0f;
   const float v = stick ? stick->vertical() : 0.0f;
-  const vec3 velocity(h * Speed, body->velocity().y, v * Speed);
-  body->set_velocity(velocity);
+  const vec3 velocity(h * Speed, body.velocity().y, v * Speed);
+  body.set_velocity(velocity);
   const Input* input = engine().system<Input>();
   if (input && input->press().held) {
     VelocityExpectY = vec3(velocity.x, 0.0f, velocity.z);
@@ -44,11 +60,7 @@ void PlayerMovement::on_physics_step() {
 
 void PlayerMovement::on_frame() {
   const Input* input = engine().system<Input>();
-  if (input && input->press().released && HaveSomethingInTheHand) {
-    if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
-    set_stat(MyAnim, 7);
-    start_routine(FromThrowTowalk());
-  }
+  if (input && input->press().released && HaveSomethingInTheHand) throw_held();
   if (!HaveSomethingInTheHand && Walk) {
     const float v = rb ? glm::length(rb->velocity()) : 0.0f;
     if (v < 0.2f) {
@@ -63,8 +75,7 @@ void PlayerMovement::on_frame() {
     }
     SoundBoard::play(Sfx::Out);
     // Whoever the player carries falls on by itself.
-    if (Object* carried = CollectedObject.get(); carried && carried->parent() == &object())
-      carried->set_parent(nullptr, true);
+    let_go_riders(object());
     object().set_active(false);
   }
 }
@@ -74,9 +85,7 @@ void PlayerMovement::on_collision(const Contact& contact) {
   Object* other = contact.other.get();
   if (!other) return;
   if (other->has_tag("Arena") && !Walk) {
-    Walk = true;
-    juice::squash_stretch(object(), 0.25f, 0.25f);
-    SoundBoard::play(Sfx::Land, 0.9f);
+    land();
     return;
   }
   if (!other->has_tag("Target") || vulnerbale < 2) return;
@@ -93,6 +102,13 @@ void PlayerMovement::on_collision(const Contact& contact) {
   juice::hit_stop(0.05f);
 }
 
+void PlayerMovement::land() {
+  Walk = true;
+  footing_.reset();
+  juice::squash_stretch(object(), 0.25f, 0.25f);
+  SoundBoard::play(Sfx::Land, 0.9f);
+}
+
 void PlayerMovement::seized_by(Object& holder) {
   Walk = false;
   if (Rigidbody* body = rb.get()) body->set_kinematic(true);
@@ -102,8 +118,20 @@ void PlayerMovement::seized_by(Object& holder) {
 }
 
 Routine PlayerMovement::PickToWalkPick() {
+  const int grab = ++grabs_;
   co_await real_seconds(1.0f);
   set_stat(MyAnim, 6);
+  // Nobody holds on for ever: a player who never lets go throws at last, so a match without a
+  // touch still comes to an end.
+  co_await real_seconds(kPlayerCarryLimit - 1.0f);
+  const Object* held = CollectedObject.get();
+  if (grab == grabs_ && held && held->parent() == &object()) throw_held();
+}
+
+void PlayerMovement::throw_held() {
+  if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
+  set_stat(MyAnim, 7);
+  start_routine(FromThrowTowalk());
 }
 
 Routine PlayerMovement::FromThrowTowalk() { return throw_from(object(), CollectedObject, HaveSomethingInTheHand); }

@@ -7,6 +7,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/joystick.h"
+#include "games/arena_brawl/footing.h"
 
 namespace pb::arena {
 
@@ -37,12 +38,19 @@ class PlayerMovement : public Behaviour {
 
   [[nodiscard]] int last_vulnerability() const { return vulnerbale; }
   [[nodiscard]] vec3 facing() const { return VelocityExpectY; }
+  [[nodiscard]] bool walking_off() const { return footing_.walking_off(); }
 
  private:
   Ref<Rigidbody> rb;
   vec3 VelocityExpectY{0.0f};
   int randomWalking = 1;
   int vulnerbale = 0;
+  Footing footing_;
+  Sinking sinking_;
+  void land();
+  void throw_held();
+  int grabs_ = 0;
+  void steer(Rigidbody& body);
 };
 
 }  // namespace pb::arena

@@ -16,6 +16,7 @@
 #include "games/arena_brawl/camera_follow.h"
 #include "games/arena_brawl/change_character.h"
 #include "games/arena_brawl/characters.h"
+#include "games/arena_brawl/closing_edge.h"
 #include "games/arena_brawl/current_level.h"
 #include "games/arena_brawl/current_name.h"
 #include "games/arena_brawl/destroy_after_time.h"
@@ -57,6 +58,8 @@ struct Look {
     m->set_transparent(true);
     return m;
   }();
+  std::shared_ptr<Material> danger =
+      std::make_shared<Material>("arena/danger", Color::rgba8(240, 60, 60), Shading::Unlit);
   std::shared_ptr<Material> beam = [] {
     auto m = std::make_shared<Material>("arena/beam", Color{1.0f, 0.97f, 0.8f, 0.16f}, Shading::Unlit);
     m->set_transparent(true);
@@ -219,6 +222,21 @@ std::vector<int> opponent_characters(int count, int player_index) {
   return chosen;
 }
 
+// The ring that shows how much ground is left once the rim starts to crumble.
+void closing_edge(Engine& engine, const ArenaLayout& layout) {
+  float reach = 0.0f;
+  for (const auto& piece : layout.floor) {
+    for (const vec2 p : piece) reach = std::max(reach, glm::length(p));
+  }
+  ClosingEdge::Reach = reach;
+  Object& edge = engine.create_object("ClosingEdge");
+  Object& ring = engine.create_object("Ring", &edge);
+  ring.set_position(vec3(0.0f, 0.08f, 0.0f));
+  ring.add_component<MeshRenderer>(look().ring, look().danger);
+  ring.set_active(false);
+  edge.add_component<ClosingEdge>().ring = ring;
+}
+
 }  // namespace
 
 void build_arena(Engine& engine, const ArenaLayout& layout) {
@@ -226,6 +244,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   engine.create_object("Sounds").add_component<SoundBoard>();
   light(engine);
   build_arena_world(engine, layout);
+  closing_edge(engine, layout);
 
   Object& marker = engine.create_object("FollowMarker");
   marker.set_position(vec3(0.0f, 0.06f, 0.0f));

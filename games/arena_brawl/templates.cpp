@@ -76,7 +76,7 @@ void build_opponent(Object& root, int index) {
   agent.set_height_offset(kBodyHalfHeight);
   agent.set_radius(kAgentRadius);
   agent.set_height(kBodySize.y);
-  agent.set_arrive_distance(0.5f);
+  agent.set_arrive_distance(kWanderArriveDistance);
   root.add_component<SphereCollider>(kAwarenessRadius).set_is_trigger(true);
   root.add_component<EnemyBehaviour>().wanderSpeed = kAgentSpeed;
 }

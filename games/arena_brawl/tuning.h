@@ -18,7 +18,10 @@ inline constexpr float kAgentSpeed = 4.0f;  // the wander speed, kept while chas
 inline constexpr float kAgentAcceleration = 10.0f;
 inline constexpr float kAgentTurnRate = 360.0f;
 inline constexpr float kAgentRadius = 0.5f;
+inline constexpr float kWanderArriveDistance = 0.5f;
 inline constexpr float kPlayerSpeed = 6.0f;
+// Seconds the player carries an opponent at most before the throw goes by itself.
+inline constexpr float kPlayerCarryLimit = 6.0f;
 // The on-screen stick: its pad in canvas units, full deflection at the pad's edge.
 inline constexpr float kStickPad = 460.0f;
 inline constexpr float kStickDeadZone = 0.08f;
@@ -29,6 +32,9 @@ inline constexpr float kCameraX = 0.0f;
 inline constexpr float kCameraPitch = 54.0f;
 // Where every player character template stands: the middle of every arena.
 inline constexpr vec3 kPlayerSpawn{0.0f, kBodyHalfHeight + 0.05f, 0.0f};
+// From this many seconds into a match every opponent that is not chasing someone hunts the player,
+// wherever it is: a player who keeps out of everyone's way still meets them.
+inline constexpr float kHuntAfter = 60.0f;
 // Below this height a character is out.
 inline constexpr float kOutHeight = -4.0f;
 

@@ -22,11 +22,12 @@ class BrawlWorld {
   }
 
   // A 30 x 30 square arena with opponents at the given spots.
-  void load_square(std::vector<vec2> spawns, float size = 30.0f) {
+  void load_square(std::vector<vec2> spawns, float size = 30.0f, std::vector<ArenaObstacle> obstacles = {}) {
     ArenaLayout layout;
     layout.scene = "test";
     layout.floor = {{{size / 2, -size / 2}, {size / 2, size / 2}, {-size / 2, size / 2}, {-size / 2, -size / 2}}};
     layout.spawns = std::move(spawns);
+    layout.obstacles = std::move(obstacles);
     layout.top = Color::white();
     layout.side = Color::gray();
     world.load("test", [layout](Engine& e) { build_arena(e, layout); });
