@@ -19,14 +19,15 @@
 namespace pb {
 namespace {
 
-// Long enough to ride out another connection's short write, short enough that a second copy of the
-// game holding the file costs one visible hitch rather than a frozen frame loop.
-constexpr int kBusyTimeoutMs = 100;
-// At start a lock is waited out longer: saved progress that is not shown costs more than a slow start.
+// A save inside a frame never waits for a lock: a frame that waited would stall the game for as long
+// as another copy of it holds the file. A locked save is kept and tried again a second later.
+constexpr int kFrameBusyTimeoutMs = 0;
+// At start and at exit a lock is waited out longer: saved progress that is not shown, or not saved,
+// costs more than a slow start or a slow quit.
 constexpr int kOpenBusyTimeoutMs = 1500;
-// While the file cannot be written, opening it again is tried at a flush with changes at most this
-// often (and always at the last flush).
-constexpr auto kReopenInterval = std::chrono::seconds(1);
+// While the file cannot be written (locked, full, read-only), saving or opening it again is tried at
+// a flush with changes at most this often (and always at the last flush).
+constexpr auto kRetryInterval = std::chrono::seconds(1);
 
 // The type column keeps int 1, float 1.0 and string "1" apart; names rather than numbers so the
 // file reads sensibly in the sqlite3 shell.
@@ -41,6 +42,45 @@ enum class Outcome { Ok, Damaged, Unavailable };
 Outcome classify(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Unavailable;
+}
+
+// A save may fail only because the file cannot be written for now; any other failure (a constraint,
+// a mismatch, a table that is not ours) would fail the same way at every retry, for ever.
+bool save_can_succeed_later(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The table exactly as the store makes it, column by column as table_info reports it.
+struct Column {
+  std::string_view name;
+  std::string_view type;
+  bool not_null;
+  bool primary_key;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", true, true},
+    {"type", "TEXT", true, false},
+    {"value", "", false, false},
+};
+constexpr std::string_view kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+
+bool same_word(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // The header fields SQLite needs in order to read and write a file; a file written by a later
@@ -104,6 +144,7 @@ struct PrefStore::Db {
   sqlite3_stmt* erase_all = nullptr;
   std::string error;           // what the last failed call said
   int error_code = SQLITE_OK;  // and its result code
+  bool misshapen = false;      // the table is not the store's; what could be read of it was loaded
 
   Db() = default;
   Db(const Db&) = delete;
@@ -134,7 +175,10 @@ struct PrefStore::Db {
 
   bool run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) error = sqlite3_errmsg(handle);
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(handle);
+      error_code = sqlite3_extended_errcode(handle);
+    }
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE;
   }
@@ -148,6 +192,7 @@ struct PrefStore::Db {
   Outcome open_unchanging(const std::filesystem::path& file, std::map<std::string, Value, std::less<>>& out,
                           Unreadable& bad);
   Outcome check_integrity();
+  Outcome compare_table(std::string& difference, std::size_t& columns);
   Outcome load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad);
 };
 
@@ -183,11 +228,7 @@ Outcome PrefStore::Db::open(const std::filesystem::path& file, std::map<std::str
   if (Outcome o = load(out, bad); o != Outcome::Ok) return o;
   if (Outcome o = exec("PRAGMA journal_mode=WAL"); o != Outcome::Ok) return o;
   if (Outcome o = exec("PRAGMA synchronous=NORMAL"); o != Outcome::Ok) return o;
-  if (Outcome o = exec("CREATE TABLE IF NOT EXISTS prefs ("
-                       "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID");
-      o != Outcome::Ok) {
-    return o;
-  }
+  if (Outcome o = exec(kCreateTable.data()); o != Outcome::Ok) return o;
   const std::pair<const char*, sqlite3_stmt**> statements[] = {
       {"BEGIN IMMEDIATE", &begin},
       {"COMMIT", &commit},
@@ -199,7 +240,7 @@ Outcome PrefStore::Db::open(const std::filesystem::path& file, std::map<std::str
   for (const auto& [sql, stmt] : statements) {
     if (Outcome o = prepare(sql, *stmt); o != Outcome::Ok) return o;
   }
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  sqlite3_busy_timeout(handle, kFrameBusyTimeoutMs);
   return Outcome::Ok;
 }
 
@@ -208,7 +249,7 @@ Outcome PrefStore::Db::open_to_read(const std::filesystem::path& file, std::map<
   const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
   if (const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr); rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);  // a lock was waited out already
+  sqlite3_busy_timeout(handle, kFrameBusyTimeoutMs);  // a lock was waited out already
   if (Outcome o = check_integrity(); o != Outcome::Ok) return o;
   return load(out, bad);
 }
@@ -254,19 +295,66 @@ Outcome PrefStore::Db::check_integrity() {
   return o;
 }
 
-// A file without the table is a new store; one whose table lacks our columns is not ours. The table
-// is looked up as SQLite resolves it for the writes (a name in another case, or stored as a blob in
-// the schema, still names it), never by matching the schema's text ourselves.
-Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
+// The table is looked up as SQLite resolves it for the writes (a name in another case, or stored as
+// a blob in the schema, still names it), never by matching the schema's text ourselves. Names and
+// types compare as SQLite compares them, without regard to case. `difference` is left empty when the
+// table is exactly the store's; `columns` is 0 when there is no table.
+Outcome PrefStore::Db::compare_table(std::string& difference, std::size_t& columns) {
   sqlite3_stmt* stmt = nullptr;
   if (Outcome o = prepare("PRAGMA table_info(prefs)", stmt); o != Outcome::Ok) return o;
-  int rc = sqlite3_step(stmt);
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const std::size_t at = columns++;
+    if (!difference.empty()) continue;
+    const std::string name = column_string(stmt, 1);
+    const std::string type = column_string(stmt, 2);
+    const bool not_null = sqlite3_column_int(stmt, 3) != 0;
+    const bool has_default = sqlite3_column_type(stmt, 4) != SQLITE_NULL;
+    const bool primary_key = sqlite3_column_int(stmt, 5) != 0;
+    if (at >= std::size(kColumns)) {
+      difference = fmt::format("it has a column \"{}\" the store does not make", name);
+      continue;
+    }
+    const Column& want = kColumns[at];
+    if (!same_word(name, want.name) || !same_word(type, want.type) || not_null != want.not_null ||
+        primary_key != want.primary_key || has_default) {
+      difference =
+          fmt::format("column {} is \"{} {}{}{}{}\" where the store makes \"{} {}{}{}\"", at + 1, name, type,
+                      not_null ? " NOT NULL" : "", primary_key ? " PRIMARY KEY" : "", has_default ? " DEFAULT" : "",
+                      want.name, want.type, want.not_null ? " NOT NULL" : "", want.primary_key ? " PRIMARY KEY" : "");
+    }
+  }
   sqlite3_finalize(stmt);
-  stmt = nullptr;
-  if (rc == SQLITE_DONE) return Outcome::Ok;
-  if (rc != SQLITE_ROW) return fail(rc);
+  if (rc != SQLITE_DONE) return fail(rc);
+  if (difference.empty() && columns > 0 && columns < std::size(kColumns)) {
+    difference = fmt::format("it has {} of the store's {} columns", columns, std::size(kColumns));
+  }
+  return Outcome::Ok;
+}
 
-  if (Outcome o = prepare("SELECT key, type, value FROM prefs", stmt); o != Outcome::Ok) return o;
+// A file without the table is a new store. One whose table is not exactly the store's is damage:
+// the writes would fail on it at every start. What can still be read of it is loaded all the same,
+// to be carried over into the fresh store that replaces it.
+Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unreadable& bad) {
+  std::string difference;
+  std::size_t columns = 0;
+  if (Outcome o = compare_table(difference, columns); o != Outcome::Ok) return o;
+  if (columns == 0) return Outcome::Ok;
+  sqlite3_stmt* stmt = nullptr;
+  if (!difference.empty()) {
+    misshapen = true;
+    error = "its table is not the store's: " + difference;
+    // By position, as the rows were written: a column the damaged definition added or renamed
+    // would move a name off the values stored under it.
+    if (sqlite3_prepare_v2(handle, "SELECT * FROM prefs", -1, &stmt, nullptr) != SQLITE_OK ||
+        sqlite3_column_count(stmt) < 3) {
+      sqlite3_finalize(stmt);
+      return Outcome::Damaged;  // nothing of it can be read
+    }
+  } else if (Outcome o = prepare("SELECT key, type, value FROM prefs", stmt); o != Outcome::Ok) {
+    return o;
+  }
+  int rc = SQLITE_OK;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::string key = column_string(stmt, 0);
     const std::string type = column_string(stmt, 1);
@@ -301,6 +389,10 @@ Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unre
   }
   const Outcome o = rc == SQLITE_DONE ? Outcome::Ok : fail(rc);
   sqlite3_finalize(stmt);
+  if (misshapen) {
+    error = "its table is not the store's: " + difference;
+    return Outcome::Damaged;
+  }
   return o;
 }
 
@@ -328,33 +420,11 @@ void PrefStore::open() {
 
   if (outcome == Outcome::Damaged) {
     const std::string why = db->error;
+    if (!db->misshapen) loaded.clear();
     db.reset();  // the file must be closed before it can be moved
-    std::error_code ec;
-    const std::filesystem::path moved = move_aside(file_, ec);
-    if (moved.empty()) {
-      Log::error(
-          "prefs: {} is damaged ({}) and could not be moved aside ({}); preferences are kept in memory "
-          "only until it is moved or deleted",
-          name, why, ec.message());
-      return;
-    }
-    db = std::make_unique<Db>();
-    loaded.clear();
-    bad = {};
-    outcome = db->open(file_, loaded, bad, kOpenBusyTimeoutMs);
-    if (outcome == Outcome::Ok) {
-      Log::error(
-          "prefs: {} was damaged ({}); moved it to {} and started with fresh preferences. Saved settings "
-          "are reset; keep the moved file to report the problem, or delete it",
-          name, why, moved.string());
-    } else {
-      Log::error(
-          "prefs: {} was damaged ({}) and moved to {}, but a fresh store cannot be created there ({}); "
-          "preferences are kept in memory and saved once it can be written. Check that the folder is writable",
-          name, why, moved.string(), db->error);
-      waiting_ = true;
-      return;
-    }
+    start_afresh(why, std::move(loaded));
+    flush(false);
+    return;
   } else if (outcome == Outcome::Unavailable) {
     const std::string why = db->error;
     db.reset();
@@ -379,7 +449,7 @@ void PrefStore::open() {
           name, why);
     }
     waiting_ = true;
-    last_reopen_ = std::chrono::steady_clock::now();
+    next_try_ = std::chrono::steady_clock::now() + kRetryInterval;
     return;
   }
 
@@ -393,16 +463,59 @@ void PrefStore::open() {
   db_ = std::move(db);
 }
 
+// Moves a damaged file aside and starts a fresh store in its place holding `carried` (what could
+// still be read of it, or every value of a store whose saves failed for good), saved at once.
+void PrefStore::start_afresh(const std::string& why, Values carried) {
+  const std::string name = file_.string();
+  started_afresh_ = true;
+  db_.reset();
+  changes_.clear();
+  pending_ = 0;
+  cleared_ = true;  // the fresh file holds nothing but what is written into it
+  failing_ = false;
+  values_ = std::move(carried);
+  for (const auto& entry : values_) mark(entry.first, Change::Set);
+  const std::string kept = values_.empty()
+                               ? std::string("Saved settings are reset")
+                               : fmt::format("The {} value{} that could still be read {} carried over", values_.size(),
+                                             values_.size() == 1 ? "" : "s", values_.size() == 1 ? "is" : "are");
+
+  std::error_code ec;
+  const std::filesystem::path moved = move_aside(file_, ec);
+  if (moved.empty()) {
+    Log::error(
+        "prefs: {} is damaged ({}) and could not be moved aside ({}); preferences are kept in memory "
+        "only until it is moved or deleted",
+        name, why, ec.message());
+    return;
+  }
+  auto db = std::make_unique<Db>();
+  Values fresh;
+  Unreadable bad;
+  if (db->open(file_, fresh, bad, kOpenBusyTimeoutMs) != Outcome::Ok) {
+    Log::error(
+        "prefs: {} was damaged ({}) and moved to {}, but a fresh store cannot be created there ({}); "
+        "preferences are kept in memory and saved once it can be written. Check that the folder is writable",
+        name, why, moved.string(), db->error);
+    waiting_ = true;
+    next_try_ = std::chrono::steady_clock::now() + kRetryInterval;
+    return;
+  }
+  db_ = std::move(db);
+  Log::error(
+      "prefs: {} was damaged ({}); moved it to {} and started a fresh store. {}; keep the moved file to report "
+      "the problem, or delete it",
+      name, why, moved.string(), kept);
+  flush(false);
+}
+
 // The file could not be written at start; once it can, what it holds now is the base and every
 // change made since goes over it.
-bool PrefStore::reopen(bool now) {
-  const auto time = std::chrono::steady_clock::now();
-  if (!now && time - last_reopen_ < kReopenInterval) return false;
-  last_reopen_ = time;
+bool PrefStore::reopen(bool last) {
   auto db = std::make_unique<Db>();
-  std::map<std::string, Value, std::less<>> stored;
+  Values stored;
   Unreadable bad;
-  if (db->open(file_, stored, bad, kBusyTimeoutMs) != Outcome::Ok) return false;
+  if (db->open(file_, stored, bad, last ? kOpenBusyTimeoutMs : kFrameBusyTimeoutMs) != Outcome::Ok) return false;
   if (cleared_) stored.clear();
   for (const auto& [key, change] : changes_) {
     const auto it = values_.find(key);
@@ -510,9 +623,42 @@ void PrefStore::commit() { flush(false); }
 
 void PrefStore::flush(bool last) {
   if (pending_ == 0 && !cleared_) return;
-  if (!db_ && !(waiting_ && reopen(last))) return;
-  Db& db = *db_;
+  const auto now = std::chrono::steady_clock::now();
+  // A file that could not be written is tried again at most once a second, and always at the last
+  // flush, so a lock held elsewhere costs no frame anything.
+  if ((failing_ || waiting_) && !last && now < next_try_) return;
+  if (!db_ && !(waiting_ && reopen(last))) {
+    next_try_ = now + kRetryInterval;
+    if (last) report_lost("it cannot be opened for writing");
+    return;
+  }
+  // The last flush is the last chance: it waits out a lock for a while.
+  if (last) sqlite3_busy_timeout(db_->handle, kOpenBusyTimeoutMs);
+  ++save_tries_;
+  if (write_changes(*db_)) {
+    if (failing_) Log::info("prefs: saving to {} works again", file_.string());
+    failing_ = false;
+    return;
+  }
+  const Db& db = *db_;
+  if (!save_can_succeed_later(db.error_code) && !started_afresh_) {
+    // The same save would fail the same way at every retry: the file is damage.
+    start_afresh(fmt::format("a save failed: {}", db.error), values_);
+    flush(last);
+    return;
+  }
+  if (!failing_) {
+    Log::error("prefs: could not save to {} ({}); the changes are kept and tried again every second", file_.string(),
+               db.error);
+  }
+  failing_ = true;
+  next_try_ = now + kRetryInterval;
+  if (last) report_lost(db.error);
+}
 
+// Writes every change in one transaction; on failure nothing is forgotten, every change stays
+// pending for the next try.
+bool PrefStore::write_changes(Db& db) {
   bool ok = db.run(db.begin);
   if (ok && cleared_) ok = db.run(db.erase_all);
   for (const auto& [key, change] : changes_) {
@@ -540,23 +686,16 @@ void PrefStore::flush(bool last) {
     ok = db.run(db.upsert);
   }
   if (ok) ok = db.run(db.commit);
-
   if (!ok) {
-    // Nothing is forgotten: every change stays pending and goes out with the next commit.
     if (sqlite3_get_autocommit(db.handle) == 0) {
       const std::string why = db.error;
+      const int code = db.error_code;
       db.run(db.rollback);
       db.error = why;
+      db.error_code = code;
     }
-    if (!failing_) {
-      Log::error("prefs: could not save to {} ({}); the changes are kept and retried at the next save", file_.string(),
-                 db.error);
-    }
-    failing_ = true;
-    return;
+    return false;
   }
-  if (failing_) Log::info("prefs: saving to {} works again", file_.string());
-  failing_ = false;
   cleared_ = false;
   pending_ = 0;
   for (auto it = changes_.begin(); it != changes_.end();) {
@@ -567,6 +706,27 @@ void PrefStore::flush(bool last) {
       ++it;
     }
   }
+  return true;
+}
+
+std::vector<std::string> PrefStore::unsaved_keys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, change] : changes_) {
+    if (change != Change::None) keys.push_back(key);
+  }
+  return keys;
+}
+
+// The session is over and its changes could not be written: say which, rather than let an earlier
+// line saying they are kept stand as the last word.
+void PrefStore::report_lost(std::string_view why) const {
+  const std::vector<std::string> keys = unsaved_keys();
+  std::string names;
+  constexpr std::size_t kNamed = 12;
+  for (std::size_t i = 0; i < keys.size() && i < kNamed; ++i) names += (i ? ", " : "") + fmt::format("\"{}\"", keys[i]);
+  if (keys.size() > kNamed) names += fmt::format(" and {} more", keys.size() - kNamed);
+  Log::error("prefs: NOT SAVED: the last save to {} failed too ({}); this session's changes are lost: {}{}{}",
+             file_.string(), why, cleared_ ? "clearing every key" : "", cleared_ && !keys.empty() ? "; " : "", names);
 }
 
 }  // namespace pb

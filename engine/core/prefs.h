@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace pb {
 
@@ -43,18 +44,29 @@ class PrefStore {
   void delete_all();
 
   // Writes every change since the last commit in one transaction. The engine calls it at the end
-  // of each frame and on pause, focus loss and quit; it does nothing when nothing changed.
+  // of each frame and on pause, focus loss and quit; it does nothing when nothing changed. It never
+  // waits for a lock: a file that cannot be written keeps the changes, and is tried again at most
+  // once a second. A save that fails for any other reason (it would fail again at every try) is
+  // damage: the file is moved aside and a fresh store holding every value takes its place.
   void commit();
+  // Keys set or deleted since the last save that reached the file.
+  [[nodiscard]] std::vector<std::string> unsaved_keys() const;
+  // How many times a save has gone to the file, whether it succeeded or not.
+  [[nodiscard]] int save_tries() const { return save_tries_; }
 
   [[nodiscard]] const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
  private:
   struct Db;
+  using Values = std::map<std::string, Value, std::less<>>;
   enum class Change : unsigned char { None, Set, Deleted };
   void open();
-  bool reopen(bool now);
+  bool reopen(bool last);
+  void start_afresh(const std::string& why, Values carried);
   void flush(bool last);
+  bool write_changes(Db& db);
+  void report_lost(std::string_view why) const;
   void mark(std::string_view key, Change change);
   template <class T, class In>
   void assign(std::string_view key, const In& value);
@@ -69,7 +81,9 @@ class PrefStore {
   bool cleared_ = false;     // delete_all since the last commit
   bool failing_ = false;     // the last commit failed; its error is not repeated every frame
   bool waiting_ = false;     // the file could not be opened for writing; reopen() is tried at commits
-  std::chrono::steady_clock::time_point last_reopen_{};
+  int save_tries_ = 0;
+  bool started_afresh_ = false;                       // a damaged file was replaced in this session
+  std::chrono::steady_clock::time_point next_try_{};  // while failing or waiting: no try before this
 };
 
 }  // namespace pb

@@ -2,6 +2,7 @@
 #include "engine/core/prefs.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -360,8 +361,11 @@ TEST(PrefsPersistence, AFailedCommitKeepsItsChangesForTheNextOne) {
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  // A store that failed is tried again a second later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   store.commit();
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_TRUE(store.unsaved_keys().empty());
 
   const PrefStore reopened(file);
   EXPECT_EQ(reopened.values(), (Values{{"a", 2}, {"b", "three"}}));
@@ -609,6 +613,89 @@ TEST(PrefsDamagedFile, AFileThatIsOnlyUnusableIsLeftAlone) {
   }
 }
 
+// A store holding a level, a name and a volume, then its stored table definition edited by `edit`
+// (an SQL replace() on the schema text), as one damaged byte or a tool could leave it.
+void misshapen_store(const fs::path& file, const char* from, const char* to) {
+  {
+    PrefStore store(file);
+    store.set_int("Level", 7);
+    store.set_string("Name", "Ada");
+    store.set_float("volume", 0.5f);
+  }
+  const std::string edit = fmt::format(
+      "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '{}', '{}') WHERE name = 'prefs'", from,
+      to);
+  ASSERT_EQ(sql(file, edit.c_str()), "");
+  ASSERT_EQ(integrity(file), "ok") << "the edit must leave a file SQLite itself calls sound";
+}
+
+TEST(PrefsDamagedFile, ATableNotExactlyTheStoresIsReplacedAndItsValuesCarriedOver) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      // One changed byte: "type" loses its type and a NOT NULL column "EXT" appears, so every save
+      // failed on the constraint and every entry read as "not an int".
+      {"one byte of a type changed", "type TEXT", "type ,EXT"},
+      {"a constraint dropped", "type TEXT NOT NULL", "type TEXT"},
+      {"a column of another type", ", value)", ", value INTEGER)"},
+      {"a column with a default", ", value)", ", value DEFAULT 3)"},
+      {"a column more", ", value)", ", value, extra NOT NULL DEFAULT 0)"},
+  };
+  const Values saved{{"Level", 7}, {"Name", "Ada"}, {"volume", 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    misshapen_store(file, c.from, c.to);
+    const std::string original = read_bytes(file);
+    {
+      LogCapture log;
+      PrefStore store(file);
+      EXPECT_EQ(log.count(LogLevel::Error), 1u);
+      EXPECT_EQ(log.count_containing("table is not the store's"), 1u)
+          << (log.lines().empty() ? "" : log.lines()[0].text);
+      const std::vector<fs::path> moved = damaged_copies(dir.path());
+      ASSERT_EQ(moved.size(), 1u);
+      EXPECT_TRUE(read_bytes(moved[0]) == original) << "the damaged file was changed, not just moved";
+      EXPECT_EQ(store.values(), saved) << "the values that could be read were not carried over";
+      store.set_int("Coins", 4);
+      store.commit();
+      EXPECT_EQ(log.count(LogLevel::Error), 1u) << "a save into the fresh store failed";
+    }
+    LogCapture log;
+    const PrefStore reopened(file);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    Values expected = saved;
+    expected["Coins"] = 4;
+    EXPECT_EQ(reopened.values(), expected);
+  }
+}
+
+TEST(PrefsDamagedFile, ASaveThatCanNeverSucceedReplacesTheFileInsteadOfRetryingForEver) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  PrefStore store(file);
+  store.set_int("Level", 7);
+  store.commit();
+  // Every write now fails on a constraint, which no retry can mend.
+  ASSERT_EQ(sql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END"), "");
+  LogCapture log;
+  store.set_int("Level", 8);
+  store.set_string("Name", "Ada");
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.count_containing("refused"), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
+  EXPECT_EQ(damaged_copies(dir.path()).size(), 1u);
+  EXPECT_TRUE(store.unsaved_keys().empty()) << "the fresh store did not take the values";
+  store.set_int("Coins", 1);
+  store.commit();
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(PrefStore(file).values(), (Values{{"Coins", 1}, {"Level", 8}, {"Name", "Ada"}}));
+}
+
 // ---------------------------------------------------------------- a file that cannot be used for now
 
 // A store in SQLite's rollback mode (as a copy of the game, or a tool, might leave it) holding a
@@ -687,6 +774,71 @@ TEST(PrefsUnavailableFile, AStoreThatCanOnlyBeReadLoadsAndSavesOnceItCanBeWritte
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
   EXPECT_EQ(reopened.values(), (Values{{"Level", 8}, {"Coins", 3}})) << "progress made meanwhile was lost";
   EXPECT_TRUE(damaged_copies(dir.path()).empty());
+}
+
+TEST(PrefsUnavailableFile, ALockedStoreIsTriedAtMostOnceASecondAndNeverCostsAFrameAWait) {
+  TempDir dir;
+  const fs::path file = dir.path() / "prefs.sqlite";
+  PrefStore store(file);
+  store.set_int("frame", 0);
+  store.commit();
+  const int before = store.save_tries();
+  LockHolder holder(file, "BEGIN IMMEDIATE");
+
+  LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 1; frame <= 120; ++frame) {
+    store.set_int("frame", frame);
+    store.commit();
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  const int tries = store.save_tries() - before;
+  EXPECT_GE(tries, 1);
+  EXPECT_LE(tries, 1 + seconds.count()) << "a locked store was tried more than once a second";
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(store.unsaved_keys(), std::vector<std::string>{"frame"});
+
+  // A second on, the next commit tries again; once the lock is gone it saves.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  store.commit();
+  EXPECT_EQ(store.save_tries() - before, tries + 1);
+  holder.release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  store.commit();
+  EXPECT_TRUE(store.unsaved_keys().empty());
+  EXPECT_EQ(PrefStore(file).get_int("frame"), 120);
+}
+
+TEST(PrefsUnavailableFile, AtExitTheStoreTriesOnceMoreAndNamesWhatWasNotSaved) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "the lock is gone by the exit" : "the lock outlasts the session");
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    LogCapture log;
+    {
+      auto store = std::make_unique<PrefStore>(file);
+      store->set_int("best", 10);
+      store->commit();
+      LockHolder holder(file, "BEGIN IMMEDIATE");
+      store->set_int("best", 11);
+      store->set_string("Name", "Ada");
+      store->commit();
+      ASSERT_EQ(log.count(LogLevel::Error), 1u);
+      if (released) holder.release();
+      store.reset();  // the exit, well within a second of the failed save
+    }
+    const PrefStore reopened(file);
+    if (released) {
+      EXPECT_EQ(log.count_containing("NOT SAVED"), 0u);
+      EXPECT_EQ(reopened.values(), (Values{{"Name", "Ada"}, {"best", 11}})) << "the last try at exit was skipped";
+    } else {
+      ASSERT_EQ(log.count_containing("NOT SAVED"), 1u);
+      const std::string& line = log.lines().back().text;
+      EXPECT_NE(line.find("\"best\""), std::string::npos) << line;
+      EXPECT_NE(line.find("\"Name\""), std::string::npos) << line;
+      EXPECT_EQ(reopened.values(), (Values{{"best", 10}}));
+    }
+  }
 }
 
 TEST(PrefsUnavailableFile, AReadOnlyFolderLoadsTheStoreAndSavesOnceItIsWritable) {
