@@ -76,10 +76,22 @@ inline void exercise(std::string_view bytes, services::SerializeType type) {
     return;
   }
   Save save;
+  services::ReadContext context{.lenient = type == services::SerializeType::Xml, .refused = {}};
   try {
-    services::from_value(*tree, save, type == services::SerializeType::Xml, "");
+    services::from_value(*tree, save, context, "");
   } catch (const services::SerialError&) {
-    // The shape did not fit the record: the reader gives the caller a default object.
+    // The root is not an object: the reader gives the caller a default object.
+  }
+  // What the reader made of it is a save like any other: written, it reads back exactly.
+  const services::SerialValue written = services::to_value(save);
+  if (VorlixSerializer::writable(written, type)) {
+    const auto saved = VorlixSerializer::decode(VorlixSerializer::encode(written, type), type, &error);
+    require(saved.has_value(), "a save the writer wrote was refused by its reader");
+    Save back;
+    services::ReadContext again_context{.lenient = context.lenient, .refused = {}};
+    services::from_value(*saved, back, again_context, "");
+    require(again_context.refused.empty(), "a field the writer wrote was refused by its reader");
+    require(same(services::to_value(back), written), "a save did not read back as it was written");
   }
   const std::string again = VorlixSerializer::encode(*tree, type);
   const auto reread = VorlixSerializer::decode(again, type, &error);

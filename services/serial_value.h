@@ -75,22 +75,39 @@ class TreeWriter {
   }
 };
 
-// Numbers written as text (XML) are read back when `lenient`; JSON and binary are strict.
+// How a tree is read: numbers written as text (XML) are read back when `lenient` (JSON and binary
+// are strict), and what a field could not take is listed in `refused`, one line each.
+struct ReadContext {
+  bool lenient = false;
+  std::vector<std::string> refused;
+};
+
 template <class X>
-void from_value(const SerialValue& v, X& out, bool lenient, std::string_view name);
+void from_value(const SerialValue& v, X& out, ReadContext& context, std::string_view name);
 
 class TreeReader {
  public:
-  TreeReader(const SerialValue& node, bool lenient) : node_(node), lenient_(lenient) {}
-  // A field the data does not hold keeps the value the default-constructed object gave it.
+  TreeReader(const SerialValue& node, ReadContext& context) : node_(node), context_(context) {}
+  // A field the data does not hold keeps the value the default-constructed object gave it, and so
+  // does a field whose value it cannot take: one refused value never costs the object's other fields.
+  // The value is read into a copy, so a list refused halfway leaves no half list behind.
   template <class X>
   void field(std::string_view name, X& out) {
-    if (const SerialValue* v = node_.field(name)) from_value(*v, out, lenient_, name);
+    const SerialValue* v = node_.field(name);
+    if (!v) return;
+    X read = out;
+    try {
+      from_value(*v, read, context_, name);
+    } catch (const SerialError& e) {
+      context_.refused.emplace_back(e.what());
+      return;
+    }
+    out = std::move(read);
   }
 
  private:
   const SerialValue& node_;
-  bool lenient_;
+  ReadContext& context_;
 };
 
 [[nodiscard]] double float_as_written(float f);
@@ -140,8 +157,9 @@ SerialValue to_value(const X& v) {
 }
 
 template <class X>
-void from_value(const SerialValue& v, X& out, bool lenient, std::string_view name) {
+void from_value(const SerialValue& v, X& out, ReadContext& context, std::string_view name) {
   using K = SerialValue::Kind;
+  const bool lenient = context.lenient;
   if constexpr (std::is_same_v<X, bool>) {
     if (v.kind == K::Bool) {
       out = v.boolean;
@@ -194,9 +212,13 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
       throw_shape(name, "a number");
     }
     // Infinities and NaN pass as they are; a finite number too large for the field is refused
-    // rather than turned into an infinity.
-    if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<X>::max())) {
-      throw_shape(name, "a number within the field's range");
+    // rather than turned into an infinity. The shortest text of a float's largest value reads as a
+    // double just past it: every number that rounds to that value is that value.
+    constexpr double kMax = static_cast<double>(std::numeric_limits<X>::max());
+    constexpr double kRoundsToMax = std::is_same_v<X, float> ? 0x1.ffffffp127 : kMax;
+    if (std::isfinite(d) && std::abs(d) > kMax) {
+      if (std::abs(d) >= kRoundsToMax) throw_shape(name, "a number within the field's range");
+      d = std::copysign(kMax, d);
     }
     out = static_cast<X>(d);
   } else if constexpr (std::is_same_v<X, std::string>) {
@@ -210,9 +232,9 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
   } else if constexpr (is_vector<X>::value) {
     out.clear();
     if (v.kind == K::List) {
-      for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
+      for (const auto& item : v.items) from_value(item, out.emplace_back(), context, name);
     } else if (lenient && v.kind == K::Object) {
-      for (const auto& item : v.items) from_value(item, out.emplace_back(), lenient, name);
+      for (const auto& item : v.items) from_value(item, out.emplace_back(), context, name);
     } else if (lenient && v.kind == K::String && is_blank(v.text)) {
       // An empty XML element is an empty list.
     } else if (v.kind != K::Null) {
@@ -222,7 +244,7 @@ void from_value(const SerialValue& v, X& out, bool lenient, std::string_view nam
     static_assert(Visitable<X>, "a serialised field is a number, bool, enum, string, vector or a type with visit()");
     if (v.kind == K::Null) return;
     if (v.kind != K::Object && !(lenient && v.kind == K::String && is_blank(v.text))) throw_shape(name, "an object");
-    TreeReader r(v, lenient);
+    TreeReader r(v, context);
     out.visit(r);
   }
 }

@@ -180,17 +180,27 @@ bool valid_utf8(std::string_view s) {
 
 // What in a tree the encoding cannot hold, naming the field; empty when it can hold all of it.
 // JSON has no text for a non-finite number (it would come back as null, and the whole save as
-// defaults) and holds only UTF-8.
+// defaults) and holds only UTF-8; XML text ends at a NUL, so a text holding one would come back cut.
+std::string unwritable_text(std::string_view text, SerializeType type) {
+  if (type == SerializeType::Json && !valid_utf8(text)) return "text that is not UTF-8";
+  if (type == SerializeType::Xml && text.find('\0') != std::string_view::npos) return "text with a NUL character";
+  return {};
+}
+
 std::string unwritable(const SerialValue& v, SerializeType type, const std::string& where) {
-  if (type != SerializeType::Json) return {};
+  if (type == SerializeType::Binary) return {};
   auto named = [&](std::string_view what) {
     return fmt::format("{} {}", where.empty() ? std::string("the object") : fmt::format("field \"{}\"", where), what);
   };
   switch (v.kind) {
     case Kind::Float:
-      return std::isfinite(v.number) ? std::string() : named(fmt::format("holds {}, which JSON cannot hold", v.number));
-    case Kind::String:
-      return valid_utf8(v.text) ? std::string() : named("holds text that is not UTF-8");
+      return type != SerializeType::Json || std::isfinite(v.number)
+                 ? std::string()
+                 : named(fmt::format("holds {}, which JSON cannot hold", v.number));
+    case Kind::String: {
+      const std::string why = unwritable_text(v.text, type);
+      return why.empty() ? why : named("holds " + why);
+    }
     case Kind::List:
       for (const auto& item : v.items) {
         if (std::string why = unwritable(item, type, where); !why.empty()) return why;
@@ -199,7 +209,9 @@ std::string unwritable(const SerialValue& v, SerializeType type, const std::stri
     case Kind::Object:
       for (std::size_t i = 0; i < v.items.size(); ++i) {
         const std::string inner = where.empty() ? v.names[i] : where + "." + v.names[i];
-        if (!valid_utf8(v.names[i])) return fmt::format("a field name is not UTF-8");
+        if (const std::string why = unwritable_text(v.names[i], type); !why.empty()) {
+          return fmt::format("a field name holds {}", why);
+        }
         if (std::string why = unwritable(v.items[i], type, inner); !why.empty()) return why;
       }
       return {};
@@ -567,6 +579,10 @@ std::string VorlixSerializer::encode(const SerialValue& value, SerializeType typ
   out.push_back(static_cast<char>(kBinaryVersion));
   to_binary(value, out);
   return out;
+}
+
+bool VorlixSerializer::writable(const SerialValue& value, SerializeType type) {
+  return unwritable(value, checked(type), "").empty();
 }
 
 std::optional<SerialValue> VorlixSerializer::decode(std::string_view bytes, SerializeType type, std::string* error) {

@@ -147,6 +147,8 @@ class VorlixSerializer {
 
   // Encodings of the neutral tree (public for tests of the formats themselves).
   [[nodiscard]] static std::string encode(const SerialValue& value, SerializeType type);
+  // Whether the encoding can hold the whole tree; the writers refuse one it cannot (with an error).
+  [[nodiscard]] static bool writable(const SerialValue& value, SerializeType type);
   [[nodiscard]] static std::optional<SerialValue> decode(std::string_view bytes, SerializeType type,
                                                          std::string* error);
 
@@ -159,12 +161,14 @@ class VorlixSerializer {
   static T read_into(const Read& read) {
     T object{};
     if (!read.value) return object;
+    ReadContext context{.lenient = read.lenient, .refused = {}};
     try {
-      from_value(*read.value, object, read.lenient, "");
+      from_value(*read.value, object, context, "");
     } catch (const SerialError& e) {
       report_read_error(e.what());
       return T{};
     }
+    for (const std::string& why : context.refused) report_read_error(why + " It keeps its default value.");
     return object;
   }
   [[nodiscard]] static SerializeType checked(SerializeType type);

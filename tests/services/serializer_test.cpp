@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "services/vorlix_serializer.h"
@@ -279,30 +280,140 @@ TEST_P(EncodingTest, EdgeValuesComeBackAsWritten) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
 }
 
-TEST_F(SerializerTest, AJsonSaveThatCannotBeWrittenWholeLeavesTheOldFile) {
+TEST_F(SerializerTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFile) {
   struct Case {
     const char* what;
+    SerializeType type;
     std::function<void(Record&)> spoil;
     const char* field;
   };
   const Case cases[] = {
-      {"a NaN", [](Record& r) { r.volume = std::nanf(""); }, "volume"},
-      {"an infinity", [](Record& r) { r.precise = -HUGE_VAL; }, "precise"},
-      {"text that is not UTF-8", [](Record& r) { r.name = "caf\xE9"; }, "name"},
-      {"text deeper down that is not UTF-8", [](Record& r) { r.inners[1].label = "\xC3"; }, "inners.label"},
+      {"a NaN in JSON", SerializeType::Json, [](Record& r) { r.volume = std::nanf(""); }, "volume"},
+      {"an infinity in JSON", SerializeType::Json, [](Record& r) { r.precise = -HUGE_VAL; }, "precise"},
+      {"text that is not UTF-8", SerializeType::Json, [](Record& r) { r.name = "caf\xE9"; }, "name"},
+      {"text deeper down that is not UTF-8", SerializeType::Json, [](Record& r) { r.inners[1].label = "\xC3"; },
+       "inners.label"},
+      // XML text ends at a NUL: the save would come back cut.
+      {"a NUL in XML text", SerializeType::Xml, [](Record& r) { r.name = std::string("Ada\0Lovelace", 12); }, "name"},
+      {"a NUL in XML text deeper down", SerializeType::Xml, [](Record& r) { r.words[2] = std::string("\0", 1); },
+       "words"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    VorlixSerializer::SerializeToPDP(sample(), "save.json", SerializeType::Json);
+    VorlixSerializer::SerializeToPDP(sample(), "save", c.type);
     Record spoiled = sample();
     c.spoil(spoiled);
     LogCapture log;
-    VorlixSerializer::SerializeToPDP(spoiled, "save.json", SerializeType::Json);
+    VorlixSerializer::SerializeToPDP(spoiled, "save", c.type);
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
     EXPECT_EQ(log.count_containing(c.field), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("save.json", SerializeType::Json), sample())
-        << "the good save was replaced";
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("save", c.type), sample()) << "the good save was replaced";
   }
+}
+
+TEST_F(SerializerTest, ANulIsKeptInJsonAndBinary) {
+  for (const SerializeType type : {SerializeType::Json, SerializeType::Binary}) {
+    Record r = sample();
+    r.name = std::string("Ada\0Lovelace", 12);
+    LogCapture log;
+    VorlixSerializer::SerializeToPDP(r, "nul", type);
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("nul", type), r);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  }
+}
+
+// Every float at its limits, denormals and a negative zero among them, beside a score that must
+// survive whatever becomes of them.
+struct Limits {
+  std::vector<float> floats;
+  std::vector<double> doubles;
+  int best = 0;
+  template <class V>
+  void visit(V& v) {
+    v.field("floats", floats);
+    v.field("doubles", doubles);
+    v.field("best", best);
+  }
+};
+
+template <class F>
+bool same_bits(const std::vector<F>& a, const std::vector<F>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(F)) == 0;
+}
+
+TEST_P(EncodingTest, FloatsAtTheirLimitsComeBackBitForBit) {
+  const SerializeType type = GetParam();
+  using FL = std::numeric_limits<float>;
+  using DL = std::numeric_limits<double>;
+  Limits limits;
+  limits.floats = {FL::max(),
+                   FL::lowest(),
+                   std::nextafter(FL::max(), 0.0f),
+                   FL::min(),
+                   -FL::min(),
+                   FL::denorm_min(),
+                   -FL::denorm_min(),
+                   std::nextafter(FL::min(), 0.0f),  // the largest denormal
+                   FL::denorm_min() * 12345.0f,
+                   -0.0f,
+                   FL::epsilon(),
+                   16777217.0f};
+  limits.doubles = {DL::max(), DL::lowest(), DL::min(), DL::denorm_min(), -DL::denorm_min(), -0.0};
+  if (type != SerializeType::Json) {  // JSON refuses to write what it has no text for
+    limits.floats.push_back(FL::infinity());
+    limits.floats.push_back(-FL::infinity());
+    limits.doubles.push_back(-DL::infinity());
+  }
+  limits.best = 1234;
+  LogCapture log;
+  VorlixSerializer::SerializeToPDP(limits, "limits", type);
+  const Limits back = VorlixSerializer::DeserializeFromPDP<Limits>("limits", type);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
+  EXPECT_EQ(back.best, 1234);
+  EXPECT_TRUE(same_bits(back.floats, limits.floats));
+  EXPECT_TRUE(same_bits(back.doubles, limits.doubles));
+}
+
+// A value the field cannot take keeps that field's default and nothing else: the neighbouring
+// fields, and the fields of the objects inside, are read as stored.
+TEST_P(EncodingTest, ARefusedValueCostsOnlyItsOwnField) {
+  const SerializeType type = GetParam();
+  auto text = [](std::string s) {
+    SerialValue v{SerialValue::Kind::String};
+    v.text = std::move(s);
+    return v;
+  };
+  auto number = [](double d) {
+    SerialValue v{SerialValue::Kind::Float};
+    v.number = d;
+    return v;
+  };
+  SerialValue inner{SerialValue::Kind::Object};
+  inner.add_field("label", text("solo"));
+  SerialValue bad_list{SerialValue::Kind::List};
+  bad_list.items = {number(1.0), text("two")};
+  inner.add_field("values", bad_list);
+  SerialValue root{SerialValue::Kind::Object};
+  root.add_field("level", text("high"));
+  root.add_field("volume", number(0.25));
+  root.add_field("precise", number(3.0));
+  root.add_field("name", text("kept"));
+  root.add_field("mood", number(1e300));
+  root.add_field("single", inner);
+
+  const std::filesystem::path file = world.data_dir() / "partly";
+  ASSERT_TRUE(Resources::write_file(file, VorlixSerializer::encode(root, type)));
+  LogCapture log;
+  const Record got = VorlixSerializer::DesirializeFromPath<Record>(world.data_dir().string(), "partly", type);
+  Record expected;
+  expected.volume = 0.25f;
+  expected.precise = 3.0;
+  expected.name = "kept";
+  expected.single.label = "solo";
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(log.count(LogLevel::Error), 3u) << "one line for each refused field: level, mood, values";
+  EXPECT_EQ(log.count_containing("\"level\""), 1u);
+  EXPECT_EQ(log.count_containing("\"values\""), 1u);
 }
 
 TEST_F(SerializerTest, DataFolderNamesThatLeaveItAreRefused) {
