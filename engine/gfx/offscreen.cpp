@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -158,13 +160,19 @@ std::vector<std::uint8_t> read_pixels(std::uint32_t framebuffer, int width, int 
   return rgba;
 }
 
+// Encoded in memory and written through the checked write, so a full disk leaves the old picture
+// whole and is reported rather than leaving a cut PNG behind a success.
 bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
   if (rgba.size() < static_cast<std::size_t>(width) * height * 4 ||
-      !stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    Log::error("screenshot: cannot write \"{}\"", file.string());
+      !stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    Log::error("screenshot: cannot encode \"{}\"", file.string());
     return false;
   }
-  return true;
+  return Resources::write_file(file, png);
 }
 
 }  // namespace pb::gfx

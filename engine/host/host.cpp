@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/gfx/offscreen.h"
@@ -40,12 +43,36 @@ int frame_limit(const Options& options) {
   }
   return -1;
 }
+
+// Every argument and the whole input script are checked before anything is made, so a refused run
+// leaves no data folder, store or log behind. Gives the scene to load, or nothing (the reason printed).
+std::optional<std::string> checked_scene(const Options& options, const App& app, std::vector<ScriptCommand>& script) {
+  Registry known;
+  app.register_content(known);
+  std::string scene = options.scene.empty() ? app.first_scene : options.scene;
+  if (known.scene_index(scene) < 0) {
+    std::fprintf(stderr, "playbox: there is no scene \"%s\"\n", scene.c_str());
+    print_known_scenes(known);
+    return std::nullopt;
+  }
+  if (options.bench_count && scene.rfind("bench.", 0) != 0) {
+    std::fprintf(stderr, "playbox: --bench-count sizes the benchmark scenes (bench.*), not \"%s\"\n", scene.c_str());
+    return std::nullopt;
+  }
+  if (!Automation::check(options, script)) return std::nullopt;
+  return scene;
+}
 }  // namespace
 
 // The end of every run: last checks, prefs, dumps and the exit status.
 int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok);
 
 int run(const Options& options, const App& app) {
+  std::vector<ScriptCommand> script;
+  const std::optional<std::string> checked = checked_scene(options, app, script);
+  if (!checked) return 2;
+  const std::string& scene = *checked;
+
   EngineConfig config;
   config.data_dir = options.data_dir;
   config.seed = options.seed;
@@ -64,23 +91,11 @@ int run(const Options& options, const App& app) {
   install_systems(engine, !window);
   app.register_content(engine.registry());
 
-  const std::string scene = options.scene.empty() ? app.first_scene : options.scene;
-  if (engine.registry().scene_index(scene) < 0) {
-    std::fprintf(stderr, "playbox: there is no scene \"%s\"\n", scene.c_str());
-    print_known_scenes(engine.registry());
-    return 2;
-  }
-
-  if (options.bench_count && scene.rfind("bench.", 0) != 0) {
-    std::fprintf(stderr, "playbox: --bench-count sizes the benchmark scenes (bench.*), not \"%s\"\n", scene.c_str());
-    return 2;
-  }
-
   int limit = frame_limit(options);
   if (window) {
     engine.load_scene_now(scene);
     bool automation_failed = false;
-    auto automation = Automation::start(options, engine, automation_failed);
+    auto automation = Automation::start(options, std::move(script), engine, automation_failed);
     if (automation_failed) return 2;
     FrameStats stats;
     const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
@@ -119,7 +134,7 @@ int run(const Options& options, const App& app) {
   engine.load_scene_now(scene);
   if (auto* in = engine.system<Input>()) in->set_screen_size(options.width, options.height);
   bool automation_failed = false;
-  auto automation = Automation::start(options, engine, automation_failed);
+  auto automation = Automation::start(options, std::move(script), engine, automation_failed);
   if (automation_failed) return 2;
   FrameStats stats;
   bool shot_ok = true;

@@ -68,6 +68,8 @@ constexpr double kWaitSlack = 1e-6;
 
 std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::string_view text) {
   using Kind = ScriptCommand::Kind;
+  // An editor may save the script with a UTF-8 byte-order mark; it is no part of the first command.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<ScriptCommand> out;
   int line_no = 0;
   while (!text.empty() || line_no == 0) {
@@ -293,15 +295,7 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
   return true;
 }
 
-std::unique_ptr<Automation> Automation::start(const Options& options, Engine& engine, bool& failed) {
-  failed = false;
-  if (options.input_file.empty() && options.record_file.empty()) return nullptr;
-  Input* input = engine.system<Input>();
-  if (!input) {
-    std::fprintf(stderr, "playbox: --input and --record need the input system, which this engine lacks\n");
-    failed = true;
-    return nullptr;
-  }
+bool Automation::check(const Options& options, std::vector<ScriptCommand>& script) {
   if (!options.record_file.empty()) {
     // Checked before the run, so a run that could not keep its recording fails before playing.
     namespace fs = std::filesystem;
@@ -310,14 +304,43 @@ std::unique_ptr<Automation> Automation::start(const Options& options, Engine& en
     std::error_code ec;
     if (fs::is_directory(file, ec)) {
       std::fprintf(stderr, "playbox: --record %s names a folder; give the file to write\n", file.c_str());
-      failed = true;
-      return nullptr;
+      return false;
     }
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
       std::fprintf(stderr, "playbox: --record %s: there is no folder %s\n", file.c_str(), folder.c_str());
-      failed = true;
-      return nullptr;
+      return false;
     }
+  }
+  if (options.input_file.empty()) return true;
+  const auto text = Resources::read_file(options.input_file);
+  if (!text) {
+    std::fprintf(stderr, "playbox: cannot read the input script %s\n", options.input_file.c_str());
+    return false;
+  }
+  auto parsed = parse_input_script(*text);
+  if (const auto* err = std::get_if<ScriptError>(&parsed)) {
+    std::fprintf(stderr, "playbox: %s:%d: %s\n", options.input_file.c_str(), err->line, err->message.c_str());
+    return false;
+  }
+  script = std::move(std::get<std::vector<ScriptCommand>>(parsed));
+  return true;
+}
+
+std::unique_ptr<Automation> Automation::start(const Options& options, Engine& engine, bool& failed) {
+  std::vector<ScriptCommand> script;
+  failed = !check(options, script);
+  return failed ? nullptr : start(options, std::move(script), engine, failed);
+}
+
+std::unique_ptr<Automation> Automation::start(const Options& options, std::vector<ScriptCommand> script, Engine& engine,
+                                              bool& failed) {
+  failed = false;
+  if (options.input_file.empty() && options.record_file.empty()) return nullptr;
+  Input* input = engine.system<Input>();
+  if (!input) {
+    std::fprintf(stderr, "playbox: --input and --record need the input system, which this engine lacks\n");
+    failed = true;
+    return nullptr;
   }
   std::unique_ptr<Automation> a(new Automation());
   if (!options.record_file.empty()) {
@@ -327,20 +350,7 @@ std::unique_ptr<Automation> Automation::start(const Options& options, Engine& en
   }
   if (!options.input_file.empty()) {
     a->script_name_ = options.input_file;
-    const auto text = Resources::read_file(options.input_file);
-    if (!text) {
-      std::fprintf(stderr, "playbox: cannot read the input script %s\n", options.input_file.c_str());
-      failed = true;
-      return nullptr;
-    }
-    auto parsed = parse_input_script(*text);
-    if (const auto* err = std::get_if<ScriptError>(&parsed)) {
-      std::fprintf(stderr, "playbox: %s:%d: %s\n", options.input_file.c_str(), err->line, err->message.c_str());
-      failed = true;
-      return nullptr;
-    }
-    a->player_ =
-        std::make_unique<ScriptPlayer>(std::move(std::get<std::vector<ScriptCommand>>(parsed)), engine, *input);
+    a->player_ = std::make_unique<ScriptPlayer>(std::move(script), engine, *input);
   }
   return a;
 }

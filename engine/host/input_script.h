@@ -76,8 +76,15 @@ class ScriptPlayer {
 // --input and --record for a host's run loop.
 class Automation {
  public:
-  // Reads and checks the script of --input and prepares --record. nullptr when neither is asked
-  // for; sets `failed` (the reason printed) when the script cannot be read or has bad syntax.
+  // Reads and checks the script of --input and the file of --record, before anything is made: false
+  // (the reason printed) when the script cannot be read or has bad syntax, or the recording could
+  // not be written.
+  [[nodiscard]] static bool check(const Options& options, std::vector<ScriptCommand>& script);
+  // Plays the checked `script` and prepares --record. nullptr when neither is asked for; sets
+  // `failed` (the reason printed) when the engine cannot take them.
+  [[nodiscard]] static std::unique_ptr<Automation> start(const Options& options, std::vector<ScriptCommand> script,
+                                                         Engine& engine, bool& failed);
+  // check() and start() in one.
   [[nodiscard]] static std::unique_ptr<Automation> start(const Options& options, Engine& engine, bool& failed);
 
   // Before each frame. False: a command could not be carried out (printed); exit with status 2.

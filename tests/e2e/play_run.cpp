@@ -47,6 +47,18 @@ PlayRun run_script(const std::string& script, const test::TempDir& dir, const st
   return run;
 }
 
+int run_playbox(const std::string& arguments, std::string& log) {
+  const test::TempDir dir;
+  const auto err = dir.path() / "log.txt";
+  const std::string cmd = "ASAN_OPTIONS=alloc_dealloc_mismatch=0:detect_leaks=0 \"" + playbox_binary().string() +
+                          "\" " + arguments + " > /dev/null 2> \"" + err.string() + "\"";
+  const int rc = std::system(cmd.c_str());
+  std::stringstream text;
+  text << std::ifstream(err).rdbuf();
+  log = text.str();
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
 const nlohmann::json* object_named(const nlohmann::json& scene, const std::string& name) {
   const char* key = name.find('/') == std::string::npos ? "name" : "path";
   for (const auto& o : scene["objects"]) {

@@ -23,6 +23,10 @@ struct PlayRun {
 PlayRun run_script(const std::string& script, const test::TempDir& dir, const std::string& scene = "",
                    const std::string& options = "", int seed = 7);
 
+// Runs playbox with `arguments` as they stand (quoted by the caller); gives its exit status and
+// puts what it printed on stderr in `log`.
+int run_playbox(const std::string& arguments, std::string& log);
+
 // An object of a scene dump by name, or by path when `name` holds a '/'; nullptr when absent.
 const nlohmann::json* object_named(const nlohmann::json& scene, const std::string& name);
 

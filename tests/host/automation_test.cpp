@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
@@ -160,6 +162,22 @@ TEST(Automation, ParseKeepsLinesAndTypedTextAsWritten) {
   EXPECT_EQ((*cmds)[4].kind, ScriptCommand::Kind::KeyDown);
 }
 
+TEST(Automation, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+  auto parsed = parse_input_script(
+      "\xEF\xBB\xBF"
+      "frames 3\npress AddOne\n");
+  const auto* cmds = std::get_if<std::vector<ScriptCommand>>(&parsed);
+  ASSERT_NE(cmds, nullptr) << std::get<ScriptError>(parsed).message;
+  ASSERT_EQ(cmds->size(), 2u);
+  EXPECT_EQ((*cmds)[0].kind, ScriptCommand::Kind::Frames);
+  EXPECT_EQ((*cmds)[0].frames, 3);
+  EXPECT_EQ((*cmds)[0].line, 1);
+  // Only at the very start: anywhere else the bytes are no command.
+  EXPECT_TRUE(
+      std::holds_alternative<ScriptError>(parse_input_script("frames 3\n\xEF\xBB\xBF"
+                                                             "frames 3\n")));
+}
+
 TEST(Automation, TimingOfWaitsHoldsAndKeys) {
   // hold 0.5 s = 30 frames held; then a key tap (two frames, the second one is the wait's first).
   const RunResult r = run_script("hold 100 100 0.5\nkey tap space\nwait 0.1\n");
@@ -269,6 +287,55 @@ TEST(HostAutomation, PressOfHiddenControlExitsWith2) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("play.txt:2: press Secret"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("\"count\""), std::string::npos) << "a failed run prints no dumps";
+}
+
+TEST(HostAutomation, ARefusedRunCreatesNoFiles) {
+  struct Case {
+    const char* what;
+    std::function<void(Options&, const std::filesystem::path&)> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"an unknown scene", [](Options& o, const auto&) { o.scene = "Nowhere"; }, "no scene \"Nowhere\""},
+      {"--bench-count on another scene", [](Options& o, const auto&) { o.bench_count = 5; }, "--bench-count"},
+      {"a bad line late in the script",
+       [](Options& o, const auto& dir) {
+         std::ofstream(dir / "bad.txt") << "press AddOne\nframes 10\nfly away\n";
+         o.input_file = (dir / "bad.txt").string();
+       },
+       "bad.txt:3"},
+      {"a script that cannot be read", [](Options& o, const auto& dir) { o.input_file = (dir / "none.txt").string(); },
+       "cannot read"},
+      {"a recording into a missing folder",
+       [](Options& o, const auto& dir) { o.record_file = (dir / "missing" / "rec.txt").string(); }, "no folder"},
+      {"a recording onto a folder", [](Options& o, const auto& dir) { o.record_file = dir.string(); },
+       "names a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const auto data = dir.path() / "data";
+    Options options;
+    options.data_dir = data.string();
+    c.spoil(options, dir.path());
+    const HostRun r = run_host(options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data)) << "a refused run created its data folder";
+  }
+}
+
+TEST(HostAutomation, AScriptSavedWithAByteOrderMarkRuns) {
+  test::TempDir dir;
+  const auto script = dir.path() / "bom.txt";
+  std::ofstream(script, std::ios::binary) << "\xEF\xBB\xBF"
+                                             "press AddOne\n";
+  Options options;
+  options.data_dir = (dir.path() / "data").string();
+  options.input_file = script.string();
+  const HostRun r = run_host(options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"count\": 1"), std::string::npos) << r.out;
 }
 
 }  // namespace
