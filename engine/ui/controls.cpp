@@ -9,6 +9,15 @@
 
 namespace pb {
 
+std::string_view first_characters(std::string_view utf8, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == count) return utf8.substr(0, i);
+  }
+  return utf8;
+}
+
 bool Control::is_interactable() const { return interactable && ui::groups_interactable(object()); }
 
 void Control::describe(DumpFields& out) const {

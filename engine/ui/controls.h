@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
@@ -112,6 +113,10 @@ class Toggle : public Control {
 // A one-line text entry. A click focuses it; while focused it takes typed text, backspace and enter
 // from the UI system. Editing ends on enter, on a press anywhere else, or when the field is disabled;
 // on_end_edit then carries the text.
+// The first `count` characters (code points) of a UTF-8 text, cut on a character boundary: how a
+// text read from outside (a store, a list) is shown where a field of that many characters takes it.
+[[nodiscard]] std::string_view first_characters(std::string_view utf8, std::size_t count);
+
 class TextField : public Control {
  public:
   Event<const std::string&> on_end_edit;

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/controls.h"
 #include "games/arena_brawl/name_list.h"
 #include "games/arena_brawl/pref_label.h"
 #include "games/arena_brawl/track_scene_object.h"
@@ -26,7 +27,8 @@ const std::vector<std::string>& GenerateName::name_list() {
 void GenerateName::on_create() {
   name = object().get_component<Text>();
   const auto& list = name_list();
-  TheNameTodisplay = list[static_cast<std::size_t>(Random::range(0, static_cast<int>(list.size())))];
+  TheNameTodisplay = std::string(first_characters(
+      list[static_cast<std::size_t>(Random::range(0, static_cast<int>(list.size())))], kNameCharacters));
 }
 
 void GenerateName::on_frame() {

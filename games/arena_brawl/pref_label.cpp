@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/ui/controls.h"
 
 namespace pb::arena {
 
@@ -12,7 +13,7 @@ std::string_view stored_string(std::string_view key, std::string_view fallback) 
   const auto it = values.find(key);
   if (it == values.end()) return fallback;
   const std::string* s = std::get_if<std::string>(&it->second);
-  return s ? std::string_view(*s) : fallback;
+  return s ? first_characters(*s, kNameCharacters) : fallback;
 }
 
 void show(Text& label, std::string_view prefix, std::string_view value) {

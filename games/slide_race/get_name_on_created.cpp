@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "games/slide_race/ravelune_global.h"
 
@@ -17,10 +18,11 @@ void GetNameOnCreated::on_create() {
       Log::error("GetNameOnCreated: the name list \"{}\" could not be read or holds no name; the racer stays unnamed.",
                  kNameList);
     } else {
-      TheNameTodisplay = std::string(all[static_cast<std::size_t>(Random::range(0, static_cast<int>(all.size())))]);
+      TheNameTodisplay = std::string(first_characters(
+          all[static_cast<std::size_t>(Random::range(0, static_cast<int>(all.size())))], kNameCharacters));
     }
   } else {
-    TheNameTodisplay = prefs().get_string("Name", kDefaultName);
+    TheNameTodisplay = std::string(first_characters(prefs().get_string("Name", kDefaultName), kNameCharacters));
   }
   name = TheNameTodisplay;
   if (Text* t = object().get_component<Text>()) t->set_text(name);

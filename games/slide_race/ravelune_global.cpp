@@ -7,6 +7,7 @@
 #include "engine/gfx/renderers.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/tween.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "games/slide_race/race_effects.h"
 
@@ -66,7 +67,9 @@ void RaveluneGlobal::GetInput(const std::string& typed) {
   const bool blank = typed.empty() || typed == " ";
   prefs().set_string("Name", blank ? std::string(kDefaultName) : typed);
   if (Object* label = OurPlayerName.get()) {
-    if (Text* t = label->get_component<Text>()) t->set_text(prefs().get_string("Name", kDefaultName));
+    if (Text* t = label->get_component<Text>()) {
+      t->set_text(std::string(first_characters(prefs().get_string("Name", kDefaultName), kNameCharacters)));
+    }
   }
 }
 

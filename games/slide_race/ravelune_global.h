@@ -1,6 +1,7 @@
 // RaveluneGlobal: the race's shared state, the start menu's operations and the start of the race.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 namespace pb::slide {
 
 inline constexpr const char* kDefaultName = "Player6042";
+// The name field's length. Names from the store or the name list are cut to it, so a stored name of
+// megabytes costs no frame anything.
+inline constexpr std::size_t kNameCharacters = 16;
 
 // One per race scene, on the main camera. The statics are race-wide and outlive the scene object;
 // on_create resets all of them but OurPlayerFinishLvl, which keeps the previous race's place.

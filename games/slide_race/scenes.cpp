@@ -556,7 +556,7 @@ Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Obj
   Object& field_object = span(card, "NameField", {0.06f, 0.62f}, {0.94f, 0.82f});
   field_object.add_component<Image>().color = kSoft;
   TextField& field = field_object.add_component<TextField>();
-  field.character_limit = 16;
+  field.character_limit = static_cast<int>(kNameCharacters);
   Text& typed = ui_text(field_object, "Text", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, true);
   Text& caption = ui_text(field_object, "Placeholder", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, false,
                           Color{0.5f, 0.54f, 0.64f, 1.0f});

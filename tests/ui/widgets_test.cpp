@@ -225,6 +225,24 @@ TEST(InputFieldTest, HandlerMayClearTextAndLimitHolds) {
   EXPECT_EQ(w.field->text(), "");
 }
 
+TEST(InputFieldTest, FirstCharactersCutsOnACharacterBoundary) {
+  struct Case {
+    std::string_view text;
+    std::size_t count;
+    std::string_view kept;
+  };
+  const Case cases[] = {
+      {"Mira", 16, "Mira"},
+      {"Mira", 0, ""},
+      {"", 3, ""},
+      {"abcdef", 3, "abc"},
+      // Two-, three- and four-byte characters count one each and are never split.
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80xyz", 3, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"a\xF0\x9F\x98\x80", 1, "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(first_characters(c.text, c.count), c.kept) << c.text << " " << c.count;
+}
+
 TEST(JoystickTest, DragGivesAxesAndReleaseCentres) {
   UiWorld w;
   Object& root = w.canvas();

@@ -79,6 +79,24 @@ TEST_F(RaceFlowTest, TheNameCaptionAndLabelsFollowTheStoredName) {
   EXPECT_EQ(global->OurPlayerName->get_component<Text>()->text(), "Mira");
 }
 
+TEST_F(RaceFlowTest, AVeryLongStoredNameIsShownCutToTheNameFieldsLength) {
+  std::string name = "R\xC3\xA9";  // 2 characters, the second of two bytes
+  for (int i = 0; i < 100000; ++i) name += "\xE2\x82\xAC";
+  world->prefs().set_string("Name", name);
+  reload();
+  const std::string cut = name.substr(0, 3 + 14 * 3);
+  EXPECT_EQ(world->find_first<SetNameAsText>()->object().get_component<Text>()->text(), cut);
+  EXPECT_EQ(global->OurPlayerName->get_component<Text>()->text(), cut);
+  int tags = 0;
+  for (GetNameOnCreated* g : world->find_all<GetNameOnCreated>()) {
+    const Text* label = g->object().get_component<Text>();
+    if (g->object().name() == "PlayerAi" || label == nullptr) continue;
+    EXPECT_EQ(label->text(), cut);
+    ++tags;
+  }
+  EXPECT_GT(tags, 0) << "the player's own name tag was not found";
+}
+
 TEST_F(RaceFlowTest, RacersWearNamesFromTheSharedList) {
   const auto list = world->resources().load_text(GetNameOnCreated::kNameList);
   ASSERT_TRUE(list.has_value());
