@@ -425,7 +425,8 @@ void PrefStore::open() {
     start_afresh(why, std::move(loaded));
     flush(false);
     return;
-  } else if (outcome == Outcome::Unavailable) {
+  }
+  if (outcome == Outcome::Unavailable) {
     const std::string why = db->error;
     db.reset();
     // Saved progress is shown even while it cannot be saved.

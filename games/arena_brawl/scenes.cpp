@@ -33,6 +33,7 @@
 #include "games/arena_brawl/opponent_spawner.h"
 #include "games/arena_brawl/our_player_name.h"
 #include "games/arena_brawl/paudiam_instantiation.h"
+#include "games/arena_brawl/pref_label.h"
 #include "games/arena_brawl/sound_board.h"
 #include "games/arena_brawl/templates.h"
 #include "games/arena_brawl/track_scene_object.h"
@@ -187,7 +188,7 @@ void build_menu(Engine& engine) {
   TextField& tf = field.add_component<TextField>();
   tf.text_component = typed;
   tf.placeholder = hint;
-  tf.character_limit = 16;
+  tf.character_limit = static_cast<int>(kNameCharacters);
   tf.bind("GetInput", [ref](const std::string& s) {
     if (GetTheName* g = ref.get()) g->GetInput(s);
   });
@@ -314,9 +315,11 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
 
   OpponentSpawner& spawner = engine.create_object("Opponents").add_component<OpponentSpawner>();
   spawner.spots = layout.spawns;
-  // Each a random character other than the player's while there are enough.
-  spawner.characters =
-      opponent_characters(static_cast<int>(layout.spawns.size()), engine.prefs().get_int("CurrentChar", 1) - 1);
+  // Each a random character other than the player's while there are enough. A stored number that
+  // is no character plays the first, as the camera's player does.
+  const int current = engine.prefs().get_int("CurrentChar", 1);
+  const int player = current >= 1 && current <= kCharacterCount ? current - 1 : 0;
+  spawner.characters = opponent_characters(static_cast<int>(layout.spawns.size()), player);
   spawner.labels = canvas;
 }
 

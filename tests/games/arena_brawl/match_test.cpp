@@ -2,6 +2,8 @@
 // win test, and the labels that leave with their characters.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/random.h"
 #include "engine/gfx/camera.h"
 #include "engine/physics/rigidbody.h"
@@ -238,7 +240,7 @@ TEST_F(MatchTest, ALabelGoesInTheFrameItsCharacterIsOut) {
 }
 
 TEST_F(MatchTest, AStoredCharacterOutsideTheRangePlaysCharacterOne) {
-  for (const int stored : {0, 12, -4, 99}) {
+  for (const int stored : {0, 12, -4, 99, INT_MIN, INT_MAX}) {
     prefs().set_int("CurrentChar", stored);
     brawl.load_square(kFourCorners);
     Object* player = engine().find_with_tag("Player");
@@ -246,6 +248,21 @@ TEST_F(MatchTest, AStoredCharacterOutsideTheRangePlaysCharacterOne) {
     EXPECT_EQ(player->find_child("Chr_v001")->get_component<Animator>()->avatar_name(), "Chr_v001Avatar");
     EXPECT_EQ(prefs().get_string("OurPlayerAvatar"), "Chr_v001Avatar");
   }
+}
+
+TEST_F(MatchTest, AVeryLongStoredNameIsShownCutToTheNameFieldsLength) {
+  std::string name =
+      "\xC3\x9Cnic\xC3\xB8"
+      "de";  // 7 characters, 2 of them of two bytes
+  for (int i = 0; i < 100000; ++i) name += "\xC3\xA9";
+  prefs().set_string("Name", name);
+  brawl.load_square(kFourCorners);
+  brawl.world.advance(1.0);
+  Object& player = brawl.player();
+  player.set_position(vec3(30.0f, kOutHeight - 1.0f, 0.0f));
+  brawl.world.step(2);
+  EXPECT_EQ(engine().find("Canvas/Continuebutton/Card/WinnerText")->get_component<Text>()->text(),
+            name.substr(0, 9 + 9 * 2) + " Have Been Eliminated");
 }
 
 TEST_F(MatchTest, ThePlayerOutShowsTheEndPanelAndTheCaption) {
