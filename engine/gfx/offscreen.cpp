@@ -1,11 +1,15 @@
 // Offscreen GLES contexts through EGL (via epoxy) and PNG screenshots through stb_image_write.
 #include "engine/gfx/offscreen.h"
 
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -32,6 +36,29 @@ struct OffscreenContext::Egl {
 };
 
 namespace {
+std::vector<std::string> loaded_libraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t /*size*/, void* out) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        }
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// The GL driver's libraries, loaded while the context was made, stay loaded until the process ends:
+// a driver unloaded at exit leaves its few bytes of leaks in an unknown module, which no leak
+// suppression can name. A second reference that is never given back keeps each one.
+void keep_loaded_since(const std::vector<std::string>& before) {
+  for (const std::string& name : loaded_libraries()) {
+    if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+    (void)dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
 bool try_display(EGLDisplay display, OffscreenContext* /*unused*/, EGLDisplay& out_display, EGLContext& out_context,
                  EGLSurface& out_surface, std::string& error) {
   if (display == EGL_NO_DISPLAY) return false;
@@ -95,6 +122,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
   std::unique_ptr<OffscreenContext> ctx(new OffscreenContext());
   ctx->egl_ = std::make_unique<Egl>();
   Egl& e = *ctx->egl_;
+  const std::vector<std::string> libraries_before = loaded_libraries();
   bool ok = false;
   // Mesa's surfaceless platform needs no display server at all; the default display is the fallback.
   const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -108,6 +136,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
     ctx->egl_.reset();
     return nullptr;
   }
+  keep_loaded_since(libraries_before);
   ctx->width_ = width;
   ctx->height_ = height;
   glGenFramebuffers(1, &ctx->fbo_);
