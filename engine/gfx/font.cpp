@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -190,6 +189,16 @@ struct Font::Impl {
     shelf_h = 0;
   }
 
+  // stb_truetype trusts every outline it reads, so each glyph's is checked the first time it is
+  // drawn; a damaged one draws as nothing, with one error.
+  bool outline_is_safe(int glyph) {
+    const bool first_look = glyph >= 0 && static_cast<std::size_t>(glyph) < face.state.size() &&
+                            face.state[static_cast<std::size_t>(glyph)] == 0;
+    const std::string why = font_check::check_glyph(bytes, face, glyph);
+    if (!why.empty() && first_look) Log::error("Font: a glyph cannot be drawn: {}", why);
+    return why.empty();
+  }
+
   const Baked& bake(int glyph, int band) {
     const std::uint64_t key = (static_cast<std::uint64_t>(glyph) << 8) | static_cast<std::uint64_t>(band);
     auto it = baked.find(key);
@@ -199,7 +208,7 @@ struct Font::Impl {
     int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
     if (builtin) {
       if (glyph == kBuiltinBox) draw_builtin_box(band, ix0, iy0, ix1, iy1);
-    } else {
+    } else if (outline_is_safe(glyph)) {
       stbtt_GetGlyphBitmapBox(&info, glyph, s, s, &ix0, &iy0, &ix1, &iy1);
     }
     const int w = ix1 - ix0, h = iy1 - iy0;
@@ -298,9 +307,16 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
     Log::error("Font: cannot open \"{}\"", ttf_file.string());
     return nullptr;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return from_bytes(ttf_file.stem().string(), std::move(buffer).str());
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  }
+  return from_bytes(ttf_file.stem().string(), std::move(bytes));
 }
 
 Font* Font::get(std::string_view name) {

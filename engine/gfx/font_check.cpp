@@ -72,8 +72,8 @@ struct Glyphs {
   Table loca;
   bool long_offsets = false;
   int count = 0;
-  std::vector<std::uint64_t> points;  // per glyph once known, its components' points included
-  std::vector<std::uint8_t> state;    // 0 not yet checked, 1 being checked, 2 checked
+  std::vector<std::uint64_t>& points;  // per glyph once known, its components' points included
+  std::vector<std::uint8_t>& state;    // 0 not yet checked, 1 being checked, 2 safe, 3 damaged
 
   [[nodiscard]] std::uint64_t offset(int g) const {
     return long_offsets ? file.u32(loca.offset + 4ull * static_cast<std::uint64_t>(g))
@@ -83,12 +83,14 @@ struct Glyphs {
   // Checks glyph g and the glyphs it is built from; what is wrong, or empty.
   std::string check(int g, int depth) {
     if (g < 0 || g >= count) return {};  // stb_truetype reads an unknown glyph as an empty one
-    if (state[static_cast<std::size_t>(g)] == 2) return {};
-    if (state[static_cast<std::size_t>(g)] == 1) return fmt::format("glyph {} is built from itself", g);
+    std::uint8_t& seen = state[static_cast<std::size_t>(g)];
+    if (seen == 2) return {};
+    if (seen == 3) return fmt::format("glyph {} is damaged", g);
+    if (seen == 1) return fmt::format("glyph {} is built from itself", g);
     if (depth > kMaxCompositeDepth) return fmt::format("glyph {} nests composite glyphs too deeply", g);
-    state[static_cast<std::size_t>(g)] = 1;
+    seen = 1;
     std::string why = outline(g, depth);
-    state[static_cast<std::size_t>(g)] = 2;
+    state[static_cast<std::size_t>(g)] = why.empty() ? 2 : 3;
     return why;
   }
 
@@ -347,13 +349,33 @@ std::string check(std::string_view bytes, Face& face) {
   if (const auto gpos = find_table(r, tag("GPOS"))) {
     if (std::string why = check_gpos(r, *gpos); !why.empty()) return why;
   }
-  Glyphs outlines{r, glyf, loca, loc_format == 1, face.glyph_count, {}, {}};
-  outlines.points.assign(glyphs, 0);
-  outlines.state.assign(glyphs, 0);
-  for (int g = 0; g < face.glyph_count; ++g) {
-    if (std::string why = outlines.check(g, 0); !why.empty()) return why;
+  // Where every outline starts is checked now (a few thousand reads); what is inside one is read
+  // when the glyph is first drawn.
+  const Glyphs layout{r, glyf, loca, loc_format == 1, face.glyph_count, face.points, face.state};
+  for (int g = 0; g <= face.glyph_count; ++g) {
+    if (layout.offset(g) > glyf.length) return fmt::format("glyph {} lies outside the glyph table", g);
   }
+  face.glyf_offset = glyf.offset;
+  face.glyf_length = glyf.length;
+  face.loca_offset = loca.offset;
+  face.long_offsets = loc_format == 1;
+  face.points.assign(glyphs, 0);
+  face.state.assign(glyphs, 0);
   return {};
+}
+
+std::string check_glyph(std::string_view bytes, Face& face, int g) {
+  if (g < 0 || g >= face.glyph_count || face.state.size() != static_cast<std::size_t>(face.glyph_count)) return {};
+  if (face.state[static_cast<std::size_t>(g)] == 2) return {};
+  const Reader r(bytes);
+  Glyphs outlines{r,
+                  Table{face.glyf_offset, face.glyf_length},
+                  Table{face.loca_offset, 0},
+                  face.long_offsets,
+                  face.glyph_count,
+                  face.points,
+                  face.state};
+  return outlines.check(g, 0);
 }
 
 int glyph_index(std::string_view bytes, const Face& face, char32_t cp) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/gfx/gpu_trash.h"
@@ -18,8 +20,16 @@ Texture::Texture(int width, int height, TextureFormat format) : width_(width), h
     Log::error("Texture: size {}x{} is out of range; using 1x1", width, height);
     width_ = height_ = 1;
   }
-  pixels_.assign(static_cast<std::size_t>(width_) * height_ * bytes_per_pixel(), 0);
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * bytes_per_pixel());
 }
+
+std::uint8_t* Texture::ZeroedBytes::allocate(std::size_t n) {
+  auto* p = static_cast<std::uint8_t*>(std::calloc(n, 1));
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void Texture::ZeroedBytes::deallocate(std::uint8_t* p, std::size_t /*n*/) noexcept { std::free(p); }
 
 Texture::~Texture() { gfx::release_texture_name(gpu_name, gpu_context); }
 

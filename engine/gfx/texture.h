@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -59,7 +60,28 @@ class Texture {
   TextureFormat format_;
   TextureFilter filter_ = TextureFilter::Bilinear;
   TextureWrap wrap_ = TextureWrap::Clamp;
-  std::vector<std::uint8_t> pixels_;
+  // Zeroed by the system: a large texture (a glyph atlas) costs nothing until it is drawn into.
+  struct ZeroedBytes {
+    using value_type = std::uint8_t;
+    template <class U>
+    struct rebind {
+      using other = ZeroedBytes;
+    };
+    ZeroedBytes() = default;
+    template <class U>
+    explicit ZeroedBytes(const U& /*other*/) {}
+    static std::uint8_t* allocate(std::size_t n);
+    static void deallocate(std::uint8_t* p, std::size_t /*n*/) noexcept;
+    // Value-initialising a byte does nothing: calloc has zeroed it already.
+    template <class U>
+    static void construct(U* /*p*/) noexcept {}
+    template <class U, class... A>
+    static void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    friend bool operator==(const ZeroedBytes&, const ZeroedBytes&) { return true; }
+  };
+  std::vector<std::uint8_t, ZeroedBytes> pixels_;
   std::uint32_t version_ = 1;
 };
 

@@ -97,7 +97,7 @@ int run(const Options& options, const App& app) {
     bool automation_failed = false;
     auto automation = Automation::start(options, std::move(script), engine, automation_failed);
     if (automation_failed) return 2;
-    FrameStats stats;
+    FrameStats stats(options.stats);
     const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
     window.reset();
     const bool recorded = !automation || automation->finish();
@@ -136,7 +136,7 @@ int run(const Options& options, const App& app) {
   bool automation_failed = false;
   auto automation = Automation::start(options, std::move(script), engine, automation_failed);
   if (automation_failed) return 2;
-  FrameStats stats;
+  FrameStats stats(options.stats);
   bool shot_ok = true;
   FrameClock clock(options);
   bool script_failed = false;

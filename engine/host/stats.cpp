@@ -28,11 +28,13 @@ float percentile(std::vector<float> v, double q) {
 }  // namespace
 
 void FrameStats::begin_frame() {
+  if (!measuring_) return;
   start_allocs_ = alloc::count();
   start_ns_ = now_ns();
 }
 
 void FrameStats::end_frame() {
+  if (!measuring_) return;
   const std::uint64_t ns = now_ns() - start_ns_;
   const std::uint64_t allocations = alloc::count() - start_allocs_;
   if (frame_ms_.size() < frame_ms_.capacity()) {
@@ -42,6 +44,7 @@ void FrameStats::end_frame() {
 }
 
 void FrameStats::count_draw_calls(std::uint32_t calls) {
+  if (!measuring_) return;
   if (draw_calls_.size() < draw_calls_.capacity()) draw_calls_.push_back(static_cast<float>(calls));
 }
 

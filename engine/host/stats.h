@@ -9,7 +9,9 @@ namespace pb::host {
 
 class FrameStats {
  public:
-  FrameStats() {
+  // Without `measuring` every call is a no-op: a run without --stats reads no clock per frame.
+  explicit FrameStats(bool measuring) : measuring_(measuring) {
+    if (!measuring) return;
     frame_ms_.reserve(1 << 16);
     allocs_.reserve(1 << 16);
     draw_calls_.reserve(1 << 16);
@@ -28,6 +30,7 @@ class FrameStats {
   std::vector<float> draw_calls_;
   std::uint64_t start_ns_ = 0;
   std::uint64_t start_allocs_ = 0;
+  bool measuring_;
 };
 
 }  // namespace pb::host

@@ -104,6 +104,24 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's world with its continuous collision kept to the bodies that need it. Bullet predicts
+// every dynamic body's motion three times a step and sweeps every body's bounds when continuous
+// collision is on; here a step predicts ahead and sweeps only for bodies moving close to their
+// threshold (half their radius a step), and a step with none of them runs discrete.
+class SweptWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // How many bodies the last step swept (tests).
+  [[nodiscard]] int swept_bodies() const { return fast_.size(); }
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override;
+  void createPredictiveContacts(btScalar dt) override;
+
+ private:
+  btAlignedObjectArray<btRigidBody*> fast_;
+};
+
 struct PendingEvent {
   Ref<Object> object[2];
   Ref<Collider> collider[2];
@@ -160,7 +178,7 @@ struct WorldImpl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<SweptWorld> world;
   PairFilter filter;
   vec3 gravity{0.0f, -9.81f, 0.0f};
 

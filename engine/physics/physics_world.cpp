@@ -2,6 +2,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <LinearMath/btQuickprof.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -145,8 +146,44 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 constexpr int kSolverIterations = 6;
 
+void SweptWorld::predictUnconstraintMotion(btScalar dt) {
+  fast_.resize(0);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // Damping is the engine's own (drag); Bullet's factor is 1 and its pow() a waste.
+    if (body->getLinearDamping() > 0.0f || body->getAngularDamping() > 0.0f) body->applyDamping(dt);
+    const btScalar threshold = body->getCcdSquareMotionThreshold();
+    // The velocity this step will end with before contacts: today's plus what forces and gravity
+    // add. A body within half its threshold's distance of it is swept, so one that the solver
+    // speeds up a little this step still is.
+    const btVector3 v = body->getLinearVelocity() + body->getTotalForce() * body->getInvMass() * dt;
+    if (threshold > 0.0f && body->isActive() && (v * dt).length2() * 4.0f > threshold) {
+      fast_.push_back(body);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    } else {
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+  }
+  getDispatchInfo().m_useContinuous = fast_.size() > 0;
+}
+
+void SweptWorld::createPredictiveContacts(btScalar dt) {
+  releasePredictiveContacts();
+  if (fast_.size() > 0) createPredictiveContactsInternal(&fast_[0], fast_.size(), dt);
+}
+
+namespace {
+void no_zone_enter(const char* /*name*/) {}
+void no_zone_leave() {}
+}  // namespace
+
 WorldImpl::WorldImpl() {
   install_counting_allocator();
+  // The library is built with its profiler on: every step would time dozens of named zones that
+  // nothing reads.
+  btSetCustomEnterProfileZoneFunc(&no_zone_enter);
+  btSetCustomLeaveProfileZoneFunc(&no_zone_leave);
   btDefaultCollisionConstructionInfo pools;
   // Every pair and manifold comes from these pools; a crowded scene that outgrows them would fall
   // back to the heap each step.
@@ -164,7 +201,7 @@ WorldImpl::WorldImpl() {
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->m_deferedcollide = false;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(to_bt(gravity));
   world->getPairCache()->setOverlapFilterCallback(&filter);
   // Only active objects get their bounds refreshed by the step; moved static ones are refreshed here.
@@ -684,6 +721,7 @@ void WorldImpl::sync_group(Group& g) {
 }
 
 void WorldImpl::step(float dt) {
+  if (bodies.empty()) return;  // nothing to move, touch or report
   sync();
   for (Body* b : bodies) {
     if (b->rigidbody == nullptr) continue;

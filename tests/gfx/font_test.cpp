@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/gfx/batch2d.h"
+#include "engine/gfx/font_check.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -154,6 +156,32 @@ TEST(FontDamage, ADamagedFaceIsOneErrorAndNoFont) {
   }
   LogCapture log;
   EXPECT_NE(Font::from_bytes("Whole.ttf", face), nullptr) << (log.lines().empty() ? "" : log.lines()[0].text);
+}
+
+// Outlines are read when first drawn: a face with one damaged glyph loads, that glyph draws as
+// nothing after one error (however often it is drawn), and every other glyph still draws.
+TEST(FontDamage, ADamagedOutlineIsOneErrorWhenFirstDrawnAndTheRestStillDraws) {
+  std::string bytes = shipped_face();
+  font_check::Face face;
+  ASSERT_EQ(font_check::check(bytes, face), "");
+  const int a = font_check::glyph_index(bytes, face, U'A');
+  ASSERT_GT(a, 0);
+  const std::size_t glyf = get_u32(bytes, record_of(bytes, "glyf") + 8);
+  const std::size_t loca = get_u32(bytes, record_of(bytes, "loca") + 8);
+  const bool long_offsets = bytes[get_u32(bytes, record_of(bytes, "head") + 8) + 51] == 1;
+  const std::size_t at = long_offsets ? get_u32(bytes, loca + 4 * static_cast<std::size_t>(a))
+                                      : 2u * ((static_cast<unsigned char>(bytes[loca + 2 * a]) << 8) |
+                                              static_cast<unsigned char>(bytes[loca + 2 * a + 1]));
+  bytes[glyf + at] = '\x7f';  // 32,767 contours: far more than the outline holds
+  bytes[glyf + at + 1] = '\xff';
+  LogCapture log;
+  auto font = Font::from_bytes("Dented.ttf", bytes);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u) << "nothing is read of an outline until it is drawn";
+  Batch2D batch(64);
+  for (int i = 0; i < 3; ++i) (void)font->draw(batch, "AVA", {10.0f, 10.0f}, 40.0f, Color::white());
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(batch.quad_count(), 3u) << "each V of the three draws, no A";
 }
 
 TEST(FontDamage, ADamagedFontFileGivesTheBuiltInFaceAfterOneError) {

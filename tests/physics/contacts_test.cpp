@@ -178,6 +178,30 @@ TEST_F(PhysicsTest, FastBallDoesNotPassThroughThinWall) {
   EXPECT_LT(b.position().z, 5.0f);
 }
 
+// Only bodies near their sweep threshold are swept, so one that speeds up gradually (falling 60 m
+// reaches 0.69 m a step, beyond its own 0.4 m size) must still be caught before it gets there, as
+// must one that a single push makes fast.
+TEST_F(PhysicsTest, BodiesThatBecomeFastAreSweptAndStopAtThinFloors) {
+  struct Case {
+    const char* name;
+    float height;
+    float push;  // m/s downwards, at once
+  };
+  for (const Case& c : {Case{"falls", 60.0f, 0.0f}, Case{"pushed", 3.0f, 60.0f}, Case{"both", 30.0f, 20.0f}}) {
+    SCOPED_TRACE(c.name);
+    Object& floor = box("floor", {0, 0, 0}, {6, 0.05f, 6});
+    auto& floor_rec = floor.add_component<Recorder>();
+    Object& b = ball("ball", {0, c.height, 0}, 0.2f);
+    if (c.push > 0.0f) b.get_component<Rigidbody>()->add_force({0, -c.push, 0}, ForceKind::VelocityChange);
+    steps(250);
+    EXPECT_GE(floor_rec.collisions, 1);
+    EXPECT_GT(b.position().y, 0.0f) << "the ball came through the floor";
+    world->destroy(floor);
+    world->destroy(b);
+    steps(1);
+  }
+}
+
 TEST_F(PhysicsTest, DynamicBodyFallingThroughTriggerIsNotStopped) {
   Object& zone = box("zone", {0, 0, 0}, {4, 1, 4});
   zone.get_component<Collider>()->set_is_trigger(true);
