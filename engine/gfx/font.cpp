@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -122,8 +123,14 @@ struct Font::Impl {
   bool builtin = false;
   int ascent = 0, descent = 0, line_gap = 0, units_per_em = 1;
   int fallback_glyph = 0;
-  mutable std::unordered_map<char32_t, Metrics> metrics;
-  std::unordered_map<std::uint64_t, Baked> baked;
+  // Characters and sizes keep turning up during play (a score's digits, a typed name): their entries
+  // come from room set aside with the face, so meeting a new one allocates nothing.
+  static constexpr std::size_t kEntryRoom = 160 * 1024;
+  std::unique_ptr<std::byte[]> entry_room{new std::byte[kEntryRoom]};
+  std::pmr::monotonic_buffer_resource entry_buffer{entry_room.get(), kEntryRoom};
+  std::pmr::unsynchronized_pool_resource entries{&entry_buffer};
+  mutable std::pmr::unordered_map<char32_t, Metrics> metrics{&entries};
+  std::pmr::unordered_map<std::uint64_t, Baked> baked{&entries};
   // Made at the first glyph drawn: a face that is only measured (or refused) never pays for 4 MiB.
   mutable std::unique_ptr<Texture> atlas_texture;
 

@@ -44,6 +44,7 @@ void ParticleSystem::ensure_pool() {
 }
 
 void ParticleSystem::on_start() {
+  ensure_pool();  // while the scene loads, not at the first burst in play
   if (autoplay && !started_) play(false);
 }
 
