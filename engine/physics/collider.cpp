@@ -170,6 +170,15 @@ void Collider::set_is_trigger(bool trigger) {
   w->collider_enabled(*this);
 }
 
+void Collider::set_ignores_static(bool ignore) {
+  if (ignore == ignores_static_) return;
+  ignores_static_ = ignore;
+  physics_detail::ColliderState& st = *state_;
+  st.standalone.ignores_static = ignore;
+  // Out and back in: the broadphase drops the pairs the filter now refuses.
+  if (st.world != nullptr && st.owner == nullptr && st.group == nullptr) st.world->reinsert(st.standalone);
+}
+
 void Collider::set_center(const vec3& center) {
   if (!finite(center)) {
     Log::error("Collider on '{}': a centre that is not a number is ignored.", object().name());
@@ -189,6 +198,7 @@ void Collider::describe(DumpFields& out) const {
   static constexpr const char* kNames[] = {"box", "sphere", "capsule", "mesh"};
   out.add("collider", kNames[static_cast<int>(shape_)]);
   out.add("trigger", is_trigger_ ? "true" : "false");
+  if (ignores_static_) out.add("ignores_static", "true");
   out.add("in_world", state_->world != nullptr ? "true" : "false");
 }
 

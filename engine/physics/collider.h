@@ -56,6 +56,13 @@ class Collider : public Component {
   // A trigger reports trigger entries instead of colliding. Triggers never report each other.
   [[nodiscard]] bool is_trigger() const { return is_trigger_; }
   void set_is_trigger(bool trigger);
+  // A collider that ignores static geometry meets only rigid bodies and what they carry: it never
+  // pairs with a collider that has no body (floors, walls, a mesh), so a trigger that looks only for
+  // moving things costs nothing over the ground it sweeps. Honoured by colliders that stand on their
+  // own (every trigger, and solid colliders without a body); one that is part of a body's shape
+  // collides as its body does.
+  [[nodiscard]] bool ignores_static() const { return ignores_static_; }
+  void set_ignores_static(bool ignore);
   // Offset of the shape's centre from the object's origin, in local units.
   [[nodiscard]] vec3 center() const { return center_; }
   void set_center(const vec3& center);
@@ -78,6 +85,7 @@ class Collider : public Component {
   friend struct physics_detail::WorldImpl;
   Shape shape_;
   bool is_trigger_ = false;
+  bool ignores_static_ = false;
   vec3 center_{0.0f};
   std::unique_ptr<physics_detail::ColliderState> state_;
 };

@@ -50,6 +50,7 @@ struct Body {
   int slot = -1;               // index in WorldImpl::bodies
   Motion motion = Motion::Static;
   bool trigger = false;
+  bool ignores_static = false;  // pairs only with bodies (see Collider::set_ignores_static)
   Object* object = nullptr;
   Object* body_root = nullptr;  // object of the nearest rigid body at or above `object`
   Rigidbody* rigidbody = nullptr;
@@ -99,7 +100,8 @@ struct BodyState {
 };
 
 // Decides which broadphase pairs are worth a narrowphase: solid pairs need a dynamic body, a
-// trigger pair needs something that moves, triggers ignore triggers, and nothing meets its own body.
+// trigger pair needs something that moves, triggers ignore triggers, nothing meets its own body, and
+// a collider that ignores static geometry meets no collider without a body.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };

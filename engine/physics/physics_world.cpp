@@ -138,6 +138,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   const Body* b = body_of(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (a == nullptr || b == nullptr) return true;
   if (a->trigger && b->trigger) return false;
+  const auto geometry = [](const Body* x) { return x->rigidbody == nullptr && x->body_root == nullptr; };
+  if ((a->ignores_static && geometry(b)) || (b->ignores_static && geometry(a))) return false;
   if (a->group == nullptr && b->group == nullptr && a->object == b->object) return false;
   if (a->body_root != nullptr && a->body_root == b->body_root) return false;
   if (!a->trigger && !b->trigger) return a->motion == Motion::Dynamic || b->motion == Motion::Dynamic;
@@ -342,6 +344,7 @@ void WorldImpl::collider_enabled(Collider& c) {
   b.collider = &c;
   b.object = &c.object();
   b.trigger = c.is_trigger();
+  b.ignores_static = c.ignores_static();
   b.body_root = nearest_body_root(c.object());
   b.motion = b.body_root != nullptr ? Motion::Moved : Motion::Static;
   b.last = world_pose(c.object());

@@ -79,6 +79,31 @@ TEST_F(PhysicsTest, TriggerOnABodyIgnoresItsOwnBodyButMeetsTheFloor) {
   EXPECT_EQ(rec.triggers, 1);
 }
 
+TEST_F(PhysicsTest, AZoneThatIgnoresStaticGeometryMeetsOnlyBodies) {
+  box("floor", {0, 0, 0}, {10, 1, 10});
+  Object& mesh = world->create_object("mesh floor");
+  mesh.add_component<MeshCollider>(std::vector<vec3>{{-5, 0.6f, -5}, {5, 0.6f, -5}, {5, 0.6f, 5}, {-5, 0.6f, 5}},
+                                   std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+  box("pillar", {1.5f, 1.5f, 0}, {0.5f, 2, 0.5f});
+  Object& b = ball("ball", {0, 2, 0});
+  Collider& zone = b.add_component<SphereCollider>(2.5f);
+  zone.set_is_trigger(true);
+  zone.set_ignores_static(true);
+  auto& rec = b.add_component<Recorder>();
+  steps(30);
+  EXPECT_EQ(rec.triggers, 0) << "the floors and the pillar are static geometry";
+  EXPECT_NEAR(b.position().y, 1.1f, 0.05f) << "the body itself still stands on the floor";
+  ball("visitor", {-1.5f, 2, 0});
+  steps(5);
+  EXPECT_EQ(rec.triggers, 1);
+  ASSERT_TRUE(rec.last_trigger_object);
+  EXPECT_EQ(rec.last_trigger_object->name(), "visitor");
+  // Switched back, the zone meets the ground again.
+  zone.set_ignores_static(false);
+  steps(2);
+  EXPECT_GE(rec.triggers, 4) << "floor, mesh floor and pillar";
+}
+
 TEST_F(PhysicsTest, CollisionEntryReachesBothObjectsOncePerContactStart) {
   Object& floor = box("floor", {0, 0, 0}, {10, 1, 10});
   auto& floor_rec = floor.add_component<Recorder>();
