@@ -1,6 +1,8 @@
 // EnemyBehaviour.
 #include "games/arena_brawl/enemy_behaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -51,6 +53,7 @@ void EnemyBehaviour::Wander() {
 }
 
 void EnemyBehaviour::on_frame() {
+  StopAwaring();
   NavAgent* a = agent.get();
   const bool steering = Walk && a && a->on_mesh();
   progress_.frame(object().position(), engine().time().delta(), steering);
@@ -178,13 +181,28 @@ void EnemyBehaviour::on_overlap(Collider& other) {
 }
 
 void EnemyBehaviour::OnAware() {
-  start_routine(StopAwaring());
+  // Every contact starts a wait of its own and none is cancelled: the first to run out ends the
+  // chase. The waits are deadlines in a fixed list rather than a routine each, so a crowd brushing
+  // past allocates nothing; should the list ever fill, the wait that would end last gives way.
+  const double end = engine().time().unscaled_time() + Random::range(4.0f, 8.0f);
+  if (waits_ < kMaxWaits) {
+    awareness_ends_[waits_++] = end;
+  } else {
+    *std::max_element(awareness_ends_.begin(), awareness_ends_.end()) = end;
+  }
   isAware = true;
 }
 
-Routine EnemyBehaviour::StopAwaring() {
-  co_await real_seconds(Random::range(4.0f, 8.0f));
-  isAware = false;
+void EnemyBehaviour::StopAwaring() {
+  const double now = engine().time().unscaled_time();
+  for (std::size_t i = 0; i < waits_;) {
+    if (awareness_ends_[i] <= now) {
+      isAware = false;
+      awareness_ends_[i] = awareness_ends_[--waits_];
+    } else {
+      ++i;
+    }
+  }
 }
 
 void EnemyBehaviour::on_collision(const Contact& contact) {

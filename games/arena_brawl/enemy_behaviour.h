@@ -3,6 +3,8 @@
 // itself, grows when it scores, and records its own elimination.
 #pragma once
 
+#include <array>
+
 #include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
 #include "engine/nav/nav_agent.h"
@@ -43,7 +45,8 @@ class EnemyBehaviour : public Behaviour {
   Routine PickToWalkPick();
   Routine FromThrowTowalk();
   Routine RandomWalkingType();
-  Routine StopAwaring();
+  // Ends the chase when one of the awareness waits has run out (4-8 s after its contact).
+  void StopAwaring();
   Routine holdfor();
 
   [[nodiscard]] vec3 wander_point() const { return wanderPoint; }
@@ -59,6 +62,9 @@ class EnemyBehaviour : public Behaviour {
   Progress progress_;
   Sinking sinking_;
   Ref<Object> player_;
+  static constexpr std::size_t kMaxWaits = 16;
+  std::array<double, kMaxWaits> awareness_ends_{};
+  std::size_t waits_ = 0;
   vec3 wanderPoint{0.0f};
   int randomWalking = 1;
 };

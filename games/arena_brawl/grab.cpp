@@ -20,8 +20,9 @@ void set_stat(const Ref<Animator>& anim, int value) {
 }
 
 Collider* solid_box(const Object& character) {
-  for (auto* c : character.get_components<BoxCollider>()) {
-    if (!c->is_trigger()) return c;
+  // Walked in place: a list of the boxes would be built at every grab and throw.
+  for (const auto& c : character.components()) {
+    if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && !box->is_trigger()) return box;
   }
   return nullptr;
 }

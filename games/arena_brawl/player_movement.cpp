@@ -58,7 +58,27 @@ void PlayerMovement::steer(Rigidbody& body) {
   }
 }
 
+void PlayerMovement::hit_stop(float seconds) {
+  // The player's own short freeze rather than the shared one, which makes an object per grab.
+  Time& time = engine().time();
+  if (frozen_for_ <= 0.0f) scale_before_freeze_ = time.time_scale();
+  frozen_for_ = seconds;
+  time.set_time_scale(0.0f);
+}
+
+void PlayerMovement::thaw(float elapsed) {
+  if (frozen_for_ <= 0.0f) return;
+  frozen_for_ -= elapsed;
+  if (frozen_for_ > 0.0f) return;
+  frozen_for_ = 0.0f;
+  // A scale set by someone else during the freeze stays.
+  if (engine().time().time_scale() == 0.0f) engine().time().set_time_scale(scale_before_freeze_);
+}
+
+void PlayerMovement::on_disable() { thaw(frozen_for_); }
+
 void PlayerMovement::on_frame() {
+  thaw(engine().time().unscaled_delta());
   const Input* input = engine().system<Input>();
   if (input && input->press().released && HaveSomethingInTheHand) throw_held();
   if (!HaveSomethingInTheHand && Walk) {
@@ -99,7 +119,7 @@ void PlayerMovement::on_collision(const Contact& contact) {
   e->PickedUpAnimationTrigger();
   start_routine(PickToWalkPick());
   lift_over_head(*other);
-  juice::hit_stop(0.05f);
+  hit_stop(0.05f);
 }
 
 void PlayerMovement::land() {

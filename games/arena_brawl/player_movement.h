@@ -24,6 +24,7 @@ class PlayerMovement : public Behaviour {
   void on_create() override;
   void on_physics_step() override;
   void on_frame() override;
+  void on_disable() override;
   void on_collision(const Contact& contact) override;
 
   void PickedUpAnimationTrigger();
@@ -50,6 +51,11 @@ class PlayerMovement : public Behaviour {
   void land();
   void throw_held();
   int grabs_ = 0;
+  // A moment's freeze as a grab lands.
+  void hit_stop(float seconds);
+  void thaw(float elapsed);
+  float frozen_for_ = 0.0f;
+  float scale_before_freeze_ = 1.0f;
   void steer(Rigidbody& body);
 };
 

@@ -21,6 +21,7 @@
 #include "games/arena_brawl/current_name.h"
 #include "games/arena_brawl/destroy_after_time.h"
 #include "games/arena_brawl/disable_char.h"
+#include "games/arena_brawl/fit_text.h"
 #include "games/arena_brawl/follow_our_player.h"
 #include "games/arena_brawl/generate_name.h"
 #include "games/arena_brawl/get_the_name.h"
@@ -166,6 +167,7 @@ void build_menu(Engine& engine) {
   level.object().add_component<CurrentLevel>();
   Text& shown_name = ui::text(card, "CurrentName", {0.2f, 0.0f}, {1.0f, 1.0f}, "", 62, true, ui::kInk);
   shown_name.object().add_component<CurrentName>();
+  shown_name.object().add_component<FitText>();
 
   const Ref<GetTheName> ref(&names);
   ui::button(canvas, "LeftButton", {0.1f, 0.45f}, {0.1f, 0.45f}, ui::kSoft, "<", "", "LeftButtonMinus",
@@ -295,6 +297,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   ui::text(panel_card, "Title", {0.05f, 0.72f}, {0.95f, 0.95f}, "OUT!", 110, true, Color::rgba8(240, 80, 70));
   Text& caption = ui::text(panel_card, "WinnerText", {0.05f, 0.45f}, {0.95f, 0.7f}, "", 52, true, ui::kInk);
   WinnerText& winner = caption.object().add_component<WinnerText>();
+  caption.object().add_component<FitText>();
   ui::button(panel_card, "MenuButton", {0.2f, 0.1f}, {0.8f, 0.36f}, ui::kGo, "MENU", "", "gotomainmenu",
              call(winner, &WinnerText::gotomainmenu), 72);
   panel.set_active(false);
@@ -363,13 +366,16 @@ Object& podium_label(Object& canvas, Engine& engine, const std::string& name, co
   Object& anchor = engine.create_object(name + "Anchor");
   anchor.set_position(at);
   Object& holder = engine.create_object("Pin", &anchor);
-  Object& o = ui::span(canvas, name, {0.0f, 0.0f}, {0.0f, 0.0f}, vec2(440.0f, 80.0f));
+  Object& o = ui::span(canvas, name, {0.0f, 0.0f}, {0.0f, 0.0f}, vec2(520.0f, 84.0f));
   o.add_component<Image>().color = Color{0.12f, 0.1f, 0.25f, 0.6f};
-  Text& t = ui::span(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}).add_component<Text>();
+  Text& t = ui::span(o, "Label", {0.04f, 0.0f}, {0.96f, 1.0f}).add_component<Text>();
   t.font_size = 46;
   t.bold = true;
   t.color = Color::white();
-  o.add_component<TrackSceneObject>().TrackObject = holder;
+  t.object().add_component<FitText>();
+  TrackSceneObject& follow = o.add_component<TrackSceneObject>();
+  follow.TrackObject = holder;
+  follow.keep_on_screen = true;
   return t.object();
 }
 

@@ -77,7 +77,10 @@ void build_opponent(Object& root, int index) {
   agent.set_radius(kAgentRadius);
   agent.set_height(kBodySize.y);
   agent.set_arrive_distance(kWanderArriveDistance);
-  root.add_component<SphereCollider>(kAwarenessRadius).set_is_trigger(true);
+  SphereCollider& zone = root.add_component<SphereCollider>(kAwarenessRadius);
+  zone.set_is_trigger(true);
+  // It looks for characters only: the floor and the walls under it are never worth a test.
+  zone.set_ignores_static(true);
   root.add_component<EnemyBehaviour>().wanderSpeed = kAgentSpeed;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui_rect.h"
+#include "games/arena_brawl/fit_text.h"
 #include "games/arena_brawl/get_this_name.h"
 
 namespace pb::arena {
@@ -40,6 +41,12 @@ void TrackSceneObject::on_late_frame() {
     const float k = canvas ? canvas->scale_factor() : 1.0f;
     // Pixels from the bottom-left to canvas units; a point behind the camera is put far away.
     rect->anchored_position = s.z > 0.0f ? vec2(s.x, s.y) / k + vec2(Offset.x, Offset.y) : vec2(-10000.0f);
+    if (keep_on_screen && canvas && s.z > 0.0f) {
+      constexpr float kMargin = 16.0f;
+      const vec2 half = rect->size() * 0.5f + vec2(kMargin);
+      const vec2 screen = canvas->size();
+      rect->anchored_position = glm::clamp(rect->anchored_position, half, glm::max(half, screen - half));
+    }
   }
   if (tracked->parent() && !tracked->parent()->effective_active()) engine().destroy(object());
 }
@@ -51,6 +58,7 @@ Object& make_name_label(Object& canvas, const std::string& name, const Ref<Objec
   t.font_size = 40;
   t.bold = true;
   t.color = Color::white();
+  label.add_component<FitText>();
   TrackSceneObject& follow = label.add_component<TrackSceneObject>();
   follow.TrackObject = track;
   follow.Offset = vec3(0.0f, 30.0f, 0.0f);

@@ -14,6 +14,8 @@ class TrackSceneObject : public Behaviour {
  public:
   Ref<Object> TrackObject;  // a character's "NameHandler"
   vec3 Offset{0.0f};        // canvas units, added to the followed point's screen position
+  // The whole label stays inside the screen (with a small margin), wherever its point is.
+  bool keep_on_screen = false;
 
   void on_create() override;
   void on_late_frame() override;

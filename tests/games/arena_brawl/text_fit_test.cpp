@@ -1,0 +1,103 @@
+// Texts fit their boxes at the three phone sizes with the longest names the menu takes: the podium
+// names stay whole and on screen, the lost-match caption stays on its card.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/gfx/font.h"
+#include "engine/gfx/screen.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/fit_text.h"
+#include "tests/games/arena_brawl/brawl_fixture.h"
+
+namespace pb::arena {
+namespace {
+
+// Sixteen of the widest letter, the name field's limit.
+const std::string kLongest(16, 'W');
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{540, 960}, {720, 1560}, {768, 1024}};
+
+void use_screen(Engine& engine, Size s) {
+  Screen::set_size(s.w, s.h);
+  engine.system<UiSystem>()->set_screen_size(vec2(static_cast<float>(s.w), static_cast<float>(s.h)));
+  engine.system<Input>()->set_screen_size(s.w, s.h);
+}
+
+// The text, at the size it is drawn, inside its own rect, and that rect inside the screen.
+void expect_fits(const Object& o, const std::string& where) {
+  const Text* t = o.get_component<Text>();
+  const UiRect* r = o.get_component<UiRect>();
+  ASSERT_TRUE(t && r) << where;
+  const Font* font = t->bold ? Font::bold() : Font::regular();
+  ASSERT_NE(font, nullptr);
+  const vec2 need = font->measure(t->text(), static_cast<float>(t->font_size));
+  const vec2 box = r->size();
+  EXPECT_LE(need.x, box.x + 0.5f) << where << ": \"" << t->text() << "\" at " << t->font_size;
+  EXPECT_LE(need.y, box.y + 0.5f) << where << ": \"" << t->text() << "\" at " << t->font_size;
+  const Rect on = r->layout_rect();
+  const vec2 screen = r->canvas()->size();
+  EXPECT_GE(on.x, 0.0f) << where;
+  EXPECT_LE(on.x + on.w, screen.x) << where;
+}
+
+TEST(TextFit, PodiumNamesFitAndStayOnScreen) {
+  for (const Size s : kSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    engine.prefs().set_string("Name", kLongest);
+    engine.prefs().set_string("secondplace", kLongest);
+    engine.prefs().set_string("thirdplace", kLongest);
+    engine.load_scene("Paudium");
+    brawl.world.step(3);
+    const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+    for (const char* label :
+         {"Canvas/NameOfNumberOneWinner", "Canvas/NameOfNumberTwoWinner", "Canvas/NameOfNumberThreeWinner"}) {
+      const Object* box = engine.find(label);
+      ASSERT_NE(box, nullptr) << label;
+      expect_fits(*box->find_child("Label"), at + " " + label);
+      const Rect whole = box->get_component<UiRect>()->layout_rect();
+      EXPECT_GE(whole.x, 0.0f) << at << " " << label;
+      EXPECT_LE(whole.x + whole.w, box->get_component<UiRect>()->canvas()->size().x) << at << " " << label;
+    }
+  }
+}
+
+TEST(TextFit, TheLostCaptionStaysOnItsCard) {
+  for (const Size s : kSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    engine.prefs().set_string("Name", kLongest);
+    brawl.load_square({{10.0f, 10.0f}});
+    brawl.world.advance(1.0);  // the opponents counted
+    Object* panel = CameraFollow::main()->Continuebutton.get();
+    ASSERT_NE(panel, nullptr);
+    panel->set_active(true);
+    brawl.world.step(2);
+    const Object* caption = engine.find("Canvas/Continuebutton/Card/WinnerText");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->get_component<Text>()->text(), kLongest + " Have Been Eliminated");
+    expect_fits(*caption, std::to_string(s.w) + "x" + std::to_string(s.h));
+  }
+}
+
+TEST(TextFit, AShortTextKeepsItsSizeAndALongOneShrinksNoFurtherThanNeeded) {
+  const vec2 box(400.0f, 80.0f);
+  EXPECT_EQ(fitting_size("Ann", true, box, 46, 22), 46);
+  const int shrunk = fitting_size(kLongest, true, box, 46, 22);
+  EXPECT_LT(shrunk, 46);
+  EXPECT_LE(Font::bold()->measure(kLongest, static_cast<float>(shrunk)).x, box.x);
+  EXPECT_GT(Font::bold()->measure(kLongest, static_cast<float>(shrunk + 1)).x, box.x) << "the largest size that fits";
+  EXPECT_EQ(fitting_size(kLongest + kLongest + kLongest, true, box, 46, 22), 22) << "never below the floor";
+}
+
+}  // namespace
+}  // namespace pb::arena
