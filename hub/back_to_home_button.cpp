@@ -7,15 +7,15 @@
 
 namespace pb::hub {
 
-void BackToHomeButton::ClickBackToHomeButton() { go_home(); }
+void BackToHomeButton::ClickBackToHomeButton() { go_home(engine()); }
 
-void open_covered(std::string_view scene) {
-  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->cover_next_scene(kPaper);
-  pb::engine().load_scene(scene);
+void open_covered(Engine& engine, std::string_view scene) {
+  if (UiSystem* ui = engine.system<UiSystem>()) ui->cover_next_scene(kPaper);
+  engine.load_scene(scene);
 }
 
-void BackToHomeButton::go_home() {
-  open_covered("MainGameMenu");
+void BackToHomeButton::go_home(Engine& engine) {
+  open_covered(engine, "MainGameMenu");
   Platform::analytics().log_app_event("BackToHome");
 }
 
@@ -24,7 +24,7 @@ void install_back_default(Registry& registry) {
     if (engine.active_scene_name() == "MainGameMenu") {
       Platform::quit();
     } else {
-      BackToHomeButton::go_home();
+      BackToHomeButton::go_home(engine);
     }
   });
 }

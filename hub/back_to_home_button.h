@@ -15,7 +15,7 @@ class BackToHomeButton : public Behaviour {
   // Loads "MainGameMenu", then logs the app event "BackToHome".
   void ClickBackToHomeButton();
   // The same, for callers without a button (the back key, a game's own home control).
-  static void go_home();
+  static void go_home(Engine& engine);
 };
 
 // The back key's default for every scene: at the hub it quits the app, elsewhere it goes home.

@@ -13,7 +13,7 @@ namespace pb::hub {
 inline constexpr Color kPaper{0.97f, 0.95f, 0.91f, 1.0f};
 
 // Loads `scene` under the hub's soft cover (no delay: the cover only fades off the new scene).
-void open_covered(std::string_view scene);
+void open_covered(Engine& engine, std::string_view scene);
 
 // Registers "MainGameMenu" and, for each game's first scene, a card that says the game is coming.
 // Call it before the games register theirs: a game's own scene of the same name replaces the card.

@@ -47,7 +47,7 @@ void MainMenuSelectGame::on_pause(bool paused) {
 void MainMenuSelectGame::open(std::size_t index) {
   const Game& game = kGames[index];
   // The load replaces the hub at the end of this frame; the event goes out now, from the hub.
-  open_covered(game.scene);
+  open_covered(engine(), game.scene);
   Platform::analytics().log_app_event(game.event);
 }
 

@@ -33,7 +33,7 @@ class MainMenuSelectGame : public Behaviour {
 
  private:
   static void start_analytics(std::function<void()>& cached);
-  static void open(std::size_t index);
+  void open(std::size_t index);
 };
 
 }  // namespace pb::hub

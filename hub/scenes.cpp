@@ -14,7 +14,8 @@ void register_hub(Registry& registry) {
   const auto games = MainMenuSelectGame::catalogue();
   for (std::size_t i = 0; i < games.size(); ++i) {
     if (games[i].scene == "Level 1") continue;  // the facade game registers its own levels
-    registry.add_scene(std::string(games[i].scene), [i](Engine& engine) { screens::build_coming_soon(engine, i); });
+    registry.add_stand_in_scene(std::string(games[i].scene),
+                                [i](Engine& engine) { screens::build_coming_soon(engine, i); });
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -10,7 +11,10 @@
 namespace pb {
 
 namespace {
-Engine* g_current = nullptr;
+// The newest live engine (engines end newest first), and the one running a frame or a load now.
+Engine* g_newest = nullptr;
+Engine* g_running = nullptr;
+Engine* current_engine() { return g_running != nullptr ? g_running : g_newest; }
 constexpr double kTimeEpsilon = 1e-9;
 // Frames a background load spends preparing before it reports 0.9.
 constexpr int kAsyncPrepareFrames = 6;
@@ -42,16 +46,46 @@ std::size_t next_system_slot() {
   static std::size_t next = 0;
   return next++;
 }
-double now_scaled() { return g_current ? g_current->time_.time() : 0.0; }
-double now_real() { return g_current ? g_current->time_.real_time_since_startup() : 0.0; }
-std::uint64_t frame_counter() { return g_current ? g_current->time_.frame_count() : 0; }
-std::uint64_t physics_step_counter() { return g_current ? g_current->physics_step_count_ : 0; }
-std::uint64_t end_of_frame_counter() { return g_current ? g_current->end_of_frame_count_ : 0; }
+double now_scaled() {
+  const Engine* e = current_engine();
+  return e ? e->time_.time() : 0.0;
+}
+double now_real() {
+  const Engine* e = current_engine();
+  return e ? e->time_.real_time_since_startup() : 0.0;
+}
+std::uint64_t frame_counter() {
+  const Engine* e = current_engine();
+  return e ? e->time_.frame_count() : 0;
+}
+std::uint64_t physics_step_counter() {
+  const Engine* e = current_engine();
+  return e ? e->physics_step_count_ : 0;
+}
+std::uint64_t end_of_frame_counter() {
+  const Engine* e = current_engine();
+  return e ? e->end_of_frame_count_ : 0;
+}
+std::size_t next_cache_slot() {
+  static std::size_t next = 0;
+  return next++;
+}
 }  // namespace detail
 
+class Engine::Running {
+ public:
+  explicit Running(Engine& engine) : saved_(g_running) { g_running = &engine; }
+  ~Running() { g_running = saved_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  Engine* saved_;
+};
+
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), previous_current_(g_current), resources_(config_.assets_dir, config_.data_dir) {
-  g_current = this;
+    : config_(std::move(config)), previous_(g_newest), resources_(config_.assets_dir, config_.data_dir) {
+  g_newest = this;
   detail::forget_reported_null_refs();
   if (config_.seed) Random::seed(*config_.seed);
   time_.set_fixed_delta(config_.fixed_step);
@@ -63,13 +97,24 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-  destroy_everything();
-  prefs_->commit();
-  systems_.clear();
-  g_current = previous_current_;
+  if (g_newest != this) {
+    // Ending it would leave the newer engine's chain naming a destroyed one.
+    Log::error(
+        "An engine is ending while one made after it still runs; engines end in the reverse order "
+        "of their creation (end the newer one first).");
+    std::abort();
+  }
+  {
+    const Running running(*this);
+    destroy_everything();
+    prefs_->commit();
+    systems_.clear();
+    caches_.clear();
+  }
+  g_newest = previous_;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() { return current_engine(); }
 
 // ---------------------------------------------------------------- objects
 
@@ -408,6 +453,7 @@ void Engine::cancel_pending_loads() {
 }
 
 bool Engine::load_scene_now(std::string_view name) {
+  const Running running(*this);
   if (registry_.scene_builder(name) == nullptr) {
     Log::error("Scene '{}' is not registered; the current scene stays.", name);
     return false;
@@ -483,6 +529,7 @@ void Engine::physics_step() {
 }
 
 void Engine::frame(float real_dt) {
+  const Running running(*this);
   ++time_.frame_count_;
   time_.real_time_ += real_dt;
   time_.unscaled_delta_ = std::min(std::max(real_dt, 0.0f), Time::max_delta);
@@ -775,21 +822,28 @@ bool Behaviour::has_call(Operation op) const {
 
 // ---------------------------------------------------------------- free functions
 
-Engine& engine() { return *g_current; }
-Time& time() { return g_current->time(); }
-PrefStore& prefs() { return g_current->prefs(); }
-Object& create_object(std::string name, Object* parent) { return g_current->create_object(std::move(name), parent); }
+Time& time() { return current_engine()->time(); }
+PrefStore& prefs() { return current_engine()->prefs(); }
+Object& create_object(std::string name, Object* parent) {
+  return current_engine()->create_object(std::move(name), parent);
+}
 Object* instantiate(std::string_view template_name, Object* parent) {
-  return g_current->instantiate(template_name, parent);
+  return current_engine()->instantiate(template_name, parent);
 }
 Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation, Object* parent) {
-  return g_current->instantiate(template_name, position, rotation, parent);
+  return current_engine()->instantiate(template_name, position, rotation, parent);
 }
-Object& instantiate(const Template& source, Object* parent) { return g_current->instantiate(source, parent); }
+Object& instantiate(const Template& source, Object* parent) { return current_engine()->instantiate(source, parent); }
 Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent) {
-  return g_current->instantiate(source, position, rotation, parent);
+  return current_engine()->instantiate(source, position, rotation, parent);
 }
-void destroy(Object& object, float delay) { g_current->destroy(object, delay); }
-void destroy(Component& component, float delay) { g_current->destroy(component, delay); }
+// Destruction goes to the engine the object lives in, whichever engine is current (a detached
+// object belongs to none and is left alone, as Engine::destroy leaves another engine's).
+void destroy(Object& object, float delay) {
+  if (Engine* e = object.engine()) e->destroy(object, delay);
+}
+void destroy(Component& component, float delay) {
+  if (Engine* e = component.object().engine()) e->destroy(component, delay);
+}
 
 }  // namespace pb

@@ -30,8 +30,11 @@ struct EngineConfig {
   int bench_count = 0;
 };
 
+class Engine;
+
 // A piece of the engine that takes part in the frame at fixed points (physics, tweens, input,
-// rendering, ...). Systems run in the order they were added.
+// rendering, ...). Systems run in the order they were added, and act on the engine they were added
+// to, never on another one running beside it.
 class System {
  public:
   virtual ~System() = default;
@@ -48,6 +51,14 @@ class System {
   // Every object of the old scene (but those kept alive) is gone.
   virtual void on_scene_unloaded() {}
   virtual void on_pause(bool /*paused*/) {}
+
+ protected:
+  // The engine this system was added to (set by add_system, so not yet inside a constructor).
+  [[nodiscard]] Engine& engine() const { return *owner_; }
+
+ private:
+  friend class Engine;
+  Engine* owner_ = nullptr;
 };
 
 // A background scene load. Progress climbs to 0.9 while the scene is prepared and holds there
@@ -69,7 +80,11 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine the games' free functions act on (the most recently constructed live one).
+  // The engine the host drives and the remaining free functions act on: the one running a frame or
+  // loading a scene now, else the most recently constructed live one. Engines end in the reverse
+  // order of their creation; ending one out of order is refused (a logged error, then abort), so
+  // this never names an engine that is gone. Game and engine code reach their engine through
+  // Behaviour::engine(), System::engine(), Object::engine() or the builder's Engine&.
   [[nodiscard]] static Engine* current();
 
   [[nodiscard]] Registry& registry() { return registry_; }
@@ -159,6 +174,15 @@ class Engine {
   // Behaviours with an on_gui hook, in creation order (the immediate-mode GUI walks them).
   void for_each_gui(const std::function<void(Behaviour&)>& fn);
 
+  // --- per-engine values of a type: a module's component lists, a game's shared meshes and
+  // materials. Made (default-constructed) on first use; they end with the engine, after its
+  // objects and systems, so nothing made for one engine is seen by another.
+  template <class T>
+  T& cache();
+  // nullptr when this engine has not made one yet.
+  template <class T>
+  [[nodiscard]] T* find_cache() const;
+
  private:
   friend class Object;
   friend class Component;
@@ -172,6 +196,15 @@ class Engine {
   struct RoutineEntry;
   struct DelayedCall;
   struct PendingDestroy;
+  struct CacheSlot {
+    virtual ~CacheSlot() = default;
+  };
+  template <class T>
+  struct CacheOf final : CacheSlot {
+    T value;
+  };
+  // Makes this engine the current one while it lives (a frame, a scene load), then restores.
+  class Running;
 
   // lifecycle
   void on_component_attached(Component& c, unsigned hooks);
@@ -214,7 +247,7 @@ class Engine {
   void physics_step();
 
   EngineConfig config_;
-  Engine* previous_current_;
+  Engine* previous_;  // the engine made before this one, current again once this one ends
   Registry registry_;
   Time time_;
   Resources resources_;
@@ -246,6 +279,7 @@ class Engine {
 
   std::vector<std::unique_ptr<System>> systems_;
   std::vector<System*> system_slots_;
+  std::vector<std::unique_ptr<CacheSlot>> caches_;
 
   double accumulator_ = 0.0;
   std::uint64_t physics_step_count_ = 0;
@@ -255,10 +289,10 @@ class Engine {
   int exit_status_ = 0;
 };
 
-// --- the free functions game code calls; they act on Engine::current().
-[[nodiscard]] Engine& engine();
+// --- free functions that act on Engine::current(); prefer the engine at hand.
 [[nodiscard]] Time& time();
 [[nodiscard]] PrefStore& prefs();
+
 Object& create_object(std::string name = "Object", Object* parent = nullptr);
 Object* instantiate(std::string_view template_name, Object* parent = nullptr);
 Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation,
@@ -275,12 +309,19 @@ std::size_t system_slot() {
   static const std::size_t slot = next_system_slot();
   return slot;
 }
+std::size_t next_cache_slot();
+template <class T>
+std::size_t cache_slot() {
+  static const std::size_t slot = next_cache_slot();
+  return slot;
+}
 }  // namespace detail
 
 template <class S, class... A>
 S& Engine::add_system(A&&... args) {
   auto system = std::make_unique<S>(std::forward<A>(args)...);
   S& ref = *system;
+  ref.owner_ = this;
   const std::size_t slot = detail::system_slot<S>();
   if (system_slots_.size() <= slot) system_slots_.resize(slot + 1, nullptr);
   system_slots_[slot] = &ref;
@@ -292,6 +333,21 @@ template <class S>
 S* Engine::system() const {
   const std::size_t slot = detail::system_slot<S>();
   return slot < system_slots_.size() ? static_cast<S*>(system_slots_[slot]) : nullptr;
+}
+
+template <class T>
+T& Engine::cache() {
+  const std::size_t slot = detail::cache_slot<T>();
+  if (caches_.size() <= slot) caches_.resize(slot + 1);
+  if (!caches_[slot]) caches_[slot] = std::make_unique<CacheOf<T>>();
+  return static_cast<CacheOf<T>&>(*caches_[slot]).value;
+}
+
+template <class T>
+T* Engine::find_cache() const {
+  const std::size_t slot = detail::cache_slot<T>();
+  if (slot >= caches_.size() || !caches_[slot]) return nullptr;
+  return &static_cast<CacheOf<T>&>(*caches_[slot]).value;
 }
 
 template <class T>

@@ -23,12 +23,21 @@ struct Template {
 
 class Registry {
  public:
-  // The build index of a scene is its position in registration order. A second scene of the same
-  // name replaces the builder and keeps the index.
-  void add_scene(std::string name, SceneBuilder builder);
+  // The build index of a scene is its position in registration order. A name already taken is
+  // refused (one logged error, false, the first builder stays): two games choosing the same name
+  // must not silently replace each other's scene.
+  bool add_scene(std::string name, SceneBuilder builder);
   // Scenes that automation and benchmarks reach by name but players never see listed.
-  void add_hidden_scene(std::string name, SceneBuilder builder);
+  bool add_hidden_scene(std::string name, SceneBuilder builder);
+  // On purpose: the builder of a registered scene is replaced and its index kept (added when absent).
+  void replace_scene(std::string name, SceneBuilder builder);
+  // A scene that stands in for one the build may leave out (the hub's card for a game): a later
+  // add_scene of the same name takes its place and its index without an error.
+  void add_stand_in_scene(std::string name, SceneBuilder builder);
+  // A name already taken is refused as for scenes: the first template stays and is returned.
   const Template& add_template(std::string name, std::function<void(Object&)> build);
+  // On purpose: the template keeps its address, so those holding it see the new builder.
+  const Template& replace_template(std::string name, std::function<void(Object&)> build);
 
   // What the back key does where nothing in the scene uses it; unset, the press is ignored.
   void set_back_default(std::function<void(Engine&)> action) { back_default_ = std::move(action); }
@@ -48,6 +57,7 @@ class Registry {
     std::string name;
     SceneBuilder builder;
     bool hidden;
+    bool stand_in = false;
   };
   std::vector<SceneEntry> scenes_;
   std::map<std::string, Template, std::less<>> templates_;

@@ -137,8 +137,6 @@ struct Signature {
   }
 };
 
-Renderer* g_current = nullptr;
-
 }  // namespace
 
 // A mesh renderer as this frame sees it.
@@ -503,16 +501,10 @@ struct Renderer::Gl {
   }
 };
 
-Renderer::Renderer() { g_current = this; }
+Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   if (gl_) detach_context();
-  if (g_current == this) g_current = nullptr;
-}
-
-Renderer* renderer() {
-  Engine* e = Engine::current();
-  return e ? e->system<Renderer>() : nullptr;
 }
 
 void Renderer::set_target(std::uint32_t framebuffer, int width, int height) {
@@ -658,7 +650,7 @@ void Renderer::render() {
   collect_lights();
   sort_cameras();
   gl.items.clear();
-  const Engine* engine = Engine::current();
+  const Engine* engine = &this->engine();
   const auto& renderers = ComponentList<MeshRenderer>::members(engine);
   for (std::uint32_t i = 0; i < renderers.size(); ++i) {
     MeshRenderer* r = renderers[i];
@@ -701,7 +693,7 @@ void Renderer::render() {
   // The shadow map follows the primary camera.
   gl.shadow_ready = false;
   if (view_count > 0 && gl.shadow_strength > 0.0f && gl.shadow_fbo) {
-    const Camera* main = Camera::primary(*Engine::current());
+    const Camera* main = Camera::primary(this->engine());
     std::size_t pick = 0;
     for (std::size_t i = 0; i < view_count; ++i) {
       if (views[i].camera == main) pick = i;
@@ -763,7 +755,7 @@ void Renderer::free_dead_names() {
 // The first enabled light (else a soft default from above, without shadows) and the first fog.
 void Renderer::collect_lights() {
   Gl& gl = *gl_;
-  const Engine* engine = Engine::current();
+  const Engine* engine = &this->engine();
   gl.light_dir = glm::normalize(vec3(-0.35f, 0.85f, -0.4f));
   gl.light_color = linear(Color{0.75f, 0.75f, 0.75f, 1.0f});
   gl.sky = linear(Color{0.42f, 0.44f, 0.5f, 1.0f});
@@ -792,7 +784,7 @@ void Renderer::collect_lights() {
 void Renderer::sort_cameras() {
   Gl& gl = *gl_;
   gl.cameras.clear();
-  for (Camera* c : ComponentList<Camera>::members(Engine::current())) gl.cameras.push_back(c);
+  for (Camera* c : ComponentList<Camera>::members(&engine())) gl.cameras.push_back(c);
   std::sort(gl.cameras.begin(), gl.cameras.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->creation_order() < b->creation_order();
@@ -1063,7 +1055,7 @@ void Renderer::transparent_pass(const View& view) {
 void Renderer::sprite_pass(const View& view) {
   Gl& gl = *gl_;
   begin_pass(RenderPass::Sprites, view.index);
-  const Engine* engine = Engine::current();
+  const Engine* engine = &this->engine();
   gl.world_vertices.clear();
   gl.world_runs.clear();
   gl.sprites.clear();
@@ -1135,7 +1127,7 @@ void Renderer::overlay_pass() {
 // Everything the picture depends on, hashed: the same signature means the same picture.
 std::uint64_t Renderer::picture_signature() const {
   Signature s;
-  const Engine* engine = Engine::current();
+  const Engine* engine = &this->engine();
   s.add(target_);
   s.add(width_);
   s.add(height_);

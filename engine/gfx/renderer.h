@@ -118,7 +118,4 @@ class Renderer : public System {
   FrameReport report_;
 };
 
-// The renderer of the current engine, or nullptr.
-[[nodiscard]] Renderer* renderer();
-
 }  // namespace pb::gfx

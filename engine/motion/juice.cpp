@@ -19,23 +19,28 @@ class PunchState : public Component {
 };
 
 Tween punch(Object& target, const vec3& factor, float seconds) {
+  if (target.engine() == nullptr) return {};
+  TweenSystem& tw = tweens(*target.engine());
   auto* state = target.get_component<PunchState>();
   if (state == nullptr) {
     state = &target.add_component<PunchState>();
     state->rest = target.local_scale();
-  } else if (!tweens().is_active(state->running)) {
+  } else if (!tw.is_active(state->running)) {
     state->rest = target.local_scale();  // the game may have rescaled it since the last punch
   }
-  tweens().kill(state->running);
+  tw.kill(state->running);
   target.set_local_scale(state->rest * factor);
-  Tween t = tweens().scale(target, state->rest, std::max(seconds, 0.01f)).ease(Ease::Spring);
+  Tween t = tw.scale(target, state->rest, std::max(seconds, 0.01f)).ease(Ease::Spring);
   state->running = t.handle();
   return t;
 }
 
 // Holds the time scale at zero and gives back the one it found.
 class HitStopper;
-Ref<HitStopper> g_hit_stop;
+// The hold running in an engine, if any.
+struct HitStopSlot {
+  Ref<HitStopper> running;
+};
 
 class HitStopper : public Behaviour {
  public:
@@ -43,7 +48,7 @@ class HitStopper : public Behaviour {
   float saved_scale = 1.0f;
 
   void on_frame() override {
-    left -= pb::time().unscaled_delta();
+    left -= engine().time().unscaled_delta();
     if (left <= 0.0f) release();
   }
   void on_destroy() override { release(); }
@@ -52,10 +57,11 @@ class HitStopper : public Behaviour {
   void release() {
     if (released_) return;
     released_ = true;
-    g_hit_stop = Ref<HitStopper>{};
+    engine().cache<HitStopSlot>().running = Ref<HitStopper>{};
     // A game that set its own scale during the hold (a slow-motion boost) keeps it.
-    if (pb::time().time_scale() == 0.0f) pb::time().set_time_scale(saved_scale);
-    pb::engine().destroy(object());
+    Time& time = engine().time();
+    if (time.time_scale() == 0.0f) time.set_time_scale(saved_scale);
+    engine().destroy(object());
   }
   bool released_ = false;
 };
@@ -88,7 +94,8 @@ void Shake::on_frame() { take_offset_away(); }
 
 void Shake::on_late_frame() {
   take_offset_away();
-  elapsed_ += pb::time().unscaled_delta();
+  const Time& time = engine().time();
+  elapsed_ += time.unscaled_delta();
   const float s = strength_now();
   if (s <= 0.0f) {
     duration_ = 0.0f;
@@ -97,7 +104,7 @@ void Shake::on_late_frame() {
   }
   // Two incommensurate sines per axis: irregular enough to read as a shake, and the same on every
   // run (the shared random generator is left to the games).
-  const auto t = static_cast<float>(pb::time().unscaled_time());
+  const auto t = static_cast<float>(time.unscaled_time());
   const vec3 wobble{std::sin(t * 71.0f) * 0.6f + std::sin(t * 113.0f + 1.7f) * 0.4f,
                     std::sin(t * 83.0f + 0.9f) * 0.6f + std::sin(t * 127.0f + 2.3f) * 0.4f, 0.0f};
   // Each axis stays within s / sqrt(2), so the offset never exceeds s.
@@ -116,25 +123,29 @@ void shake(Object& target, float strength, float seconds) {
   s->add(strength, seconds);
 }
 
-void shake(float strength, float seconds) {
-  if (Camera* cam = Camera::primary(pb::engine())) shake(cam->object(), strength, seconds);
+void shake(Engine& engine, float strength, float seconds) {
+  if (Camera* cam = Camera::primary(engine)) shake(cam->object(), strength, seconds);
 }
 
-void hit_stop(float real_seconds) {
+void hit_stop(Engine& engine, float real_seconds) {
   if (!(real_seconds > 0.0f)) return;
-  if (HitStopper* h = g_hit_stop.get()) {
+  HitStopSlot& slot = engine.cache<HitStopSlot>();
+  if (HitStopper* h = slot.running.get()) {
     h->left = std::max(h->left, real_seconds);
     return;
   }
-  Object& o = pb::engine().create_object("HitStop");
+  Object& o = engine.create_object("HitStop");
   HitStopper& h = o.add_component<HitStopper>();
   h.left = real_seconds;
-  h.saved_scale = pb::time().time_scale();
-  pb::time().set_time_scale(0.0f);
-  g_hit_stop = &h;
+  h.saved_scale = engine.time().time_scale();
+  engine.time().set_time_scale(0.0f);
+  slot.running = &h;
 }
 
-bool hit_stopped() { return g_hit_stop.get() != nullptr; }
+bool hit_stopped(const Engine& engine) {
+  const HitStopSlot* slot = engine.find_cache<HitStopSlot>();
+  return slot != nullptr && slot->running.get() != nullptr;
+}
 
 Tween punch_scale(Object& target, float amount, float seconds) { return punch(target, vec3(1.0f + amount), seconds); }
 

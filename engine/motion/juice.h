@@ -1,8 +1,8 @@
 // Small effects that make an action feel like it landed: a camera shake, a hit-stop, and scale
 // punches. Each is one call from game code and safe to repeat while the last is still running.
 //
-//   pb::juice::shake(0.25f, 0.3f);              // the main camera, a quarter unit, fading out
-//   pb::juice::hit_stop(0.06f);                 // scaled time holds still for 60 ms of wall time
+//   pb::juice::shake(engine(), 0.25f, 0.3f);    // the primary camera, a quarter unit, fading out
+//   pb::juice::hit_stop(engine(), 0.06f);       // scaled time holds still for 60 ms of wall time
 //   pb::juice::punch_scale(coin, 0.3f, 0.25f);  // grows 30% and springs back to its rest scale
 //   pb::juice::squash_stretch(ball, 0.2f, 0.3f);
 #pragma once
@@ -20,14 +20,14 @@ inline constexpr float kMaxShake = 0.6f;
 // something keeps following. A new shake while one runs adds to what is left (up to kMaxShake) and
 // lasts at least as long as either. Runs on unscaled time, so it plays through a hit-stop.
 void shake(Object& target, float strength, float seconds);
-// The primary camera (Camera::primary); nothing happens in a scene without one.
-void shake(float strength, float seconds);
+// The engine's primary camera (Camera::primary); nothing happens in a scene without one.
+void shake(Engine& engine, float strength, float seconds);
 
 // Holds scaled time (physics, tweens, routines) still for `real_seconds` of wall time, then gives
 // back the time scale it found. A second call while held extends the hold. If game code changes the
 // time scale during the hold, its value is kept. Leaving the scene ends the hold.
-void hit_stop(float real_seconds);
-[[nodiscard]] bool hit_stopped();
+void hit_stop(Engine& engine, float real_seconds);
+[[nodiscard]] bool hit_stopped(const Engine& engine);
 
 // Scales to rest × (1 + amount) at once, then springs back to the rest scale. A punch during a punch
 // starts again from the rest scale, so repeated punches never grow the object.

@@ -380,8 +380,7 @@ void Navigation::set_settings(const NavSettings& settings) {
 bool Navigation::rebuild() {
   Impl& im = *impl_;
   im.clear();
-  Engine* eng = Engine::current();
-  if (eng == nullptr) return false;
+  Engine* eng = &engine();
   nav_detail::BuildInput input;
   int surfaces = 0;
   int walkable = 0;

@@ -6,7 +6,7 @@
 namespace pb::ui {
 
 Object& span(Object& parent, const std::string& name, vec2 lo, vec2 hi, vec2 extra) {
-  Object& o = pb::engine().create_object(name, &parent);
+  Object& o = parent.engine()->create_object(name, &parent);
   o.add_component<UiRect>().place(lo, hi, {0.5f, 0.5f}, {0.0f, 0.0f}, extra);
   return o;
 }

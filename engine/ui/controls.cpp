@@ -67,7 +67,7 @@ void Control::show_pressed(bool down) {
 
 void Control::sound_click() const {
   if (!press_feedback) return;
-  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->play_click();
+  if (UiSystem* ui = engine().system<UiSystem>()) ui->play_click();
 }
 
 Button& Button::bind(std::string operation, std::function<void()> fn) {

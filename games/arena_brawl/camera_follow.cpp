@@ -10,8 +10,8 @@
 
 namespace pb::arena {
 
-CameraFollow* CameraFollow::main() {
-  Camera* cam = Camera::primary(pb::engine());
+CameraFollow* CameraFollow::of(Engine& engine) {
+  Camera* cam = Camera::primary(engine);
   return cam ? cam->object().get_component<CameraFollow>() : nullptr;
 }
 

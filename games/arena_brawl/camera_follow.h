@@ -33,8 +33,8 @@ class CameraFollow : public Behaviour {
   Routine DoSizeUp();
 
   [[nodiscard]] bool counting_done() const { return StartLookingForGameEnd; }
-  // The CameraFollow on the primary camera, if any.
-  [[nodiscard]] static CameraFollow* main();
+  // The CameraFollow on the engine's primary camera, if any.
+  [[nodiscard]] static CameraFollow* of(Engine& engine);
 
  private:
   bool StartLookingForGameEnd = false;

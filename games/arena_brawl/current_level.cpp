@@ -10,7 +10,7 @@ namespace pb::arena {
 void CurrentLevel::on_create() { txt = object().get_component<Text>(); }
 
 void CurrentLevel::on_frame() {
-  const int level = pb::engine().prefs().get_int("OurLevel", 1);
+  const int level = engine().prefs().get_int("OurLevel", 1);
   if (set_ && level == shown_) return;
   set_ = true;
   shown_ = level;

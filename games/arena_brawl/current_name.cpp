@@ -7,6 +7,6 @@ namespace pb::arena {
 
 void CurrentName::on_create() { txt = object().get_component<Text>(); }
 
-void CurrentName::on_frame() { show(*txt, "", stored_string("Name", kDefaultName)); }
+void CurrentName::on_frame() { show(*txt, "", stored_string(engine().prefs(), "Name", kDefaultName)); }
 
 }  // namespace pb::arena

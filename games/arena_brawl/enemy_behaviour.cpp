@@ -141,7 +141,7 @@ void EnemyBehaviour::land() {
 
 void EnemyBehaviour::eliminate() {
   const int k = Global::KillsNumber;
-  const CameraFollow* cam = CameraFollow::main();
+  const CameraFollow* cam = CameraFollow::of(engine());
   const int p = cam ? cam->PlayersAmount : 0;
   const auto record = [&](const char* name_key, const char* avatar_key) {
     PrefStore& prefs = engine().prefs();

@@ -11,22 +11,27 @@
 
 namespace pb::arena {
 
-const std::vector<std::string>& GenerateName::name_list() {
-  static const auto* list = new std::vector<std::string>([] {
-    std::vector<std::string> n;
-    if (const auto text = pb::engine().resources().load_text(kNameListResource)) n = split_names(*text);
-    if (n.empty()) {
-      Log::error("{}: no names; opponents are called \"Rival\"", kNameListResource);
-      n.emplace_back("Rival");
-    }
-    return n;
-  }());
-  return *list;
+namespace {
+// The name list as this engine's assets hold it, read once.
+struct NameList {
+  std::vector<std::string> names;
+};
+}  // namespace
+
+const std::vector<std::string>& GenerateName::name_list(Engine& engine) {
+  std::vector<std::string>& n = engine.cache<NameList>().names;
+  if (!n.empty()) return n;
+  if (const auto text = engine.resources().load_text(kNameListResource)) n = split_names(*text);
+  if (n.empty()) {
+    Log::error("{}: no names; opponents are called \"Rival\"", kNameListResource);
+    n.emplace_back("Rival");
+  }
+  return n;
 }
 
 void GenerateName::on_create() {
   name = object().get_component<Text>();
-  const auto& list = name_list();
+  const auto& list = name_list(engine());
   TheNameTodisplay = std::string(first_characters(
       list[static_cast<std::size_t>(Random::range(0, static_cast<int>(list.size())))], kNameCharacters));
 }

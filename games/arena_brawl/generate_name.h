@@ -19,7 +19,7 @@ class GenerateName : public Behaviour {
   [[nodiscard]] const std::string& chosen() const { return TheNameTodisplay; }
 
   // The list's names, read once: the resource is read-only while the game runs.
-  [[nodiscard]] static const std::vector<std::string>& name_list();
+  [[nodiscard]] static const std::vector<std::string>& name_list(Engine& engine);
 
  private:
   std::string TheNameTodisplay;

@@ -55,7 +55,7 @@ Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
     v->set_parent(nullptr, true);
     if (auto* puff = holder.component_in_subtree<ParticleSystem>()) puff->emit(14);
     SoundBoard::play(Sfx::Throw);
-    if (holder.has_tag("Player") || v->has_tag("Player")) juice::shake(0.18f, 0.25f);
+    if (holder.has_tag("Player") || v->has_tag("Player")) juice::shake(*holder.engine(), 0.18f, 0.25f);
   }
   co_await real_seconds(0.2f);
   if (Object* v = victim.get()) {

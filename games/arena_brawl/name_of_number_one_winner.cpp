@@ -7,6 +7,6 @@ namespace pb::arena {
 
 void NameOfNumberOneWinner::on_create() { txt = object().get_component<Text>(); }
 
-void NameOfNumberOneWinner::on_frame() { show(*txt, "1. ", stored_string("Name", kDefaultName)); }
+void NameOfNumberOneWinner::on_frame() { show(*txt, "1. ", stored_string(engine().prefs(), "Name", kDefaultName)); }
 
 }  // namespace pb::arena

@@ -7,6 +7,6 @@ namespace pb::arena {
 
 void NameOfNumberThreeWinner::on_create() { txt = object().get_component<Text>(); }
 
-void NameOfNumberThreeWinner::on_frame() { show(*txt, "3. ", stored_string("thirdplace", "")); }
+void NameOfNumberThreeWinner::on_frame() { show(*txt, "3. ", stored_string(engine().prefs(), "thirdplace", "")); }
 
 }  // namespace pb::arena

@@ -7,6 +7,6 @@ namespace pb::arena {
 
 void NameOfNumberTwoWinner::on_create() { txt = object().get_component<Text>(); }
 
-void NameOfNumberTwoWinner::on_frame() { show(*txt, "2. ", stored_string("secondplace", "")); }
+void NameOfNumberTwoWinner::on_frame() { show(*txt, "2. ", stored_string(engine().prefs(), "secondplace", "")); }
 
 }  // namespace pb::arena

@@ -7,6 +7,6 @@ namespace pb::arena {
 
 void OurPlayerName::on_create() { name = object().get_component<Text>(); }
 
-void OurPlayerName::on_frame() { show(*name, "", stored_string("Name", kDefaultName)); }
+void OurPlayerName::on_frame() { show(*name, "", stored_string(engine().prefs(), "Name", kDefaultName)); }
 
 }  // namespace pb::arena

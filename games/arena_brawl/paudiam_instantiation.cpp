@@ -15,7 +15,7 @@ void PaudiamInstantiation::on_create() {
   };
   const Place places[] = {{"OurPlayerAvatar", nullptr}, {"SecondPlaceAvatar", &kSecond}, {"ThirdPlaceAvatar", &kThird}};
   for (const Place& p : places) {
-    const int index = avatar_index(stored_string(p.key));
+    const int index = avatar_index(stored_string(engine().prefs(), p.key));
     const Template* t = index >= 0 ? avatars[static_cast<std::size_t>(index)] : nullptr;
     if (!t) continue;  // an unknown or empty avatar name places nobody
     if (p.position) {

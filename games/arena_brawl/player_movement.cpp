@@ -18,7 +18,7 @@
 namespace pb::arena {
 
 void PlayerMovement::on_create() {
-  if (CameraFollow* cam = CameraFollow::main()) cam->FollowedObject = object();
+  if (CameraFollow* cam = CameraFollow::of(engine())) cam->FollowedObject = object();
   if (Object* model = object().find_child("Chr_v001")) MyAnim = model->get_component<Animator>();
   joystick = engine().find_first<Joystick>();
   rb = object().get_component<Rigidbody>();
@@ -90,7 +90,7 @@ void PlayerMovement::on_frame() {
     }
   }
   if (object().position().y < kOutHeight) {
-    if (CameraFollow* cam = CameraFollow::main()) {
+    if (CameraFollow* cam = CameraFollow::of(engine())) {
       if (Object* panel = cam->Continuebutton.get()) panel->set_active(true);
     }
     SoundBoard::play(Sfx::Out);
@@ -134,7 +134,7 @@ void PlayerMovement::seized_by(Object& holder) {
   if (Rigidbody* body = rb.get()) body->set_kinematic(true);
   if (Collider* box = solid_box(object())) box->set_enabled(false);
   object().set_parent(&holder, true);
-  juice::shake(0.2f, 0.3f);
+  juice::shake(engine(), 0.2f, 0.3f);
 }
 
 Routine PlayerMovement::PickToWalkPick() {
@@ -176,7 +176,7 @@ void PlayerMovement::Scale() {
   tweens().scale(object(), 1.1f * object().local_scale().x, 0.4f);
   CameraFollow::newyoffset *= 1.05f;
   CameraFollow::newzoffset *= 1.05f;
-  if (CameraFollow* cam = CameraFollow::main()) cam->DoSize();
+  if (CameraFollow* cam = CameraFollow::of(engine())) cam->DoSize();
   SoundBoard::play(Sfx::Grow);
 }
 

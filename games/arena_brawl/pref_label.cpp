@@ -8,8 +8,8 @@
 
 namespace pb::arena {
 
-std::string_view stored_string(std::string_view key, std::string_view fallback) {
-  const auto& values = pb::engine().prefs().values();
+std::string_view stored_string(const PrefStore& prefs, std::string_view key, std::string_view fallback) {
+  const auto& values = prefs.values();
   const auto it = values.find(key);
   if (it == values.end()) return fallback;
   const std::string* s = std::get_if<std::string>(&it->second);

@@ -145,7 +145,7 @@ void build_menu(Engine& engine) {
   for (int i = 0; i < kCharacterCount; ++i) build_preview(engine, stand, i);
   clouds(engine, 10, -2.5f, 14.0f, vec3(0.0f, 0.0f, 8.0f));
 
-  Object& canvas = ui::canvas();
+  Object& canvas = ui::canvas(engine);
   Object& menu = engine.create_object("Menu", &canvas);
   GetTheName& names = menu.add_component<GetTheName>();
   names.OurCharacterNumber = kCharacterCount;
@@ -255,7 +255,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   marker.add_component<FollowOurPlayer>();
 
   // --- interface
-  Object& canvas = ui::canvas();
+  Object& canvas = ui::canvas(engine);
   Object& own = make_name_label(canvas, "OurPlayerName", nullptr);
   own.add_component<OurPlayerName>();
   own.get_component<Text>()->color = Color::rgba8(255, 230, 90);
@@ -402,7 +402,7 @@ void build_podium(Engine& engine) {
     places.avatars[static_cast<std::size_t>(i)] =
         engine.registry().find_template(std::string(kAvatarNames[static_cast<std::size_t>(i)]));
 
-  Object& canvas = ui::canvas();
+  Object& canvas = ui::canvas(engine);
   ui::outlined_text(canvas, "Title", {0.05f, 0.86f}, {0.95f, 0.95f}, "WINNERS", 130, Color::rgba8(255, 210, 70));
   podium_label(canvas, engine, "NameOfNumberOneWinner", vec3(0.5f, -3.9f, -3.95f))
       .add_component<NameOfNumberOneWinner>();

@@ -52,7 +52,7 @@ void TrackSceneObject::on_late_frame() {
 }
 
 Object& make_name_label(Object& canvas, const std::string& name, const Ref<Object>& track) {
-  Object& label = pb::engine().create_object(name, &canvas);
+  Object& label = canvas.engine()->create_object(name, &canvas);
   label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 60.0f});
   Text& t = label.add_component<Text>();
   t.font_size = 40;

@@ -49,8 +49,8 @@ void home_button(Object& parent, vec2 anchor, float size) {
   image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
 }
 
-Object& canvas(const std::string& name) {
-  Object& c = pb::engine().create_object(name);
+Object& canvas(Engine& engine, const std::string& name) {
+  Object& c = engine.create_object(name);
   c.add_component<UiRect>();
   c.add_component<Canvas>();
   return c;

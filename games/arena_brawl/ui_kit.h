@@ -34,6 +34,6 @@ Button& button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const 
                const char* icon, const std::string& operation, std::function<void()> fn, int font_size = 60);
 // The collection's way home, as a round button in a corner.
 void home_button(Object& parent, vec2 anchor, float size = 130.0f);
-Object& canvas(const std::string& name = "Canvas");
+Object& canvas(Engine& engine, const std::string& name = "Canvas");
 
 }  // namespace pb::arena::ui

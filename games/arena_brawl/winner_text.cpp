@@ -11,10 +11,10 @@ namespace pb::arena {
 void WinnerText::on_create() { txt = object().get_component<Text>(); }
 
 void WinnerText::on_frame() {
-  if (!camera_) camera_ = CameraFollow::main();
+  if (!camera_) camera_ = CameraFollow::of(engine());
   const CameraFollow* cam = camera_.get();
   const bool won = cam && Global::KillsNumber == cam->PlayersAmount;
-  const std::string_view name = stored_string("Name");
+  const std::string_view name = stored_string(engine().prefs(), "Name");
   const std::string_view tail = won ? " Won The Party !" : " Have Been Eliminated";
   const std::string& now = txt->text();
   if (now.size() == name.size() + tail.size() && now.starts_with(name) && now.ends_with(tail)) return;

@@ -49,7 +49,7 @@ void DeadEndWatch::on_frame() {
     if (stuck_) set_stuck(false);
   }
   if (face < 0 || static_cast<std::size_t>(face) >= faces.size()) return;
-  if (roller_.get() == nullptr) roller_ = pb::engine().find_with_tag("Player");
+  if (roller_.get() == nullptr) roller_ = engine().find_with_tag("Player");
   Object* roller = roller_.get();
   if (roller == nullptr || roller->destroy_pending()) return;
   // Only a roller at rest after a move can be stuck.

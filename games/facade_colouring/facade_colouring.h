@@ -21,7 +21,7 @@ void build_level(Engine& engine, const HouseLayout& house);
 
 // The house of level n (1..17) from assets/facade. When the file is missing or damaged: nothing,
 // logged errors naming the file and line, and the first of them in `error` for the screen.
-[[nodiscard]] std::optional<HouseLayout> load_level_house(int level, std::string* error = nullptr);
+[[nodiscard]] std::optional<HouseLayout> load_level_house(Engine& engine, int level, std::string* error = nullptr);
 
 // The scene of a level whose house cannot be read: the error on a card and the way home.
 void build_broken_level(Engine& engine, int level, std::string_view error);

@@ -31,8 +31,8 @@ void show(const Ref<Object>& o, bool on) {
 
 }  // namespace
 
-House* GameManager::house() {
-  Object* o = pb::engine().find_with_tag("House");
+House* GameManager::house() const {
+  Object* o = engine().find_with_tag("House");
   return o != nullptr ? o->get_component<House>() : nullptr;
 }
 
@@ -72,7 +72,7 @@ void GameManager::on_create() {
 }
 
 void GameManager::set_roller_speed(float speed, bool swipe_too) {
-  Object* roller = pb::engine().find_with_tag("Player");
+  Object* roller = engine().find_with_tag("Player");
   if (roller == nullptr) return;
   if (Move* m = roller->get_component<Move>()) m->speed = speed;
   if (!swipe_too) return;
@@ -101,7 +101,7 @@ void GameManager::on_frame() {
   show_level();
   show_faces_left();
 
-  pb::engine().find_all_with_tag("Complete", scratch_);
+  engine().find_all_with_tag("Complete", scratch_);
   complete.assign(scratch_.begin(), scratch_.end());
   if (!complete.empty()) return;
   if (gameOverCheck) {
@@ -157,7 +157,7 @@ void GameManager::GameStart() {
   start_routine(CameraMovePause());
 }
 
-void GameManager::RestartLevel() { pb::engine().load_scene(pb::engine().active_scene_name()); }
+void GameManager::RestartLevel() { engine().load_scene(engine().active_scene_name()); }
 
 void GameManager::show_faces_left() {
   const House* h = house();
@@ -229,7 +229,7 @@ void GameManager::FaceCompleteSoundCall() {
 }
 
 void GameManager::CameraMoveFront() {
-  Object* cam = pb::engine().find_with_tag("MainCamera");
+  Object* cam = engine().find_with_tag("MainCamera");
   if (cam == nullptr) return;
   const float t = std::min(1.0f, 4.0f * pb::time().delta());
   const vec3 from = cam->position();
@@ -242,7 +242,7 @@ void GameManager::SceneChoose() {
     candidate = "Level " + std::to_string(Random::range(1, 18));
   } while (candidate == activeSceneName);
   nextSceneName = candidate;
-  pb::engine().load_scene(nextSceneName);
+  engine().load_scene(nextSceneName);
 }
 
 // The face now played shows; the faces before it stay, in their paint, so the finished face is
@@ -274,7 +274,7 @@ void GameManager::ins_player_end() {
     roller->set_active(true);
     return;
   }
-  pb::engine().instantiate(*player, spawn->position(), spawn->rotation());
+  engine().instantiate(*player, spawn->position(), spawn->rotation());
 }
 
 void GameManager::game_over_end() {
@@ -291,14 +291,14 @@ void GameManager::game_over_end() {
     }
     gameOverSound = false;
   }
-  if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
+  if (Object* roller = engine().find_with_tag("Player")) pb::destroy(*roller);
   show(hud, false);
   show(settingsMenu, false);
   show(gameOver, true);
   show(gameOverConfetti, true);
   if (CameraFit* fit = framing.get()) fit->set_band(screens::kCompleteBand.lo, screens::kCompleteBand.hi);
-  activeScene = pb::engine().active_scene_index();
-  activeSceneName = pb::engine().active_scene_name();
+  activeScene = engine().active_scene_index();
+  activeSceneName = engine().active_scene_name();
 }
 
 void GameManager::next_face_end() {
@@ -306,9 +306,9 @@ void GameManager::next_face_end() {
   // the pool), as would any piece left by other means.
   if (House* h = house(); h != nullptr && !faceRunning) finish_face(h->currentFace);
   if (PaintPool* pool = paintPool.get()) pool->put_all_back();
-  pb::engine().find_all_with_tag("Trail", scratch_);
+  engine().find_all_with_tag("Trail", scratch_);
   for (Object* piece : scratch_) pb::destroy(*piece);
-  if (Object* roller = pb::engine().find_with_tag("Player")) pb::destroy(*roller);
+  if (Object* roller = engine().find_with_tag("Player")) pb::destroy(*roller);
 
   House* h = house();
   if (h == nullptr) return;

@@ -118,7 +118,7 @@ class GameManager : public Behaviour {
   static constexpr vec3 kCameraFront{0.0f, 15.0f, 0.0f};
 
  private:
-  [[nodiscard]] static House* house();
+  [[nodiscard]] House* house() const;
   void set_roller_speed(float speed, bool swipe_too);
   void show_level();
   void show_faces_up_to(int face);

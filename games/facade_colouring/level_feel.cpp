@@ -32,7 +32,7 @@ void LevelFeel::follow_sound_setting() {
   for (AudioSource* s : {music.get(), rolling.get(), bumps.get()}) {
     if (s != nullptr) s->set_mute(!sound_on_);
   }
-  if (UiSystem* ui = pb::engine().system<UiSystem>()) ui->set_click_volume(sound_on_ ? 0.7f : 0.0f);
+  if (UiSystem* ui = engine().system<UiSystem>()) ui->set_click_volume(sound_on_ ? 0.7f : 0.0f);
 }
 
 void LevelFeel::on_frame() {
@@ -41,7 +41,7 @@ void LevelFeel::on_frame() {
     sound_on_ = on;
     follow_sound_setting();
   }
-  if (roller_.get() == nullptr) roller_ = pb::engine().find_with_tag("Player");
+  if (roller_.get() == nullptr) roller_ = engine().find_with_tag("Player");
   const Object* roller = roller_.get();
   const bool now = roller != nullptr && !roller->destroy_pending() && rolling_now(*roller);
   if (now == was_rolling_) return;

@@ -12,7 +12,7 @@ void PaintPool::on_create() {
 
 Object* PaintPool::make() {
   if (piece == nullptr) return nullptr;
-  Object& o = pb::engine().instantiate(*piece, &object());
+  Object& o = engine().instantiate(*piece, &object());
   o.set_active(false);
   pieces_.emplace_back(&o);
   return &o;

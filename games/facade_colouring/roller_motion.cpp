@@ -13,7 +13,7 @@
 namespace pb::facade {
 
 bool RollerMotion::cast_forward() {
-  PhysicsWorld* world = pb::engine().system<PhysicsWorld>();
+  PhysicsWorld* world = engine().system<PhysicsWorld>();
   if (world == nullptr) {
     static bool told = false;
     if (!told) Log::error("RollerMotion: no physics world; the roller sees no walls.");
@@ -89,7 +89,7 @@ void RollerMotion::MovePlayer() {
 }
 
 float RollerMotion::room_ahead(float piece, bool& blocked) {
-  PhysicsWorld* world = pb::engine().system<PhysicsWorld>();
+  PhysicsWorld* world = engine().system<PhysicsWorld>();
   if (world == nullptr) return piece;
   const auto wall =
       world->raycast(object().position(), object().forward(), 0.5f + piece + 1e-3f, QueryTriggers::Ignore);
@@ -106,7 +106,7 @@ float RollerMotion::room_ahead(float piece, bool& blocked) {
 }
 
 void RollerMotion::touch_markers() {
-  PhysicsWorld* world = pb::engine().system<PhysicsWorld>();
+  PhysicsWorld* world = engine().system<PhysicsWorld>();
   const SphereCollider* body = object().get_component<SphereCollider>();
   if (world == nullptr || body == nullptr) return;
   const vec3 centre = object().position() + object().rotation() * body->center();
@@ -136,13 +136,13 @@ void RollerMotion::leave_paint() {
   if (paint == nullptr) return;
   const vec3 at = object().position() + vec3(0.0f, -0.5f, 0.0f);
   if (!looked_for_pool_) {
-    pool_ = pb::engine().find_first<PaintPool>();
+    pool_ = engine().find_first<PaintPool>();
     looked_for_pool_ = true;
   }
   if (PaintPool* pool = pool_.get()) {
     pool->take(at, object().rotation());
   } else {
-    pb::engine().instantiate(*paint, at, object().rotation());
+    engine().instantiate(*paint, at, object().rotation());
   }
 }
 

@@ -21,12 +21,12 @@
 
 namespace pb::facade {
 
-std::optional<HouseLayout> load_level_house(int level, std::string* error) {
+std::optional<HouseLayout> load_level_house(Engine& engine, int level, std::string* error) {
   char path[32];
   std::snprintf(path, sizeof path, "facade/level%02d", level);
   const std::string file = std::string(path) + ".txt";
   std::string message;
-  if (const auto text = pb::engine().resources().load_text(path)) {
+  if (const auto text = engine.resources().load_text(path)) {
     std::vector<LayoutError> errors;
     if (auto house = parse_house(*text, file, errors)) return house;
     for (const LayoutError& e : errors) Log::error("{}:{}: {}", file, e.line, e.message);
@@ -97,7 +97,7 @@ void register_facade_colouring(Registry& registry) {
   for (int n = 1; n <= kLevelCount; ++n) {
     registry.add_scene("Level " + std::to_string(n), [n](Engine& engine) {
       std::string error;
-      if (const auto house = load_level_house(n, &error)) {
+      if (const auto house = load_level_house(engine, n, &error)) {
         build_level(engine, *house);
       } else {
         build_broken_level(engine, n, error);

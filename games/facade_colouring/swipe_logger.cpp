@@ -29,7 +29,7 @@ void SwipeLogger::on_destroy() { on_disable(); }
 
 void SwipeLogger::HandleSwipe(const Swipe& swipe) {
   // A drag that began on a control or a panel belongs to the interface, not to the roller behind it.
-  if (const UiSystem* ui = pb::engine().system<UiSystem>();
+  if (const UiSystem* ui = engine().system<UiSystem>();
       ui != nullptr && (ui->hit_test(swipe.start) != nullptr || ui->pointer_on_ui(swipe.touch_id)))
     return;
   const std::string_view name = to_string(swipe.direction);

@@ -75,7 +75,7 @@ void CharacterBehaviour::rejoin() {
   if (Rigidbody* r = rb.get()) r->set_kinematic(true);
   RaveluneGlobal::PlayerInsideTheSlide = true;
   RaveluneGlobal::applyforce = false;
-  const RaveluneGlobal* global = RaveluneGlobal::on_main_camera();
+  const RaveluneGlobal* global = RaveluneGlobal::on_main_camera(engine());
   // A body that drops in twice before the removed follower is gone keeps the newest one only.
   for (SplineFollower* old : body.get_components<SplineFollower>()) {
     old->set_enabled(false);
@@ -93,7 +93,7 @@ void CharacterBehaviour::rejoin() {
   if (auto* finish = body.get_component<FinishPointTrigger>()) finish->arm(f);
   RaceEffects::play(RaceSound::Splash);
   RaceEffects::splash(body.position() - vec3(0.0f, 2.5f, 0.0f), 60);
-  juice::shake(0.35f, 0.3f);
+  juice::shake(engine(), 0.35f, 0.3f);
   if (Object* shown = body.child_count() > 0 ? body.child(0) : nullptr; shown != nullptr && shown->child_count() > 0)
     juice::squash_stretch(*shown->child(0), 0.3f, 0.35f);
 }

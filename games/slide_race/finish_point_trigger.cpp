@@ -42,7 +42,7 @@ void FinishPointTrigger::FinishBehaviour() {
     }
     ++RaveluneGlobal::PlayerFinished;
     RaveluneGlobal::OurPlayerFinishLvl = RaveluneGlobal::PlayerFinished;
-    if (RaveluneGlobal* global = RaveluneGlobal::on_main_camera()) {
+    if (RaveluneGlobal* global = RaveluneGlobal::on_main_camera(engine())) {
       if (Object* m = global->mam.get()) m->set_active(true);
       Object* holder = body.child_count() > 0 ? body.child(0) : nullptr;
       Object* ring = holder != nullptr && holder->child_count() > 0 ? holder->child(0) : nullptr;

@@ -21,7 +21,7 @@ void KillOtherPlayer::on_overlap(Collider& other) {
     box->set_enabled(false);
   }
   ++RaveluneGlobal::Killed;
-  if (RaveluneGlobal* global = RaveluneGlobal::on_main_camera()) {
+  if (RaveluneGlobal* global = RaveluneGlobal::on_main_camera(engine())) {
     Object* panel = global->KillText.get();
     if (Object* label = panel != nullptr && panel->child_count() > 0 ? panel->child(0) : nullptr) {
       if (Text* t = label->get_component<Text>()) t->set_text("Kill : " + std::to_string(RaveluneGlobal::Killed));
@@ -31,8 +31,8 @@ void KillOtherPlayer::on_overlap(Collider& other) {
   if (auto* ai = racer.get_component<AiBehaviour>()) ai->ShootAndKill();
   RaceEffects::play(RaceSound::Hit);
   RaceEffects::splash(other.object().position() - vec3(0.0f, 2.0f, 0.0f), 50);
-  juice::shake(0.25f, 0.25f);
-  juice::hit_stop(0.05f);
+  juice::shake(engine(), 0.25f, 0.25f);
+  juice::hit_stop(engine(), 0.05f);
 }
 
 }  // namespace pb::slide

@@ -155,7 +155,7 @@ Routine PlayerController::ShootThePlayerOutsideTheSlideFromLeft() {
   }
   RaceEffects::play(RaceSound::Whoosh);
   RaceEffects::splash(ring->position(), 40);
-  juice::shake(0.3f, 0.35f);
+  juice::shake(engine(), 0.3f, 0.35f);
   juice::squash_stretch(*ring, -0.25f, 0.35f);
   const Ref<Object> body_ref(body);
   co_await real_seconds(0.5f);

@@ -21,8 +21,8 @@ void RaveluneGlobal::on_create() {
   GameStarted = false;
 }
 
-RaveluneGlobal* RaveluneGlobal::on_main_camera() {
-  Camera* cam = Camera::primary(pb::engine());
+RaveluneGlobal* RaveluneGlobal::on_main_camera(Engine& engine) {
+  Camera* cam = Camera::primary(engine);
   RaveluneGlobal* global = cam != nullptr ? cam->object().get_component<RaveluneGlobal>() : nullptr;
   if (global == nullptr) Log::error("RaveluneGlobal: the main camera carries none; the race state is out of reach.");
   return global;

@@ -48,7 +48,7 @@ class RaveluneGlobal : public Behaviour {
   void mm();
 
   // The RaveluneGlobal on the main camera; nullptr (and a logged error) when there is none.
-  [[nodiscard]] static RaveluneGlobal* on_main_camera();
+  [[nodiscard]] static RaveluneGlobal* on_main_camera(Engine& engine);
 
  private:
   void switch_rider(const Template* model);

@@ -108,7 +108,7 @@ void VorlixGameController::win_game() {
   prefs().set_int(CURRENT_SCORE_PREFS_NAME, score);
   prefs().set_int(LAST_LEVEL_PREFS_NAME, currentLevelIndex + 1);
   if (ParticleSystem* p = winParticle.get()) p->play();
-  juice::shake(0.12f, 0.3f);
+  juice::shake(engine(), 0.12f, 0.3f);
   if (audioSettings && services::VorlixGameSettingsPrefs::Get<bool>("vibration")) {
     device::VorlixVibration::Vibrate(audioSettings->shortVibration);
   }

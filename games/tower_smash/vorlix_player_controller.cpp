@@ -138,7 +138,7 @@ void VorlixPlayerController::Smashed() {
   VorlixGameController::AddScore(1);
   ++destructInARow;
   // A fireball shakes the tower with every ring it burns through.
-  if (isComboReached) juice::shake(0.07f, 0.12f);
+  if (isComboReached) juice::shake(engine(), 0.07f, 0.12f);
   level->DestructPlatform(*ring);
   onPlayerDestructPlatform.raise(*ring);
 
@@ -163,7 +163,7 @@ void VorlixPlayerController::Smashed() {
     if (comboTimer >= 1.0f) {
       if (ParticleSystem* trail = playerTrailParticleSystem.get()) trail->stop();
       show_fireball(true);
-      juice::shake(0.18f, 0.3f);
+      juice::shake(engine(), 0.18f, 0.3f);
       if (fireballClip_) VorlixAudioController::PlaySound(fireballClip_, AudioType::Sound, 0.8f);
       isComboReached = true;
       if (comboFillbarImage) {
@@ -184,8 +184,8 @@ void VorlixPlayerController::Smashed() {
 void VorlixPlayerController::Death(VorlixPlatform& platform) {
   platform.ScalePlatform();
   DestructPlayer();
-  juice::hit_stop(0.07f);
-  juice::shake(0.35f, 0.4f);
+  juice::hit_stop(engine(), 0.07f);
+  juice::shake(engine(), 0.35f, 0.4f);
   if (audioSettings) VorlixAudioController::PlaySound(audioSettings->gameOverAudioClip, AudioType::Sound, 1.0f);
   if (services::VorlixGameSettingsPrefs::Get<bool>("vibration") && audioSettings) {
     device::VorlixVibration::Vibrate(audioSettings->longVibration);

@@ -37,8 +37,8 @@ void set_number(const Ref<Text>& text, int n) {
   if (Text* t = text.get()) t->set_text(std::to_string(n));
 }
 
-AudioSource* named_source(std::string_view name) {
-  Object* o = pb::engine().find(name);
+AudioSource* named_source(const Engine& engine, std::string_view name) {
+  Object* o = engine.find(name);
   return o != nullptr ? o->get_component<AudioSource>() : nullptr;
 }
 
@@ -73,7 +73,7 @@ void BallScript::fill_pools() {
   for (const Ref<Object>& b : ball_pool_.pooledObjects) {
     if (colorchanger* c = b.get() != nullptr ? b->get_component<colorchanger>() : nullptr) c->pooled = true;
   }
-  fill(splash_pool_, "splashes", pb::engine().registry().find_template(kSplashTemplate), 3);
+  fill(splash_pool_, "splashes", engine().registry().find_template(kSplashTemplate), 3);
   constexpr std::array<int, kWheelKinds> kWheelsOfKind{1, 7, 6, 4, 4};
   for (int kind = 0; kind < kWheelKinds; ++kind) {
     const auto k = static_cast<std::size_t>(kind);
@@ -82,7 +82,7 @@ void BallScript::fill_pools() {
 }
 
 void BallScript::on_start() {
-  googlaAds = pb::engine().find_first<GAds>();
+  googlaAds = engine().find_first<GAds>();
   fill_pools();
   GameFail = false;
   failed_ = false;
@@ -98,7 +98,7 @@ bool BallScript::on_back() {
 }
 
 void BallScript::play_music(bool on) {
-  AudioSource* music = named_source("gameplaySound");
+  AudioSource* music = named_source(engine(), "gameplaySound");
   if (music == nullptr) return;
   if (!on) {
     music->stop();
@@ -224,7 +224,7 @@ void BallScript::changeballsCount() {
 void BallScript::MakeHurdles() {
   Log::info("Circle No : {}", circleno);
   if (circleno < 1 || circleno > 7) return;
-  LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>();
+  LevelsHandlerScript* levels = engine().find_first<LevelsHandlerScript>();
   if (levels == nullptr) {
     Log::error("BallScript: no LevelsHandlerScript in the scene; the wheel gets no obstacles.");
     return;
@@ -242,7 +242,7 @@ void BallScript::HitBall() {
   }
   if (ball != nullptr) {
     Object* taken = ball_pool_.GetPooledObject(false);
-    if (taken == nullptr) taken = &pb::engine().instantiate(*ball);
+    if (taken == nullptr) taken = &engine().instantiate(*ball);
     Object& shot = *taken;
     if (colorchanger* c = shot.get_component<colorchanger>()) c->make_like_new();
     shot.set_position(kShotFrom);
@@ -255,7 +255,7 @@ void BallScript::HitBall() {
   }
   if (AudioSource* s = shotSound.get(); s != nullptr && stored_on("sound")) s->play();
   if (Object* d = Dummyball.get()) juice::squash_stretch(*d, -0.35f, 0.25f);
-  if (Object* puff = pb::engine().find("MuzzleBurst")) {
+  if (Object* puff = engine().find("MuzzleBurst")) {
     if (ParticleSystem* p = puff->get_component<ParticleSystem>()) p->emit(12);
   }
   --ballscount;
@@ -276,7 +276,7 @@ Routine BallScript::CircleEffectFun() {
   co_await seconds(0.4f);
   show(CircleEffect, true);
   if (stored_on("sound")) {
-    if (AudioSource* s = named_source("wheelSound")) s->play();
+    if (AudioSource* s = named_source(engine(), "wheelSound")) s->play();
   }
   co_await seconds(0.8f);
   show(CircleEffect, false);
@@ -303,8 +303,8 @@ void BallScript::MakeNewCircle() {
   }
   if (GameFail) return;
   start_routine(CircleEffectFun());
-  pb::engine().find_all_with_tag(kWheelTag, scratch_);
-  if (Object* current = find_wheel(circleno)) finish_wheel(*current, true);
+  engine().find_all_with_tag(kWheelTag, scratch_);
+  if (Object* current = find_wheel(engine(), circleno)) finish_wheel(*current, true);
   for (Object* w : scratch_) {
     pb::tweens().move_by(*w, vec3(0.0f, -kWheelStep, 0.0f), 0.5f).ease(Ease::Spring);
   }
@@ -333,13 +333,13 @@ Routine BallScript::LevelCompleScreen() {
   show(CompleteEffect, true);
   GameFail = true;
   if (Object* effect = CompleteEffect.get()) {
-    Object* first = find_wheel(0);
-    if (first == nullptr) first = find_wheel(1);
+    Object* first = find_wheel(engine(), 0);
+    if (first == nullptr) first = find_wheel(engine(), 1);
     if (first != nullptr) effect->set_position(first->position());
   }
-  if (Object* current = find_wheel(circleno)) finish_wheel(*current, false);
+  if (Object* current = find_wheel(engine(), circleno)) finish_wheel(*current, false);
   show(btn, false);
-  juice::shake(0.15f, 0.4f);
+  juice::shake(engine(), 0.15f, 0.4f);
   co_await seconds(2.0f);
 
   show(levelCompleteDial, true);
@@ -348,12 +348,12 @@ Routine BallScript::LevelCompleScreen() {
   co_await seconds(1.0f);
 
   show(CompleteEffect, false);
-  pb::engine().find_all_with_tag(kWheelTag, scratch_);
+  engine().find_all_with_tag(kWheelTag, scratch_);
   for (Object* w : scratch_) release_wheel(*w);
   co_await seconds(1.0f);
 
   pb::prefs().add_int("C_Level", 1);
-  if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
+  if (LevelsHandlerScript* levels = engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
   ResetGame();
   show(levelCompleteDial, false);
   show(StartGameScreen, true);
@@ -373,11 +373,11 @@ void BallScript::FailGame() {
   call_after(&BallScript::Faill, 1.0f);
   show(btn, false);
   StopCircle();
-  juice::shake(0.35f, 0.45f);
+  juice::shake(engine(), 0.35f, 0.45f);
 }
 
 void BallScript::StopCircle() {
-  if (Object* wheel = find_wheel(circleno)) stop_wheel(*wheel);
+  if (Object* wheel = find_wheel(engine(), circleno)) stop_wheel(*wheel);
 }
 
 void BallScript::Faill() {
@@ -390,7 +390,7 @@ void BallScript::Faill() {
 
 void BallScript::ReviveFun() {
   Log::info("Last Count : {}", lastBallsCount);
-  if (Object* wheel = find_wheel(circleno)) release_wheel(*wheel);
+  if (Object* wheel = find_wheel(engine(), circleno)) release_wheel(*wheel);
   GameFail = false;
   failed_ = false;
   MakeNewCircleOnRevive();
@@ -409,11 +409,11 @@ void BallScript::MakeNewCircleOnRevive() {
 }
 
 void BallScript::DelAllCircles() {
-  pb::engine().find_all_with_tag(kWheelTag, scratch_);
+  engine().find_all_with_tag(kWheelTag, scratch_);
   for (Object* w : scratch_) release_wheel(*w);
   GameFail = false;
   failed_ = false;
-  if (LevelsHandlerScript* levels = pb::engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
+  if (LevelsHandlerScript* levels = engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
   ResetGame();
   show(FailedScreen, false);
   show(btn, true);

@@ -38,7 +38,7 @@ void CircleTurn::start_swing(float degrees, float pause) {
 
 void Circle1::on_frame() {
   object().rotate(vec3(0.0f, static_cast<float>(BallScript::rotationSpeed) * pb::time().delta(), 0.0f));
-  if (Input* input = pb::engine().system<Input>(); input != nullptr && input->key_pressed(Key::A)) {
+  if (Input* input = engine().system<Input>(); input != nullptr && input->key_pressed(Key::A)) {
     pb::time().set_time_scale(0.3f);
   }
 }

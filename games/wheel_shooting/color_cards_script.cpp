@@ -61,7 +61,7 @@ void ColorCardsScript::SelectColorCard(int colorNo) {
   }
   if (Object* h = HoverEffect[static_cast<std::size_t>(colorNo)].get()) h->set_active(true);
   pb::prefs().set_int("ColorSelect", colorNo);
-  if (ColorScript* colours = pb::engine().find_first<ColorScript>()) colours->ChangeColorFun();
+  if (ColorScript* colours = engine().find_first<ColorScript>()) colours->ChangeColorFun();
   if (Button* b = locks[static_cast<std::size_t>(colorNo)].get()) juice::punch_scale(b->object(), 0.1f, 0.25f);
 }
 

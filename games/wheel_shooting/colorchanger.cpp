@@ -16,15 +16,15 @@ namespace pb::wheel {
 
 namespace {
 
-void play_named(std::string_view name) {
-  if (Object* o = pb::engine().find(name)) {
+void play_named(const Engine& engine, std::string_view name) {
+  if (Object* o = engine.find(name)) {
     if (AudioSource* s = o->get_component<AudioSource>()) s->play();
   }
 }
 
 // The scene's paint burst, moved to the impact and fired in the wheel's colour.
-void burst_at(std::string_view name, const vec3& at, const Color& colour, int count) {
-  Object* o = pb::engine().find(name);
+void burst_at(const Engine& engine, std::string_view name, const vec3& at, const Color& colour, int count) {
+  Object* o = engine.find(name);
   if (o == nullptr) return;
   ParticleSystem* p = o->get_component<ParticleSystem>();
   if (p == nullptr) return;
@@ -63,7 +63,7 @@ void colorchanger::make_like_new() {
 void colorchanger::remove_ball() {
   cancel_call(&colorchanger::remove_ball);
   if (Object* splash = splash_.get()) {
-    if (BallScript* round = pb::engine().find_first<BallScript>()) round->release_splash(*splash);
+    if (BallScript* round = engine().find_first<BallScript>()) round->release_splash(*splash);
     splash_ = nullptr;
   }
   if (pooled) {
@@ -76,7 +76,7 @@ void colorchanger::remove_ball() {
 void colorchanger::on_collision(const Contact& contact) {
   Object* struck = contact.other.get();
   if (judged_ || struck == nullptr || !is_segment(*struck)) return;
-  BallScript* round = pb::engine().find_first<BallScript>();
+  BallScript* round = engine().find_first<BallScript>();
   // Once the play has failed, a second ball in flight decides nothing.
   if (round != nullptr && round->failed()) return;
   judged_ = true;
@@ -90,7 +90,7 @@ void colorchanger::stop_here() {
 
 void colorchanger::judge(Object& s, const vec3& at) {
   pb::time().set_time_scale(1.0f);
-  BallScript* round = pb::engine().find_first<BallScript>();
+  BallScript* round = engine().find_first<BallScript>();
   const bool sound = pb::prefs().get_int("sound") == 1;
   Rigidbody* body = object().get_component<Rigidbody>();
 
@@ -99,20 +99,20 @@ void colorchanger::judge(Object& s, const vec3& at) {
       Log::info("Add gems");
       if (round != nullptr) round->AddOneGem();
       s.child(0)->set_active(false);
-      burst_at("GemBurst", at, Color::rgba8(120, 230, 255), 18);
-      if (sound) play_named("gemSound");
+      burst_at(engine(), "GemBurst", at, Color::rgba8(120, 230, 255), 18);
+      if (sound) play_named(engine(), "gemSound");
     }
-    if (sound) play_named("hitSound");
+    if (sound) play_named(engine(), "hitSound");
     stop_here();
     // The ball rests where it struck while the paint lands, rather than flying on through.
     if (body != nullptr) body->set_kinematic(true);
     // The splash lasts as long as the ball's wait for the paint, and goes with the ball.
     if (round != nullptr) {
       splash_ = round->take_splash(at, s.rotation(), s);
-    } else if (Object* splash = pb::engine().instantiate("splash1", at, s.rotation(), &s)) {
+    } else if (Object* splash = engine().instantiate("splash1", at, s.rotation(), &s)) {
       pb::destroy(*splash, 0.1f);
     }
-    burst_at("HitBurst", at, BallScript::oneColor, 22);
+    burst_at(engine(), "HitBurst", at, BallScript::oneColor, 22);
     s.set_name("color");
     s.set_tag(kPaintedTag);
     start_routine(changeColor123(Ref<Object>(&s)));
@@ -130,14 +130,14 @@ void colorchanger::judge(Object& s, const vec3& at) {
 }
 
 void colorchanger::HeartsFun(Object& g) {
-  BallScript* round = pb::engine().find_first<BallScript>();
+  BallScript* round = engine().find_first<BallScript>();
   if (pb::prefs().get_int("hearts") < 2) {
     Log::info("Game Over");
     if (round != nullptr) round->FailGame();
   } else {
     paint(g, BallScript::oneColor);
-    juice::shake(0.2f, 0.25f);
-    if (pb::prefs().get_int("sound") == 1) play_named("missSound");
+    juice::shake(engine(), 0.2f, 0.25f);
+    if (pb::prefs().get_int("sound") == 1) play_named(engine(), "missSound");
   }
   if (round != nullptr) round->HeartsLow();
 }

@@ -96,7 +96,7 @@ void LevelsHandlerScript::make_hurdles(int maker) {
   const std::span<const Pair> pairs = hurdle_pairs(maker);
   if (pairs.empty()) return;
   const int number = BallScript::currentCircleNo;
-  Object* wheel = find_wheel(number);
+  Object* wheel = find_wheel(engine(), number);
   if (maker == 1) Log::info("Current Circle : {}", number);
   if (wheel == nullptr) {
     Log::warning("MakeHurdles{}: no wheel named {}; no obstacles placed.", maker, wheel_name(number));

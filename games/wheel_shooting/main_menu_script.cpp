@@ -28,7 +28,7 @@ void MainMenuScript::on_enable() {
     show(Privacydial, true);
     prefs.set_int("music", 1);
   }
-  if (Object* music = pb::engine().find("gameplaySound")) {
+  if (Object* music = engine().find("gameplaySound")) {
     if (AudioSource* s = music->get_component<AudioSource>()) s->set_volume(prefs.get_int("music") != 0 ? 0.7f : 0.0f);
   }
   if (TextureImage* bg = Bg.get()) bg->texture = spr[static_cast<std::size_t>(Random::range(0, 6))].get();
@@ -73,7 +73,7 @@ void MainMenuScript::ResumeClicked() {
 
 void MainMenuScript::QuitPauseDial() {
   pb::time().set_time_scale(1.0f);
-  pb::engine().load_scene(pb::engine().active_scene_name());
+  engine().load_scene(engine().active_scene_name());
 }
 
 void MainMenuScript::ExitClciked() {

@@ -60,13 +60,13 @@ const Texture* rounded_texture(int w, int h, int radius) {
 // --- layout: every element sits at a point of its parent (anchor) with a fixed size in canvas
 // units, so the screens keep their shape on tall and wide windows alike.
 Object& at(Object& parent, const std::string& name, vec2 anchor, vec2 pos, vec2 size, vec2 pivot = {0.5f, 0.5f}) {
-  Object& o = pb::engine().create_object(name, &parent);
+  Object& o = parent.engine()->create_object(name, &parent);
   o.add_component<UiRect>().place(anchor, anchor, pivot, pos, size);
   return o;
 }
 
 Object& fill(Object& parent, const std::string& name) {
-  Object& o = pb::engine().create_object(name, &parent);
+  Object& o = parent.engine()->create_object(name, &parent);
   o.add_component<UiRect>().stretch();
   return o;
 }

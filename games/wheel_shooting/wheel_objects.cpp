@@ -9,11 +9,11 @@ namespace pb::wheel {
 
 std::string wheel_name(int number) { return "Circle" + std::to_string(number); }
 
-Object* find_wheel(int number) {
+Object* find_wheel(const Engine& engine, int number) {
   // Walks the tagged wheels rather than a name look-up, so a wheel of the same name that is being
   // destroyed in this frame is never taken for the new one.
   thread_local std::vector<Object*> wheels;
-  pb::engine().find_all_with_tag(kWheelTag, wheels);
+  engine.find_all_with_tag(kWheelTag, wheels);
   const std::string name = wheel_name(number);
   for (Object* w : wheels) {
     if (!w->destroy_pending() && w->name() == name) return w;

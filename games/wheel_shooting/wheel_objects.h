@@ -20,7 +20,7 @@ inline constexpr const char* kPaintedTag = "red";
 [[nodiscard]] std::string wheel_name(int number);
 
 // The live wheel of that number: tagged "circle", not being destroyed. nullptr when none.
-[[nodiscard]] Object* find_wheel(int number);
+[[nodiscard]] Object* find_wheel(const Engine& engine, int number);
 
 // Segment i (0..23) of a wheel; nullptr when the wheel has no such child.
 [[nodiscard]] Object* segment_of(Object& wheel, int index);

@@ -138,5 +138,45 @@ TEST_F(SceneTest, ObjectsFromTheOldSceneReadAsNullAfterALoad) {
   EXPECT_FALSE(old);
 }
 
+// A name already taken is refused with an error and the first builder stays; replacing is said on
+// purpose, and a stand-in (the hub's card for a game) gives way to the real scene silently.
+TEST(Registry, ASecondSceneOrTemplateOfOneNameIsRefusedUnlessReplacedOnPurpose) {
+  test::TestWorld world;
+  Registry& r = world->registry();
+  LogCapture log;
+  ASSERT_TRUE(r.add_scene("Menu", [](Engine& e) { e.create_object("first"); }));
+  EXPECT_FALSE(r.add_scene("Menu", [](Engine& e) { e.create_object("second"); }));
+  EXPECT_FALSE(r.add_hidden_scene("Menu", [](Engine& e) { e.create_object("hidden"); }));
+  EXPECT_EQ(log.count_containing("Scene 'Menu' is registered already"), 2u);
+  EXPECT_EQ(r.scene_count(), 1u);
+  EXPECT_FALSE(r.scene_hidden(0));
+  world->load_scene_now("Menu");
+  EXPECT_NE(world->find("first"), nullptr);
+
+  r.replace_scene("Menu", [](Engine& e) { e.create_object("replaced"); });
+  world->load_scene_now("Menu");
+  EXPECT_NE(world->find("replaced"), nullptr);
+
+  r.add_stand_in_scene("Game", [](Engine& e) { e.create_object("card"); });
+  r.add_scene("Other", [](Engine&) {});
+  EXPECT_TRUE(r.add_hidden_scene("Game", [](Engine& e) { e.create_object("game"); }));
+  EXPECT_EQ(r.scene_index("Game"), 1);  // the stand-in's place in build order
+  EXPECT_TRUE(r.scene_hidden(1));
+  EXPECT_FALSE(r.scene_hidden(2));
+  EXPECT_FALSE(r.add_scene("Game", [](Engine&) {}));  // only the stand-in gives way
+  world->load_scene_now("Game");
+  EXPECT_NE(world->find("game"), nullptr);
+
+  const Template& first = r.add_template("Coin", [](Object& o) { o.set_name("first"); });
+  const Template& again = r.add_template("Coin", [](Object& o) { o.set_name("second"); });
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(log.count_containing("Template 'Coin' is registered already"), 1u);
+  EXPECT_EQ(world->instantiate(first).name(), "first");
+  const Template& replaced = r.replace_template("Coin", [](Object& o) { o.set_name("replaced"); });
+  EXPECT_EQ(&replaced, &first);  // holders of the template see the new builder
+  EXPECT_EQ(world->instantiate(first).name(), "replaced");
+  EXPECT_EQ(log.count(LogLevel::Error), 4u);
+}
+
 }  // namespace
 }  // namespace pb

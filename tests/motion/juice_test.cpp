@@ -31,7 +31,7 @@ TEST_F(JuiceTest, ShakeMovesTheCameraThenLeavesItExactlyWhereItWas) {
   cam.add_component<Camera>();
   cam.set_local_position({1.0f, 2.0f, 3.0f});
   world.step();
-  juice::shake(0.3f, 0.5f);
+  juice::shake(world.engine(), 0.3f, 0.5f);
   world.step(3);
   EXPECT_GT(glm::length(cam.local_position() - vec3(1.0f, 2.0f, 3.0f)), 0.01f);
   EXPECT_LE(glm::length(cam.local_position() - vec3(1.0f, 2.0f, 3.0f)), 0.3f + 1e-4f);
@@ -62,19 +62,19 @@ TEST_F(JuiceTest, StackedShakesStopAtTheCap) {
 
 TEST_F(JuiceTest, HitStopHoldsScaledTimeForWallTimeThenGivesTheScaleBack) {
   world->time().set_time_scale(0.8f);
-  juice::hit_stop(0.1f);
+  juice::hit_stop(world.engine(), 0.1f);
   EXPECT_EQ(world->time().time_scale(), 0.0f);
   const double before = world->time().time();
   world.step(3);  // 50 ms
-  EXPECT_TRUE(juice::hit_stopped());
+  EXPECT_TRUE(juice::hit_stopped(world.engine()));
   EXPECT_DOUBLE_EQ(world->time().time(), before);
   world.step(5);
-  EXPECT_FALSE(juice::hit_stopped());
+  EXPECT_FALSE(juice::hit_stopped(world.engine()));
   EXPECT_FLOAT_EQ(world->time().time_scale(), 0.8f);
 }
 
 TEST_F(JuiceTest, HitStopKeepsAScaleTheGameSetDuringIt) {
-  juice::hit_stop(0.1f);
+  juice::hit_stop(world.engine(), 0.1f);
   world.step();
   world->time().set_time_scale(0.3f);  // a slow-motion boost began
   world.step(10);
@@ -82,11 +82,11 @@ TEST_F(JuiceTest, HitStopKeepsAScaleTheGameSetDuringIt) {
 }
 
 TEST_F(JuiceTest, LeavingTheSceneEndsAHitStop) {
-  juice::hit_stop(5.0f);
+  juice::hit_stop(world.engine(), 5.0f);
   world.step();
   world.load("next", [](Engine&) {});
   EXPECT_FLOAT_EQ(world->time().time_scale(), 1.0f);
-  EXPECT_FALSE(juice::hit_stopped());
+  EXPECT_FALSE(juice::hit_stopped(world.engine()));
 }
 
 TEST_F(JuiceTest, RepeatedPunchesSpringBackToTheRestScale) {

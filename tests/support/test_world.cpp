@@ -54,7 +54,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
 TestWorld::~TestWorld() = default;
 
 void TestWorld::load(const std::string& name, SceneBuilder build) {
-  engine_->registry().add_scene(name, std::move(build));
+  engine_->registry().replace_scene(name, std::move(build));
   engine_->load_scene_now(name);
 }
 

@@ -56,7 +56,7 @@ class TestWorld {
   Engine* operator->() { return engine_.get(); }
   [[nodiscard]] const std::filesystem::path& data_dir() const { return dir_.path(); }
 
-  // Registers a scene built by `build` and loads it at once.
+  // Registers (or replaces) a scene built by `build` and loads it at once.
   void load(const std::string& name, SceneBuilder build);
   void step(int frames = 1) { engine_->step(frames); }
   void advance(double seconds) { engine_->advance(seconds); }

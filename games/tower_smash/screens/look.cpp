@@ -67,7 +67,7 @@ Button& icon_button(Object& parent, const std::string& name, vec2 at, float size
 
 void home_button(Object& parent, vec2 at, float size) {
   Button& b = icon_button(parent, "BackToHomeButton", at, size, kSoft, kInk, "icon/home", "ClickBackToHomeButton",
-                          [] { hub::BackToHomeButton::go_home(); });
+                          [&engine = *parent.engine()] { hub::BackToHomeButton::go_home(engine); });
   b.object().add_component<hub::BackToHomeButton>();
 }
 

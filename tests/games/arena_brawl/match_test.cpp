@@ -136,7 +136,7 @@ void drop(EnemyBehaviour& e) {
 TEST_F(MatchTest, PlacesGoToTheLastTwoOpponentsOut) {
   brawl.load_square(kFourCorners);
   brawl.world.advance(1.0);  // counted
-  ASSERT_EQ(CameraFollow::main()->PlayersAmount, 4);
+  ASSERT_EQ(CameraFollow::of(engine())->PlayersAmount, 4);
   auto e = brawl.opponents();
   const char* names[] = {"Ann", "Ben", "Cal", "Dot"};
   for (int i = 0; i < 4; ++i)
@@ -196,7 +196,7 @@ TEST_F(MatchTest, ARiderFallsOnWhenItsHolderIsOut) {
 
 TEST_F(MatchTest, CameraClosesAFixedTwentiethOfTheGapEachPhysicsStep) {
   brawl.load_square(kFourCorners);
-  Object& cam = CameraFollow::main()->object();
+  Object& cam = CameraFollow::of(engine())->object();
   CameraFollow& follow = *cam.get_component<CameraFollow>();
   follow.FollowedObject = nullptr;
   brawl.world.step();

@@ -452,7 +452,7 @@ TEST(LevelFiles, EveryLevelSceneBuildsWithItsFacesAndOneRollerOnTheStart) {
   register_facade_colouring(world->registry());
   for (int n = 1; n <= kLevelCount; ++n) {
     SCOPED_TRACE(n);
-    const HouseLayout layout = *load_level_house(n);
+    const HouseLayout layout = *load_level_house(world.engine(), n);
     ASSERT_TRUE(world->load_scene_now("Level " + std::to_string(n)));
     House* house = world->find_first<House>();
     ASSERT_NE(house, nullptr);

@@ -64,7 +64,7 @@ void play_level(int level, const Pacing& pacing) {
   test::TestWorld world;
   host::install_systems(world.engine(), true);
   register_facade_colouring(world->registry());
-  const auto layout = load_level_house(level);
+  const auto layout = load_level_house(world.engine(), level);
   ASSERT_TRUE(layout);
   ASSERT_TRUE(world->load_scene_now("Level " + std::to_string(level)));
   auto* gm = world->find_first<GameManager>();

@@ -57,7 +57,7 @@ class WheelGame : public ::testing::Test {
     ASSERT_NE(menu, nullptr);
   }
 
-  [[nodiscard]] Object* wheel(int number) const { return find_wheel(number); }
+  [[nodiscard]] Object* wheel(int number) const { return find_wheel(world.engine(), number); }
 
   [[nodiscard]] Object& segment(int wheel_number, int index) const {
     Object* w = wheel(wheel_number);
