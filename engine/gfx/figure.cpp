@@ -338,6 +338,39 @@ Pose seated() {
   return p;
 }
 
+// Arms out, reach, close: played once.
+std::shared_ptr<AnimationClip> grab_clip(std::string_view name) {
+  Pose start;
+  arms(start, -20.0f, -20.0f, 10.0f);
+  Pose reach;
+  reach.torso = vec3(18.0f, 0.0f, 0.0f);
+  arms(reach, -95.0f, -95.0f, 25.0f);
+  Pose close;
+  close.torso = vec3(10.0f, 0.0f, 0.0f);
+  arms(close, -85.0f, -85.0f, 8.0f);
+  return make_clip(name, 0.35f, false, {{0.0f, start}, {0.15f, reach}, {0.35f, close}});
+}
+
+// Overhead, wind up, heave forward, follow through: played once.
+std::shared_ptr<AnimationClip> throw_clip(std::string_view name) {
+  Pose up;
+  up.torso = vec3(-8.0f, 0.0f, 0.0f);
+  arms(up, -168.0f, -168.0f, 14.0f);
+  Pose wind = up;
+  wind.torso = vec3(-14.0f, 0.0f, 0.0f);
+  arms(wind, -175.0f, -175.0f, 12.0f);
+  Pose heave;
+  heave.torso = vec3(22.0f, 0.0f, 0.0f);
+  heave.head = vec3(-10.0f, 0.0f, 0.0f);
+  arms(heave, -55.0f, -55.0f, 10.0f);
+  heave.leg_l = vec3(-22.0f, 0.0f, 0.0f);
+  heave.leg_r = vec3(12.0f, 0.0f, 0.0f);
+  Pose follow = heave;
+  follow.torso = vec3(10.0f, 0.0f, 0.0f);
+  arms(follow, -35.0f, -35.0f, 12.0f);
+  return make_clip(name, 0.5f, false, {{0.0f, up}, {0.12f, wind}, {0.3f, heave}, {0.5f, follow}});
+}
+
 std::shared_ptr<AnimationClip> build_clip(FigureClip which) {
   const std::string_view name = figure_clip_name(which);
   switch (which) {
@@ -357,17 +390,8 @@ std::shared_ptr<AnimationClip> build_clip(FigureClip which) {
       return cycle(name, 0.5f, [](float ph) { return walk_pose(ph, {45.0f, 55.0f, 0.06f, 14.0f, 10.0f, 0.0f}); });
     case FigureClip::WalkSway:
       return cycle(name, 0.9f, [](float ph) { return walk_pose(ph, {22.0f, 12.0f, 0.04f, 0.0f, 25.0f, 9.0f}); });
-    case FigureClip::Grab: {
-      Pose start;
-      arms(start, -20.0f, -20.0f, 10.0f);
-      Pose reach;
-      reach.torso = vec3(18.0f, 0.0f, 0.0f);
-      arms(reach, -95.0f, -95.0f, 25.0f);
-      Pose close;
-      close.torso = vec3(10.0f, 0.0f, 0.0f);
-      arms(close, -85.0f, -85.0f, 8.0f);
-      return make_clip(name, 0.35f, false, {{0.0f, start}, {0.15f, reach}, {0.35f, close}});
-    }
+    case FigureClip::Grab:
+      return grab_clip(name);
     case FigureClip::CarryOverhead:
       return cycle(name, 1.2f, [](float ph) {
         const float s = std::sin(kTau * ph);
@@ -380,24 +404,8 @@ std::shared_ptr<AnimationClip> build_clip(FigureClip which) {
         p.hips_offset.y = 0.02f * std::abs(s);
         return p;
       });
-    case FigureClip::Throw: {
-      Pose up;
-      up.torso = vec3(-8.0f, 0.0f, 0.0f);
-      arms(up, -168.0f, -168.0f, 14.0f);
-      Pose wind = up;
-      wind.torso = vec3(-14.0f, 0.0f, 0.0f);
-      arms(wind, -175.0f, -175.0f, 12.0f);
-      Pose heave;
-      heave.torso = vec3(22.0f, 0.0f, 0.0f);
-      heave.head = vec3(-10.0f, 0.0f, 0.0f);
-      arms(heave, -55.0f, -55.0f, 10.0f);
-      heave.leg_l = vec3(-22.0f, 0.0f, 0.0f);
-      heave.leg_r = vec3(12.0f, 0.0f, 0.0f);
-      Pose follow = heave;
-      follow.torso = vec3(10.0f, 0.0f, 0.0f);
-      arms(follow, -35.0f, -35.0f, 12.0f);
-      return make_clip(name, 0.5f, false, {{0.0f, up}, {0.12f, wind}, {0.3f, heave}, {0.5f, follow}});
-    }
+    case FigureClip::Throw:
+      return throw_clip(name);
     case FigureClip::Grabbed:
       return cycle(name, 0.5f, [](float ph) {
         const float s = std::sin(kTau * ph);

@@ -67,6 +67,23 @@ std::optional<std::string> checked_scene(const Options& options, const App& app,
 // The end of every run: last checks, prefs, dumps and the exit status.
 int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok);
 
+namespace {
+// The window draws and paces the frames; the window closes before the run's last checks.
+int run_windowed(Engine& engine, std::unique_ptr<WindowHost> window, const Options& options,
+                 std::vector<ScriptCommand> script, const std::string& scene, int limit) {
+  engine.load_scene_now(scene);
+  bool automation_failed = false;
+  auto automation = Automation::start(options, std::move(script), engine, automation_failed);
+  if (automation_failed) return 2;
+  FrameStats stats(options.stats);
+  const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
+  window.reset();
+  const bool recorded = !automation || automation->finish();
+  const int status = finish(engine, options, stats, shot_ok);
+  return recorded ? status : 2;
+}
+}  // namespace
+
 int run(const Options& options, const App& app) {
   std::vector<ScriptCommand> script;
   const std::optional<std::string> checked = checked_scene(options, app, script);
@@ -92,18 +109,7 @@ int run(const Options& options, const App& app) {
   app.register_content(engine.registry());
 
   int limit = frame_limit(options);
-  if (window) {
-    engine.load_scene_now(scene);
-    bool automation_failed = false;
-    auto automation = Automation::start(options, std::move(script), engine, automation_failed);
-    if (automation_failed) return 2;
-    FrameStats stats(options.stats);
-    const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
-    window.reset();
-    const bool recorded = !automation || automation->finish();
-    const int status = finish(engine, options, stats, shot_ok);
-    return recorded ? status : 2;
-  }
+  if (window) return run_windowed(engine, std::move(window), options, std::move(script), scene, limit);
   // Frames of uneven length cannot be counted out in advance: the run ends once its game time is up.
   const bool timed = limit < 0 && options.frame_jitter && options.seconds;
   const double until = timed ? *options.seconds : 0.0;

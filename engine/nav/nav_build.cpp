@@ -56,17 +56,10 @@ std::string fail(BuildContext& ctx, const char* step) {
   return out;
 }
 
-}  // namespace
-
-dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string& error) {
+// The voxel grid over the geometry's bounds, in cells of the settings' size (grown for a vast
+// level so the build stays small).
+rcConfig grid_config(const BuildInput& input, const NavSettings& s) {
   const int nverts = static_cast<int>(input.vertices.size() / 3);
-  const int ntris = static_cast<int>(input.triangles.size() / 3);
-  if (nverts < 3 || ntris < 1) {
-    error = "there is no geometry to build a navigation mesh from";
-    return nullptr;
-  }
-  BuildContext ctx;
-
   rcConfig cfg{};
   rcCalcBounds(input.vertices.data(), nverts, cfg.bmin, cfg.bmax);
   // A flat floor has zero height; Recast needs room above it for the agent.
@@ -94,8 +87,12 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  return cfg;
+}
 
-  // Triangle areas: walkable where the surface allows it and the slope is gentle enough.
+// Per triangle: walkable where the surface allows it and the slope is gentle enough.
+std::vector<unsigned char> walkable_areas(const BuildInput& input, const NavSettings& s) {
+  const int ntris = static_cast<int>(input.triangles.size() / 3);
   std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
   const float min_up = std::cos(s.agent_max_slope * 3.14159265f / 180.0f);
   for (std::size_t t = 0; t < static_cast<std::size_t>(ntris); ++t) {
@@ -109,23 +106,25 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 0.0f && n[1] / len > min_up) areas[t] = RC_WALKABLE_AREA;
   }
+  return areas;
+}
 
-  if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a == RC_WALKABLE_AREA; })) {
-    error =
-        "no walkable triangle faces up (a floor winds counter-clockwise seen from above) within the "
-        "agent's slope limit";
-    return nullptr;
-  }
-
+// Recast from triangles to polygons with their detail; false with `error` set at the failing step.
+bool build_polygons(const BuildInput& input, const rcConfig& cfg, std::vector<unsigned char>& areas,
+                    std::unique_ptr<rcPolyMesh, FreePolyMesh>& pmesh,
+                    std::unique_ptr<rcPolyMeshDetail, FreeDetail>& dmesh, std::string& error) {
+  BuildContext ctx;
+  const int nverts = static_cast<int>(input.vertices.size() / 3);
+  const int ntris = static_cast<int>(input.triangles.size() / 3);
   std::unique_ptr<rcHeightfield, FreeHeightfield> solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = fail(ctx, "the heightfield");
-    return nullptr;
+    return false;
   }
   if (!rcRasterizeTriangles(&ctx, input.vertices.data(), nverts, input.triangles.data(), areas.data(), ntris, *solid,
                             cfg.walkableClimb)) {
     error = fail(ctx, "rasterising");
-    return nullptr;
+    return false;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -134,55 +133,57 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
   std::unique_ptr<rcCompactHeightfield, FreeCompact> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     error = fail(ctx, "the compact heightfield");
-    return nullptr;
+    return false;
   }
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
       !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = fail(ctx, "the regions");
-    return nullptr;
+    return false;
   }
   std::unique_ptr<rcContourSet, FreeContours> contours(rcAllocContourSet());
   if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
     error = fail(ctx, "the contours");
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<rcPolyMesh, FreePolyMesh> pmesh(rcAllocPolyMesh());
+  pmesh.reset(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) {
     error = fail(ctx, "the polygons");
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<rcPolyMeshDetail, FreeDetail> dmesh(rcAllocPolyMeshDetail());
+  dmesh.reset(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     error = fail(ctx, "the detail mesh");
-    return nullptr;
+    return false;
   }
   if (pmesh->npolys == 0) {
     error = "no walkable area is left once the agent's radius and height are taken into account";
-    return nullptr;
+    return false;
   }
-  for (int i = 0; i < pmesh->npolys; ++i) {
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-  }
+  return true;
+}
 
+// One Detour tile of the polygons.
+dtNavMesh* detour_mesh(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const rcConfig& cfg, const NavSettings& s,
+                       std::string& error) {
   dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
+  params.verts = pm.verts;
+  params.vertCount = pm.nverts;
+  params.polys = pm.polys;
+  params.polyAreas = pm.areas;
+  params.polyFlags = pm.flags;
+  params.polyCount = pm.npolys;
+  params.nvp = pm.nvp;
+  params.detailMeshes = dm.meshes;
+  params.detailVerts = dm.verts;
+  params.detailVertsCount = dm.nverts;
+  params.detailTris = dm.tris;
+  params.detailTriCount = dm.ntris;
   params.walkableHeight = s.agent_height;
   params.walkableRadius = s.agent_radius;
   params.walkableClimb = s.agent_max_climb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
+  rcVcopy(params.bmin, pm.bmin);
+  rcVcopy(params.bmax, pm.bmax);
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
@@ -205,6 +206,36 @@ dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string
     return nullptr;
   }
   return mesh.release();
+}
+
+}  // namespace
+
+dtNavMesh* build_mesh(const BuildInput& input, const NavSettings& s, std::string& error) {
+  const int nverts = static_cast<int>(input.vertices.size() / 3);
+  const int ntris = static_cast<int>(input.triangles.size() / 3);
+  if (nverts < 3 || ntris < 1) {
+    error = "there is no geometry to build a navigation mesh from";
+    return nullptr;
+  }
+  const rcConfig cfg = grid_config(input, s);
+  std::vector<unsigned char> areas = walkable_areas(input, s);
+  if (std::none_of(areas.begin(), areas.end(), [](unsigned char a) { return a == RC_WALKABLE_AREA; })) {
+    error =
+        "no walkable triangle faces up (a floor winds counter-clockwise seen from above) within the "
+        "agent's slope limit";
+    return nullptr;
+  }
+  std::unique_ptr<rcPolyMesh, FreePolyMesh> pmesh;
+  std::unique_ptr<rcPolyMeshDetail, FreeDetail> dmesh;
+  if (!build_polygons(input, cfg, areas, pmesh, dmesh, error)) return nullptr;
+  if (pmesh->npolys == 0) {
+    error = "no walkable area is left once the agent's radius and height are taken into account";
+    return nullptr;
+  }
+  for (int i = 0; i < pmesh->npolys; ++i) {
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  }
+  return detour_mesh(*pmesh, *dmesh, cfg, s, error);
 }
 
 }  // namespace pb::nav_detail

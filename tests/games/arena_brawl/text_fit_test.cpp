@@ -78,7 +78,7 @@ TEST(TextFit, TheLostCaptionStaysOnItsCard) {
     engine.prefs().set_string("Name", kLongest);
     brawl.load_square({{10.0f, 10.0f}});
     brawl.world.advance(1.0);  // the opponents counted
-    Object* panel = CameraFollow::main()->Continuebutton.get();
+    Object* panel = CameraFollow::of(engine)->Continuebutton.get();
     ASSERT_NE(panel, nullptr);
     panel->set_active(true);
     brawl.world.step(2);
