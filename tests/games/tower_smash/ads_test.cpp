@@ -7,6 +7,7 @@
 #include "device/vorlix_ads_manager.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
+#include "engine/ui/ui_system.h"
 #include "games/tower_smash/cross_promo_card.h"
 #include "games/tower_smash/tower_smash.h"
 #include "games/tower_smash/vorlix_game_controller.h"
@@ -151,6 +152,18 @@ TEST_F(Ads, ARewardedCardClosedEarlyEndsTheRunOnTheNextFrame) {
   world.step(2);
   EXPECT_EQ(game().game_over_count(), 2);
   EXPECT_FALSE(game().revived);
+}
+
+// The interstitial shown by Replay is up while the loader's fade covers the switch: it takes a
+// tap at every frame of it, not only once the fade has gone.
+TEST_F(Ads, TheReplayCardTakesATapThroughoutTheFade) {
+  game().ReplayLevelButton();
+  ASSERT_TRUE(card().showing());
+  const UiSystem& ui = *world->system<UiSystem>();
+  for (int frame = 0; frame < 60; ++frame) {
+    world.step();
+    ASSERT_EQ(ui.find_control("CloseCrossPromo").result, UiSystem::Lookup::Found) << "frame " << frame;
+  }
 }
 
 // The back key while the loader's fade still heads for "Game" (after the hub's tower card, Next
