@@ -2,7 +2,7 @@
 # Builds and runs every test: the warnings-as-errors build and its tests, formatting and static
 # checks, then the sanitizer build and its tests.
 # PLAYBOX_SKIP_ASAN=1 leaves the sanitizer pass out for a quicker local loop, PLAYBOX_SKIP_FUZZ=1 the
-# short fuzz run.
+# short fuzz run, PLAYBOX_SKIP_ARM64=1 the arm64 cross build and its quick tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -31,4 +31,10 @@ if [ "${PLAYBOX_SKIP_FUZZ:-0}" != "1" ]; then
   # Every target over its corpus (the regression inputs among it), then a few seconds of new inputs.
   echo "== fuzz targets, briefly"
   bash scripts/fuzz.sh 5
+fi
+
+if [ "${PLAYBOX_SKIP_ARM64:-0}" != "1" ]; then
+  # The phones' processor: the cross build and its quick tests under the emulator, last.
+  echo "== arm64 cross build, quick tests under emulation"
+  bash scripts/test-arm64.sh --quick
 fi

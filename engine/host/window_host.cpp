@@ -132,6 +132,37 @@ void WindowHost::update_size(Engine& engine) {
   if (auto* in = engine.system<Input>()) in->set_screen_size(width_, height_);
 }
 
+void Lifecycle::apply(Engine& engine, Change change) {
+  const bool was_away = away();
+  const bool had_focus = !unfocused_;
+  switch (change) {
+    case Change::FocusLost:
+    case Change::FocusGained:
+      unfocused_ = change == Change::FocusLost;
+      break;
+    case Change::Hidden:
+    case Change::Shown:
+      hidden_ = change == Change::Hidden;
+      break;
+    case Change::Background:
+    case Change::Foreground:
+      background_ = change == Change::Background;
+      break;
+  }
+  if (had_focus == unfocused_) engine.set_focus(!unfocused_);
+  if (was_away != away()) engine.set_paused(away());
+  if (away()) {
+    engine.prefs().commit();
+    if (auto* in = engine.system<Input>()) in->release_all();
+  }
+}
+
+void WindowHost::away(Engine& engine, Lifecycle::Change change) {
+  // The mouse stands in for the finger: its press went with the cancelled touch.
+  mouse_down_ = false;
+  lifecycle_.apply(engine, change);
+}
+
 void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   Input* in = engine.system<Input>();
   // Mouse positions are in window units; touches are in drawable pixels.
@@ -172,6 +203,16 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
     case SDL_TEXTINPUT:
       if (in) in->text(e.text.text);
       break;
+    // A phone's: the app goes behind another or comes back, or is about to be ended.
+    case SDL_APP_WILLENTERBACKGROUND:
+      away(engine, Lifecycle::Change::Background);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      lifecycle_.apply(engine, Lifecycle::Change::Foreground);
+      break;
+    case SDL_APP_TERMINATING:
+      engine.prefs().commit();
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -181,22 +222,18 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
           if (auto* r = engine.system<gfx::Renderer>()) r->redraw();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          engine.set_focus(false);
-          engine.prefs().commit();
-          if (in && mouse_down_) {
-            in->touch_cancel(0);
-            mouse_down_ = false;
-          }
+          away(engine, Lifecycle::Change::FocusLost);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          engine.set_focus(true);
+          lifecycle_.apply(engine, Lifecycle::Change::FocusGained);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          engine.set_paused(true);
-          engine.prefs().commit();
+        case SDL_WINDOWEVENT_HIDDEN:
+          away(engine, Lifecycle::Change::Hidden);
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          engine.set_paused(false);
+        case SDL_WINDOWEVENT_SHOWN:
+          lifecycle_.apply(engine, Lifecycle::Change::Shown);
           break;
         default:
           break;
@@ -242,7 +279,7 @@ bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const s
     }
     while (SDL_PollEvent(&e)) feed_event(engine, e);
     if (engine.paused()) {
-      // Minimised: nothing to show, so block until something happens.
+      // Away (no focus, hidden, in the background): nothing to show, so block until something happens.
       if (SDL_WaitEventTimeout(&e, 100)) feed_event(engine, e);
       last = SDL_GetPerformanceCounter();
       --frame;

@@ -1,6 +1,7 @@
 // The windowed host: an SDL window with a GLES 3.0 context, real time, mouse as touch, keys.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,22 @@
 union SDL_Event;
 
 namespace pb::host {
+
+// What the system says about the app's place on screen, turned into the engine's pause: no frame
+// and no sound while the app has lost focus, is hidden or is in the background, and on again where
+// it was once all three are back. The store is committed whenever the app goes (a phone may end a
+// background app without a word), and touches held then are cancelled: they end without a click.
+class Lifecycle {
+ public:
+  enum class Change : std::uint8_t { FocusLost, FocusGained, Hidden, Shown, Background, Foreground };
+  void apply(Engine& engine, Change change);
+  [[nodiscard]] bool away() const { return unfocused_ || hidden_ || background_; }
+
+ private:
+  bool unfocused_ = false;
+  bool hidden_ = false;
+  bool background_ = false;
+};
 
 class WindowHost {
  public:
@@ -31,6 +48,7 @@ class WindowHost {
   // One SDL event to the engine: touches, keys, text, focus and size.
   void feed_event(Engine& engine, const SDL_Event& event);
   void update_size(Engine& engine);
+  void away(Engine& engine, Lifecycle::Change change);
 
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
@@ -38,6 +56,7 @@ class WindowHost {
   int height_ = 960;
   bool mouse_down_ = false;
   bool closed_ = false;
+  Lifecycle lifecycle_;
   std::optional<FrameClock> clock_;
 };
 

@@ -187,6 +187,7 @@ void Input::begin_frame() {
   events_.clear();
   press_.began = false;
   press_.released = false;
+  press_.canceled = false;
   for (KeyState& k : keys_) {
     k.pressed = false;
     k.released = false;
@@ -303,6 +304,7 @@ bool Input::apply_touch(const Pending& e) {
       if (press_.held && press_.touch_id == e.id) {
         press_.held = false;
         press_.released = true;
+        press_.canceled = cancel;
         press_.position = t->position;
       }
       events_.push_back({cancel ? TouchEvent::Kind::Cancel : TouchEvent::Kind::Up, e.id, t->position});

@@ -39,6 +39,7 @@ struct PrimaryPress {
   bool held = false;      // down during this frame (false in the frame it is released)
   bool began = false;     // went down since the previous frame
   bool released = false;  // came up (or was cancelled) since the previous frame
+  bool canceled = false;  // with released: the system took it away, so it asks for no action
   vec2 position{0.0f};    // of the press; kept after release
   int touch_id = -1;      // the touch that is the press; -1 before the first press
 };

@@ -179,9 +179,13 @@ const std::vector<ArenaLayout>& arena_layouts() {
 }
 
 bool on_floor(const ArenaLayout& layout, vec2 p, float margin) {
+  // A point on the seam of two pieces lies on the edge of both, where rounding (which differs
+  // where multiplies and adds are fused, as on ARM) may put it a hair outside each: the seam is
+  // given a tenth of a millimetre.
+  constexpr float kSeam = 1e-4f;
   const auto covered = [&](vec2 q) {
     for (const Outline& o : layout.floor) {
-      if (inside(o, q, 0.0f)) return true;
+      if (inside(o, q, -kSeam)) return true;
     }
     return false;
   };

@@ -80,7 +80,8 @@ void PlayerMovement::on_disable() { thaw(frozen_for_); }
 void PlayerMovement::on_frame() {
   thaw(engine().time().unscaled_delta());
   const Input* input = engine().system<Input>();
-  if (input && input->press().released && HaveSomethingInTheHand) throw_held();
+  // A press the system took away (a call, the app sent away) throws nothing.
+  if (input && input->press().released && !input->press().canceled && HaveSomethingInTheHand) throw_held();
   if (!HaveSomethingInTheHand && Walk) {
     const float v = rb ? glm::length(rb->velocity()) : 0.0f;
     if (v < 0.2f) {

@@ -2,6 +2,9 @@
 // graph's nine states.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/nav/navigation.h"
 #include "games/arena_brawl/characters.h"
 #include "games/arena_brawl/name_list.h"
@@ -87,6 +90,22 @@ TEST_P(ArenaContentTest, NavigationMeshCoversTheFloorAndEverySpawn) {
   EXPECT_GT(sampled, 12);
   // The player's spot, the middle, is on the floor and connected to every spawn.
   for (const vec2 s : layout.spawns) EXPECT_TRUE(nav->reachable(vec3(0.0f), vec3(s.x, 0.0f, s.y))) << layout.scene;
+}
+
+TEST(ArenaFloor, PointsOnTheSeamBetweenTwoPiecesAreOnTheFloor) {
+  // Two triangles sharing a slanted edge, as the rings' quads do: a point on that edge lies on both,
+  // and rounding (which differs where multiplies and adds are fused, as on ARM) puts many a hair
+  // outside each. The fourth arena's spawns sit on such seams.
+  ArenaLayout layout;
+  const vec2 a(-3.1f, -1.7f), b(2.9f, 2.3f), left(-2.0f, 3.3f), right(1.9f, -2.6f);
+  layout.floor = {{a, b, left}, {b, a, right}};
+  int off = 0;
+  for (int i = 1; i < 1000; ++i) {
+    const float t = static_cast<float>(i) / 1000.0f;
+    if (!on_floor(layout, a + (b - a) * t)) ++off;
+  }
+  EXPECT_EQ(off, 0);
+  EXPECT_FALSE(on_floor(layout, vec2(0.0f, -3.0f))) << "a point outside both is still off the floor";
 }
 
 INSTANTIATE_TEST_SUITE_P(Twelve, ArenaContentTest, ::testing::Range(0, kArenaCount),
