@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/gfx/camera.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "games/arena_brawl/camera_follow.h"
 #include "games/arena_brawl/get_this_name.h"
@@ -78,6 +79,34 @@ TEST_F(MatchTest, ThePlayerGrabsOnlyWhenItsDrawIsTwoOrMore) {
   }
   EXPECT_GT(taken, 0);
   EXPECT_GT(refused, 0) << "ten draws of 1-3 with this seed include a 1";
+}
+
+TEST_F(MatchTest, APressTheSystemCancelsThrowsNothing) {
+  // A call comes in (or the app is sent away) while the finger holds the stick: no throw.
+  std::vector<vec2> ring;
+  for (int i = 0; i < 10; ++i) ring.push_back(vec2(std::cos(i * 0.628f), std::sin(i * 0.628f)) * 12.0f);
+  brawl.load_square(ring, 34.0f);
+  auto* player = brawl.player().get_component<PlayerMovement>();
+  Object* held = nullptr;
+  for (EnemyBehaviour* e : brawl.opponents()) {
+    player->on_collision(test::BrawlWorld::touching(e->object()));
+    if (e->object().parent() == &player->object()) {
+      held = &e->object();
+      break;
+    }
+  }
+  ASSERT_NE(held, nullptr);
+  Input& in = *engine().system<Input>();
+  in.touch_down(0, {540, 1600});
+  brawl.world.step(3);
+  in.touch_cancel(0);
+  brawl.world.step(3);
+  EXPECT_EQ(held->parent(), &player->object()) << "a cancelled press threw";
+  in.touch_down(0, {540, 1600});
+  brawl.world.step(3);
+  in.touch_up(0, {540, 1600});
+  brawl.world.step(3);
+  EXPECT_EQ(held->parent(), nullptr) << "a lifted finger throws";
 }
 
 TEST(BumpOrder, ThePlayersRuleHearsABumpFirst) {
