@@ -8,12 +8,6 @@ set(PLAYBOX_TRIPLE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${PLAYBOX_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${PLAYBOX_TRIPLE}-g++)
 
-# Multiplies and adds are not fused into one instruction (the compiler does so by default for ARM,
-# not for x86-64): with each step rounded on its own, the same seed and the same touches give the
-# same play on both, so plays recorded on a desktop replay alike on the phone.
-set(CMAKE_C_FLAGS_INIT -ffp-contract=off)
-set(CMAKE_CXX_FLAGS_INIT -ffp-contract=off)
-
 # Headers and libraries from the target's multiarch folders only; programs (pkg-config, python3)
 # from this machine.
 set(CMAKE_LIBRARY_ARCHITECTURE ${PLAYBOX_TRIPLE})

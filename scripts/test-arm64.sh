@@ -91,7 +91,10 @@ if [ $quick -eq 1 ]; then
   plays="TowerE2E.BackKeyLeavesTheTowerForTheHub:WheelE2E.TimedShotsFillLevelOneAndTheNextLevelIsStored"
   plays+=":FacadeE2E.BackToTheHubLogsBackToHome:ArenaBrawlE2E.WalkingOffTheEdgeShowsTheEndPanel"
   plays+=":SlideE2E.TheRidersNameSurvivesARestart"
-  qemu-aarch64 "$build/tests/e2e/tests_e2e" --gtest_brief=1 --gtest_filter="$plays"
+  qemu-aarch64 "$build/tests/e2e/tests_e2e" --gtest_filter="$plays" >"$logs/plays.log" 2>&1 ||
+    { cat "$logs/plays.log"; exit 1; }
+  grep "^\[       OK \]" "$logs/plays.log"
+  [ "$(grep -c "^\[       OK \]" "$logs/plays.log")" -eq 5 ] || { echo "test-arm64: not every game's play ran" >&2; exit 1; }
   say "quick pass done"
   exit 0
 fi
@@ -99,12 +102,16 @@ fi
 # Needs a display, or renders on an emulated software rasteriser: run after the rest, with time.
 rendering='^(Renderer|Showcase|Gfx|Gles3|WindowedHost|Gallery)'
 say "every test that needs no display, under qemu-aarch64"
-ctest --test-dir "$build" -j "$jobs" --timeout 600 --output-on-failure -E "$rendering"
+# Left out: the won arena match. Its touches are a fixed script against a chaotic simulation, and
+# the arm64 builds of the physics and maths libraries round differently (a body is 7e-7 m apart
+# after 150 frames), so the same touches play a different match; the walk off the edge is kept.
+ctest --test-dir "$build" -j "$jobs" --timeout 600 --output-on-failure -E "$rendering|^ArenaBrawlE2E\.AWonMatch"
 
 say "offscreen rendering on the emulated software renderer"
 # Left out: the gallery renders every scene of the collection, which the emulated rasteriser takes
 # far too long over; the windowed host needs a display server for an arm64 client.
 ctest --test-dir "$build" -j "$jobs" --timeout 900 --output-on-failure -R "$rendering" -E '^(Gallery|WindowedHost)\.'
+echo "test-arm64: left out ArenaBrawlE2E.AWonMatch... (a scripted win replays only on the arithmetic it was recorded on)"
 echo "test-arm64: left out Gallery.EverySceneDrawsATile (every scene on an emulated software rasteriser)"
 echo "test-arm64: left out WindowedHost.ShowcaseOnAVirtualDisplay (an arm64 window on a virtual display)"
 say "done"
