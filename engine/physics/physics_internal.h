@@ -56,6 +56,7 @@ struct Body {
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;
   Group* group = nullptr;                 // set on a group's own body
+  int crowd = 0;                          // the rigid body's crowd: equal nonzero crowds never meet
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
   Pose last;                              // the object's pose when last synchronised
   std::uint64_t version = 0;              // chain_version of the object when `last` was taken
@@ -100,8 +101,9 @@ struct BodyState {
 };
 
 // Decides which broadphase pairs are worth a narrowphase: solid pairs need a dynamic body, a
-// trigger pair needs something that moves, triggers ignore triggers, nothing meets its own body, and
-// a collider that ignores static geometry meets no collider without a body.
+// trigger pair needs something that moves, triggers ignore triggers, nothing meets its own body, a
+// collider that ignores static geometry meets no collider without a body, and bodies of one crowd
+// pass through each other.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };

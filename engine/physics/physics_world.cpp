@@ -140,6 +140,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (a->trigger && b->trigger) return false;
   const auto geometry = [](const Body* x) { return x->rigidbody == nullptr && x->body_root == nullptr; };
   if ((a->ignores_static && geometry(b)) || (b->ignores_static && geometry(a))) return false;
+  if (a->crowd != 0 && a->crowd == b->crowd) return false;
   if (a->group == nullptr && b->group == nullptr && a->object == b->object) return false;
   if (a->body_root != nullptr && a->body_root == b->body_root) return false;
   if (!a->trigger && !b->trigger) return a->motion == Motion::Dynamic || b->motion == Motion::Dynamic;

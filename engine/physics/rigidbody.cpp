@@ -66,6 +66,14 @@ void Rigidbody::set_kinematic(bool on) {
   if (state_->body.world != nullptr) state_->body.world->set_motion(*state_, on ? Motion::Kinematic : Motion::Dynamic);
 }
 
+void Rigidbody::set_crowd(int crowd) {
+  if (crowd == crowd_) return;
+  crowd_ = crowd;
+  state_->body.crowd = crowd;
+  // Pairs already found were judged under the old crowd; the broadphase finds them again.
+  if (state_->body.world != nullptr) state_->body.world->reinsert(state_->body);
+}
+
 void Rigidbody::set_freeze_rotation(bool on) {
   freeze_rotation_ = on;
   if (btRigidBody* rb = state_->body.world ? state_->rb() : nullptr) {

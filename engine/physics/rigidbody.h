@@ -47,6 +47,10 @@ class Rigidbody : public Component {
   // With sleeping disallowed the body is simulated even when it has come to rest.
   [[nodiscard]] bool sleeping_allowed() const { return sleeping_allowed_; }
   void set_sleeping_allowed(bool on);
+  // Bodies of one nonzero crowd pass through one another and still meet everything else (a stream
+  // of shots that must never knock each other off course). 0, the default, meets every body.
+  [[nodiscard]] int crowd() const { return crowd_; }
+  void set_crowd(int crowd);
   [[nodiscard]] bool is_sleeping() const;
   void wake_up();
 
@@ -79,6 +83,7 @@ class Rigidbody : public Component {
   bool kinematic_ = false;
   bool freeze_rotation_ = false;
   bool sleeping_allowed_ = true;
+  int crowd_ = 0;
   std::unique_ptr<physics_detail::BodyState> state_;
 };
 

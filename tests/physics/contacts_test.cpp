@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/physics/physics_support.h"
@@ -17,6 +18,44 @@ TEST_F(PhysicsTest, SphereDroppedOnBoxComesToRestOnIt) {
   EXPECT_NEAR(b.position().y, 1.0f, 0.05f) << "the ball's bottom should sit on the box top at y = 0.5";
   EXPECT_NEAR(b.position().x, 0.3f, 0.05f);
   EXPECT_LT(glm::length(b.get_component<Rigidbody>()->velocity()), 0.05f);
+}
+
+// Pairs of balls sent at each other, each pair far from the others: bodies of one crowd pass
+// through each other; any other pairing collides. A crowd set once both are in the world (their
+// pair may already be found) takes effect too.
+TEST_F(PhysicsTest, BodiesOfOneCrowdPassThroughEachOther) {
+  struct Case {
+    int crowd_a;
+    int crowd_b;
+    bool set_after_joining;
+    bool meet;
+  };
+  const std::vector<Case> cases{Case{0, 0, false, true}, Case{1, 1, false, false}, Case{1, 2, false, true},
+                                Case{1, 0, false, true}, Case{3, 3, true, false}};
+  std::vector<std::pair<Object*, Object*>> pairs;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto make = [&](float x, float vx, int crowd) -> Object& {
+      Object& o = ball("ball", {x, 0, 10.0f * static_cast<float>(i)});
+      Rigidbody& rb = *o.get_component<Rigidbody>();
+      rb.set_use_gravity(false);
+      if (!cases[i].set_after_joining) rb.set_crowd(crowd);
+      rb.set_velocity({vx, 0, 0});
+      return o;
+    };
+    pairs.emplace_back(&make(-0.6f, 2.0f, cases[i].crowd_a), &make(0.6f, -2.0f, cases[i].crowd_b));
+  }
+  steps(1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!cases[i].set_after_joining) continue;
+    pairs[i].first->get_component<Rigidbody>()->set_crowd(cases[i].crowd_a);
+    pairs[i].second->get_component<Rigidbody>()->set_crowd(cases[i].crowd_b);
+  }
+  steps(90);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const bool passed = pairs[i].first->position().x > 0.5f && pairs[i].second->position().x < -0.5f;
+    EXPECT_EQ(passed, !c.meet) << c.crowd_a << " and " << c.crowd_b << (c.set_after_joining ? " set late" : "");
+  }
 }
 
 TEST_F(PhysicsTest, SlowlyRollingBallKeepsRollingAndSleepsOnceStill) {
