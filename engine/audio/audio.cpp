@@ -238,6 +238,8 @@ void AudioSource::on_disable() {
 void AudioSource::describe(DumpFields& out) const {
   if (clip_) out.add("clip", clip_->name());
   out.add("playing", is_playing() ? "true" : "false");
+  // How often it was started, so a whole play can count its sounds (a click, a hit) from the dump.
+  out.add("plays", std::to_string(play_serial_));
 }
 
 void AudioEar::on_enable() {
