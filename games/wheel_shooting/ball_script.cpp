@@ -74,6 +74,8 @@ void BallScript::fill_pools() {
     if (colorchanger* c = b.get() != nullptr ? b->get_component<colorchanger>() : nullptr) c->pooled = true;
   }
   fill(splash_pool_, "splashes", engine().registry().find_template(kSplashTemplate), 3);
+  if (!splash_pool_.pooledObjects.empty() && splash_pool_.pooledObjects[0])
+    splash_scale_ = splash_pool_.pooledObjects[0]->local_scale();
   constexpr std::array<int, kWheelKinds> kWheelsOfKind{1, 7, 6, 4, 4};
   for (int kind = 0; kind < kWheelKinds; ++kind) {
     const auto k = static_cast<std::size_t>(kind);
@@ -155,6 +157,10 @@ void BallScript::release_wheel(Object& wheel) {
 Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& segment) {
   Object* splash = splash_pool_.GetPooledObject(false);
   if (splash == nullptr) return nullptr;
+  // As built, whatever its last segment did to it (a paint punches the segment's scale while the
+  // splash still hangs under it); kept in world terms under the new segment.
+  splash->set_parent(nullptr, false);
+  splash->set_local_scale(splash_scale_);
   splash->set_parent(&segment);
   splash->set_position(at);
   splash->set_rotation(rotation);
@@ -164,8 +170,10 @@ Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& se
 
 void BallScript::release_splash(Object& splash) {
   splash.set_active(false);
-  // Off the segment, so a segment's children stay its gem alone.
-  splash.set_parent(nullptr);
+  // Off the segment, so a segment's children stay its gem alone, and back to its built size rather
+  // than the one its segment's punch gave it at this moment.
+  splash.set_parent(nullptr, false);
+  splash.set_local_scale(splash_scale_);
 }
 
 void BallScript::ResetGame() {
@@ -383,7 +391,7 @@ void BallScript::StopCircle() {
 void BallScript::Faill() {
   const int a = pb::prefs().get_int("AdCall");
   if (a % 2 == 0) Log::info("Show Ad");
-  pb::prefs().set_int("AdCall", a + 1);
+  pb::prefs().add_int("AdCall", 1);
   show(FailedScreen, true);
   if (Object* screen = FailedScreen.get()) juice::punch_scale(*screen, 0.1f, 0.3f);
 }

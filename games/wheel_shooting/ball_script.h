@@ -170,6 +170,7 @@ class BallScript : public Behaviour {
   std::vector<Object*> scratch_;
   services::VorlixPoolSimple ball_pool_;
   services::VorlixPoolSimple splash_pool_;
+  vec3 splash_scale_{1.0f};  // a splash's local scale as its template builds it
   std::array<services::VorlixPoolSimple, kWheelKinds> wheel_pools_;
 };
 

@@ -1,6 +1,8 @@
 // The ball's impact on a wheel segment.
 #include "games/wheel_shooting/colorchanger.h"
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -35,6 +37,19 @@ void burst_at(const Engine& engine, std::string_view name, const vec3& at, const
 }
 
 }  // namespace
+
+Object& segment_under(const vec3& centre, Object& struck) {
+  Object* wheel = struck.parent();
+  if (wheel == nullptr) return struck;
+  // A ball across a seam touches both segments, and their contacts come in the order the colliders
+  // were made: the judgement belongs to the one its centre is over.
+  const vec3 local = wheel->inverse_transform_point(centre);
+  const float degrees = glm::degrees(std::atan2(local.x, local.z));
+  const float step = 360.0f / static_cast<float>(kSegments);
+  const int index = (static_cast<int>(std::lround(degrees / step)) % kSegments + kSegments) % kSegments;
+  Object* under = segment_of(*wheel, index);
+  return under != nullptr && under->effective_active() ? *under : struck;
+}
 
 void colorchanger::on_start() { remove_after(kLifetime); }
 
@@ -81,7 +96,7 @@ void colorchanger::on_collision(const Contact& contact) {
   if (round != nullptr && round->failed()) return;
   judged_ = true;
   const vec3 at = contact.point_count > 0 ? contact.point(0).point : object().position();
-  judge(*struck, at);
+  judge(segment_under(object().position(), *struck), at);
 }
 
 void colorchanger::stop_here() {

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 
 namespace pb::wheel {
+
+// The segment of `struck`'s wheel whose middle is nearest by angle to a ball centred at `centre`;
+// `struck` itself when that one is gone.
+[[nodiscard]] Object& segment_under(const vec3& centre, Object& struck);
 
 class colorchanger : public Behaviour {
  public:

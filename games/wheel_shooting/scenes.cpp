@@ -28,9 +28,11 @@
 #include "games/wheel_shooting/revive_script.h"
 #include "games/wheel_shooting/setting_script.h"
 #include "games/wheel_shooting/start_game_script.h"
+#include "games/wheel_shooting/stored_counter.h"
 #include "games/wheel_shooting/templates.h"
 #include "games/wheel_shooting/wheel_shooting.h"
 #include "hub/back_to_home_button.h"
+#include "hub/sound_setting.h"
 
 namespace pb::wheel {
 
@@ -167,6 +169,9 @@ AudioSource& sound(Engine& engine, const std::string& name, const char* clip, fl
   s.set_volume(volume);
   return s;
 }
+
+// The text shows the stored int and follows it.
+void follow_store(Text& text, const char* key) { text.object().add_component<StoredCounter>().key = key; }
 
 // Six menu backgrounds: soft two-colour skies.
 std::array<std::shared_ptr<Texture>, 6> backgrounds() {
@@ -381,13 +386,20 @@ void build_game_scene(Engine& engine) {
 
   AudioSource& music = sound(engine, "gameplaySound", "audio/music/music_bright", 0.7f);
   music.set_loop(true);
-  sound(engine, "hitSound", "audio/sfx/hit");
-  sound(engine, "gemSound", "audio/sfx/coin");
-  sound(engine, "missSound", "audio/sfx/bounce");
-  sound(engine, "wheelSound", "audio/sfx/pop", 0.8f);
-  AudioSource& complete_sound = sound(engine, "completeSound", "audio/sfx/level_complete");
-  AudioSource& fail_sound = sound(engine, "gamefailSound", "audio/sfx/game_over");
-  AudioSource& shot_sound = sound(engine, "shotSound", "audio/sfx/whoosh", 0.6f);
+  // "sound" governs every effect and the interface's click; "music" the music alone.
+  hub::SoundSetting& sound_setting = engine.create_object("SoundSetting").add_component<hub::SoundSetting>();
+  const auto effect = [&](const std::string& name, const char* clip, float volume = 1.0f) -> AudioSource& {
+    AudioSource& s = sound(engine, name, clip, volume);
+    sound_setting.effects.emplace_back(&s);
+    return s;
+  };
+  effect("hitSound", "audio/sfx/hit");
+  effect("gemSound", "audio/sfx/coin");
+  effect("missSound", "audio/sfx/bounce");
+  effect("wheelSound", "audio/sfx/pop", 0.8f);
+  AudioSource& complete_sound = effect("completeSound", "audio/sfx/level_complete");
+  AudioSource& fail_sound = effect("gamefailSound", "audio/sfx/game_over");
+  AudioSource& shot_sound = effect("shotSound", "audio/sfx/whoosh", 0.6f);
 
   // --- interface
   Object& canvas = engine.create_object("Canvas");
@@ -437,6 +449,7 @@ void build_game_scene(Engine& engine) {
   plate(gem_pill, {250.0f, 104.0f}, Color::rgba8(255, 255, 255, 220), 52.0f, false);
   icon(gem_pill, "GemIcon", {0.0f, 0.5f}, {58.0f, 0.0f}, 72.0f, "icon/gem", kGemBlue);
   Text& gems_text = text(gem_pill, "GemsText", {0.5f, 0.5f}, {35.0f, 0.0f}, {150.0f, 100.0f}, "0", 58);
+  follow_store(gems_text, "Gems");
   button(bar, "PauseButton", {1.0f, 0.5f}, {-70.0f, 0.0f}, {110.0f, 110.0f}, Color::rgba8(255, 255, 255, 230), "",
          "icon/pause", "PauseCliced", on_menu(&MainMenuScript::PauseCliced));
 
@@ -463,6 +476,7 @@ void build_game_scene(Engine& engine) {
   text(boost_button, "Slow", {0.5f, 0.5f}, {0.0f, 22.0f}, {170.0f, 70.0f}, "SLOW", 40, Color::white());
   Text& tries_text =
       text(boost_button, "TriesText", {0.5f, 0.5f}, {0.0f, -32.0f}, {170.0f, 70.0f}, "5", 52, Color::white());
+  follow_store(tries_text, "SlowTries");
   Object& update_boost = at(hud, "UpdateBoost", {1.0f, 0.0f}, {-120.0f, 130.0f}, {170.0f, 170.0f});
   plate(update_boost, {170.0f, 170.0f}, kGold, 85.0f);
   text(update_boost, "Plus", {0.5f, 0.5f}, {0.0f, 10.0f}, {170.0f, 100.0f}, "+5", 64, kInk);
@@ -575,6 +589,7 @@ void build_game_scene(Engine& engine) {
   icon(shop_gems, "GemIcon", {0.0f, 0.5f}, {52.0f, 0.0f}, 64.0f, "icon/gem", kGemBlue);
   ColorCardsScript& cards = shop.add_component<ColorCardsScript>();
   cards.gemsText = &text(shop_gems, "gemsText", {0.5f, 0.5f}, {30.0f, 0.0f}, {150.0f, 90.0f}, "0", 52);
+  follow_store(*cards.gemsText, "Gems");
   Object& grid = at(*card, "LocksParent", {0.5f, 0.5f}, {0.0f, 10.0f}, {870.0f, 870.0f});
   const Ref<ColorCardsScript> cards_ref(&cards);
   for (int i = 0; i < kColorListCount; ++i) {

@@ -13,9 +13,6 @@ namespace pb::wheel {
 
 namespace {
 
-constexpr Color kTrackOn = Color::rgba8(76, 201, 120);
-constexpr Color kTrackOff = Color::rgba8(190, 196, 210);
-
 void point(const Ref<Object>& pointer, bool on) {
   Object* o = pointer.get();
   Animator* a = o != nullptr ? o->get_component<Animator>() : nullptr;
@@ -87,7 +84,8 @@ void SwitchKnob::on_frame() {
   if (rect == nullptr || a == nullptr) return;
   const bool on = a->get_bool("right");
   const float target = on ? on_x : off_x;
-  if (Image* track = parent->get_component<Image>()) track->color = on ? kTrackOn : kTrackOff;
+  // The track is whatever graphic draws it (a plain image or a rounded texture).
+  if (Graphic* track = parent->get_component<Graphic>()) track->color = on ? kTrackOn : kTrackOff;
   // Interface time, so the knob moves while the game is paused.
   const float k = std::min(1.0f, 14.0f * pb::time().unscaled_delta());
   rect->anchored_position.x += (target - rect->anchored_position.x) * k;

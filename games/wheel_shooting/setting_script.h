@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/color.h"
 
 namespace pb::wheel {
 
@@ -30,6 +31,9 @@ class SettingScript : public Behaviour {
 // The knob of a switch: it slides to the side its animator's "right" bool names.
 class SwitchKnob : public Behaviour {
  public:
+  // The track's colour for each side.
+  static constexpr Color kTrackOn = Color::rgba8(76, 201, 120);
+  static constexpr Color kTrackOff = Color::rgba8(190, 196, 210);
   float on_x = 0.0f;
   float off_x = 0.0f;
   void on_start() override;

@@ -26,6 +26,7 @@ namespace {
 constexpr float kSegmentHeight = 0.8f;
 constexpr float kDiscHeight = 0.6f;
 constexpr float kSegmentDegrees = 360.0f / kSegments;
+constexpr int kBallCrowd = 1;
 
 constexpr std::array<int, 2> kGems0{6, 17};
 constexpr std::array<int, 2> kGems1{3, 13};
@@ -123,6 +124,9 @@ void build_ball(Object& root) {
   body.set_use_gravity(false);
   body.set_mass(1.0f);
   body.set_angular_drag(0.0f);
+  // Balls of a quick double tap fly close together; one resting on its segment must not turn the
+  // next one aside.
+  body.set_crowd(kBallCrowd);
   root.add_component<SphereCollider>(kBallRadius);
   root.add_component<colorchanger>();
 }

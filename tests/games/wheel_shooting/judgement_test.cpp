@@ -2,6 +2,8 @@
 // on a painted one, the time scale back to 1 either way, and one judgement per ball.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -35,11 +37,35 @@ TEST_F(Judgement, FreeSegmentWithAGemPaysOneGemAndIsPaintedATenthOfASecondLater)
 // Counters stop at the int's limit: a gem or a boost at the top neither wraps below zero nor aborts.
 TEST_F(Judgement, CountersAtTheirLimitStayThere) {
   constexpr int kMax = std::numeric_limits<int>::max();
-  start({{"Gems", kMax}, {"SlowTries", kMax - 2}});
+  start({{"Gems", kMax}, {"SlowTries", kMax - 2}, {"AdCall", kMax}});
   round->AddOneGem();
   round->updateBoostButtonClicked();
+  round->Faill();
   EXPECT_EQ(pref("Gems"), kMax);
   EXPECT_EQ(pref("SlowTries"), kMax);
+  EXPECT_EQ(pref("AdCall"), kMax);
+}
+
+// The paint punches the segment's scale while the pooled splash still hangs under it: the splash
+// must come back from its pool as built, so the fiftieth hit's splash is the first one's size.
+TEST_F(Judgement, TheSplashKeepsItsSizeOverFiftyHits) {
+  start();
+  const auto splash_size_on = [&](int hit) {
+    if (hit % kSegments == 0) make_like_new(*wheel(0));
+    Object& s = segment(0, hit % kSegments);
+    strike(s);
+    Object* splash = s.find_child("Splash");
+    EXPECT_NE(splash, nullptr) << "hit " << hit;
+    const vec3 size = splash != nullptr ? splash->lossy_scale() : vec3(0.0f);
+    world.advance(0.12);
+    return size;
+  };
+  const vec3 first = splash_size_on(0);
+  vec3 last{0.0f};
+  for (int hit = 1; hit < 50; ++hit) last = splash_size_on(hit);
+  EXPECT_NEAR(last.x, first.x, 1e-4f);
+  EXPECT_NEAR(last.y, first.y, 1e-4f);
+  EXPECT_NEAR(last.z, first.z, 1e-4f);
 }
 
 TEST_F(Judgement, PaintOnlyTintsTheStruckSegment) {
@@ -108,6 +134,27 @@ TEST_F(Judgement, ABallTouchingTwoSegmentsInOneStepIsJudgedOnce) {
   EXPECT_TRUE(ball.judged());
   EXPECT_EQ(pref("hearts"), 2) << "the second contact took no heart";
   EXPECT_EQ(pref("Gems"), 1);
+}
+
+// A ball across the seam of a free segment (3) and a painted one (4) is judged on the one its
+// centre is over, whichever of the two the contact names; the seam lies at 52.5 degrees.
+TEST_F(Judgement, ABallOnASeamIsJudgedOnTheSegmentUnderItsCentre) {
+  struct Landing {
+    float degrees;
+    bool paints;
+  };
+  for (const Landing l : {Landing{45.0f, true}, Landing{49.7f, true}, Landing{51.5f, true}, Landing{53.5f, false},
+                          Landing{55.3f, false}, Landing{59.0f, false}}) {
+    for (const int named : {3, 4}) {
+      start({{"hearts", 5}});
+      Object& free = segment(0, 3);
+      Object& painted_one = segment(0, 4);
+      painted_one.set_tag(kPaintedTag);
+      strike_at_angle(named == 3 ? free : painted_one, l.degrees);
+      EXPECT_EQ(free.has_tag(kPaintedTag), l.paints) << l.degrees << " degrees, contact on " << named;
+      EXPECT_EQ(pref("hearts"), l.paints ? 5 : 4) << l.degrees << " degrees, contact on " << named;
+    }
+  }
 }
 
 TEST_F(Judgement, TheDiscAndGemsNeverJudge) {
@@ -202,6 +249,33 @@ TEST_F(Judgement, AReusedBallFliesAndIsJudgedLikeANewOne) {
     EXPECT_EQ(world->find("ball"), nullptr);
   }
   EXPECT_EQ(w.child(0)->child_count() + w.child(1)->child_count(), 0u) << "no splash is left on a segment";
+}
+
+// A double tap at a high frame rate puts the second ball right behind the first (within one
+// physics step, on top of it): neither may push the other aside, in flight or once the first
+// rests on its segment, so both fly straight along the cannon's line and both are judged.
+TEST_F(Judgement, ADoubleTapAtAHighFrameRateKeepsBothBallsOnTheirLine) {
+  constexpr float kFlightEnd = 25.0f;
+  for (const float fps : {120.0f, 240.0f}) {
+    start({{"hearts", 50}});
+    menu->StartPlaying();
+    const float dt = 1.0f / fps;
+    world->step(1, dt);
+    round->HitBall();
+    world->step(1, dt);
+    round->HitBall();
+    float widest = 0.0f;
+    for (int frame = 0; frame < static_cast<int>(0.6f * fps); ++frame) {
+      world->step(1, dt);
+      for (const Ref<Object>& b : round->ball_pool().pooledObjects) {
+        // In flight, short of the wheel's rim (where the segment it strikes may turn it).
+        const bool flying = b && b->own_active() && !b->get_component<colorchanger>()->judged();
+        if (flying && b->position().z < kFlightEnd) widest = std::max(widest, std::abs(b->position().x));
+      }
+    }
+    EXPECT_LT(widest, 0.01f) << fps << " fps: a ball was pushed off the cannon's line";
+    EXPECT_EQ(painted(*wheel(0)) + (50 - pref("hearts")), 2) << fps << " fps: both balls were judged";
+  }
 }
 
 TEST_F(Judgement, AReusedBallThatStrikesNothingGoesBackAfterThreeSeconds) {

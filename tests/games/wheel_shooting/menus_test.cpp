@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 #include "games/wheel_shooting/color_cards_script.h"
 #include "games/wheel_shooting/setting_script.h"
 #include "tests/games/wheel_shooting/wheel_fixture.h"
@@ -94,10 +95,17 @@ TEST_F(Menus, TheSwitchesShowTheStoredValuesAndFlipThem) {
   EXPECT_FALSE(music.get_bool("left"));
   EXPECT_FALSE(sound.get_bool("right"));
   EXPECT_EQ(s.gameplaySound->volume(), 0.7f);
+  // The tracks take the side's colour, whatever graphic draws them.
+  world.step();
+  const auto track_colour = [](const Ref<Object>& track) { return track->get_component<Graphic>()->color; };
+  EXPECT_EQ(track_colour(s.musicPointer), SwitchKnob::kTrackOn);
+  EXPECT_EQ(track_colour(s.soundPointer), SwitchKnob::kTrackOff);
   s.MusicChange();
   EXPECT_EQ(pref("music"), 0);
   EXPECT_EQ(s.gameplaySound->volume(), 0.0f);
   EXPECT_TRUE(music.get_bool("left"));
+  world.step();
+  EXPECT_EQ(track_colour(s.musicPointer), SwitchKnob::kTrackOff);
   s.MusicChange();
   EXPECT_EQ(pref("music"), 1);
   EXPECT_EQ(s.gameplaySound->volume(), 0.5f);
@@ -105,6 +113,25 @@ TEST_F(Menus, TheSwitchesShowTheStoredValuesAndFlipThem) {
   s.SoundChange();
   EXPECT_EQ(pref("sound"), 1);
   EXPECT_TRUE(sound.get_bool("right"));
+  world.step();
+  EXPECT_EQ(track_colour(s.soundPointer), SwitchKnob::kTrackOn);
+  EXPECT_EQ(track_colour(s.musicPointer), SwitchKnob::kTrackOn);
+}
+
+// The "sound" setting governs every effect and the interface's click, from the scene's start and
+// at once when the switch changes it.
+TEST_F(Menus, SoundOffSilencesEveryEffectAndTheClick) {
+  start({{"sound", 0}});
+  world.step();
+  UiSystem& ui = *world->system<UiSystem>();
+  const auto muted = [&](const char* name) { return world->find(name)->get_component<AudioSource>()->mute(); };
+  EXPECT_EQ(ui.click_volume(), 0.0f);
+  for (const char* name : {"hitSound", "shotSound", "completeSound", "gamefailSound"}) EXPECT_TRUE(muted(name)) << name;
+  EXPECT_FALSE(muted("gameplaySound")) << "the music has its own switch";
+  world->prefs().set_int("sound", 1);
+  world.step();
+  EXPECT_GT(ui.click_volume(), 0.0f);
+  EXPECT_FALSE(muted("hitSound"));
 }
 
 struct ShopCase {
@@ -128,6 +155,14 @@ TEST_P(Shop, ACardCostsAHundredGemsAndGivesSixtyBack) {
   EXPECT_EQ(pref("Gems"), c.gems_after);
   EXPECT_EQ(pref("ColorCodes"), c.cards_after);
   EXPECT_EQ(pref("SlowTries"), c.tries_after);
+  // The shop's counter follows the store at the next frame, the game screen's once it shows.
+  world.step();
+  EXPECT_EQ(shop->gemsText->text(), std::to_string(c.gems_after));
+  menu->StartPlaying();
+  world.step();
+  EXPECT_EQ(round->GemsText->text(), std::to_string(c.gems_after));
+  EXPECT_EQ(round->TriesText->text(), std::to_string(c.tries_after));
+  EXPECT_EQ(shop->gemsText->text(), std::to_string(c.gems_after));
   for (int i = 0; i < kColorListCount; ++i) {
     EXPECT_EQ(shop->card_button(i)->interactable, i < c.cards_after) << "card " << i;
     EXPECT_EQ(shop->padlock(i)->object().own_active(), i >= c.cards_after) << "padlock " << i;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -78,10 +79,26 @@ class WheelGame : public ::testing::Test {
 
   [[nodiscard]] static Color drawn(const Object& o) { return o.get_component<MeshRenderer>()->color(); }
 
-  // A ball far from every wheel, as the shot makes it, that strikes `target` now.
+  // A ball that strikes `target` now. It is judged on the segment its centre is over: for a
+  // segment that is straight out from the segment's middle, far beyond the rim so the physics
+  // world adds no contact of its own; for anything else far from every wheel.
   colorchanger& strike(Object& target) {
-    Object& b = world->instantiate(*world->registry().find_template(kBallTemplate), vec3(0.0f, 80.0f, -40.0f),
-                                   quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const vec3 centre =
+        is_segment(target) ? target.transform_point(vec3(0.0f, 0.0f, kWheelRadius + 30.0f)) : vec3(0.0f, 80.0f, -40.0f);
+    return strike_from(target, centre);
+  }
+
+  // As strike, with the ball's centre `degrees` round the wheel of `target` from its segment 0,
+  // beyond the rim: the contact says `target` whatever segment the centre is over.
+  colorchanger& strike_at_angle(Object& target, float degrees) {
+    const float r = glm::radians(degrees);
+    const vec3 local(std::sin(r) * (kWheelRadius + 30.0f), 0.0f, std::cos(r) * (kWheelRadius + 30.0f));
+    return strike_from(target, target.parent()->transform_point(local));
+  }
+
+  colorchanger& strike_from(Object& target, const vec3& centre) {
+    Object& b =
+        world->instantiate(*world->registry().find_template(kBallTemplate), centre, quat(1.0f, 0.0f, 0.0f, 0.0f));
     colorchanger& c = *b.get_component<colorchanger>();
     Contact contact;
     contact.other = &target;
