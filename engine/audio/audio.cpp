@@ -190,6 +190,7 @@ void AudioSource::play() {
   paused_ = false;
   playing_ = clip_ != nullptr && clip_->length() > 0.0f;
   ++play_serial_;
+  ++play_count_;
 }
 
 void AudioSource::stop() {
@@ -239,7 +240,7 @@ void AudioSource::describe(DumpFields& out) const {
   if (clip_) out.add("clip", clip_->name());
   out.add("playing", is_playing() ? "true" : "false");
   // How often it was started, so a whole play can count its sounds (a click, a hit) from the dump.
-  out.add("plays", std::to_string(play_serial_));
+  out.add("plays", std::to_string(play_count_));
 }
 
 void AudioEar::on_enable() {

@@ -136,6 +136,8 @@ class AudioSource : public Component {
   int voice = -1;
   // Counts starts and seeks, so the backend sees a restart even within one frame.
   [[nodiscard]] std::uint32_t play_serial() const { return play_serial_; }
+  // How often play() started it (a whole run's count of a sound, for its dump).
+  [[nodiscard]] std::uint32_t play_count() const { return play_count_; }
 
  private:
   std::shared_ptr<const AudioClip> clip_;
@@ -150,6 +152,7 @@ class AudioSource : public Component {
   bool paused_ = false;
   double time_ = 0.0;
   std::uint32_t play_serial_ = 0;
+  std::uint32_t play_count_ = 0;
 };
 
 // Where the ears are: the most recently enabled listener wins; without one the listener sits at

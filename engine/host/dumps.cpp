@@ -38,6 +38,8 @@ void dump_object(const Object& o, nlohmann::json& list) {
   j["active"] = o.effective_active();
   const vec3 p = o.position();
   j["position"] = {p.x, p.y, p.z};
+  const vec3 scale = o.world_scale();
+  j["scale"] = {scale.x, scale.y, scale.z};
   nlohmann::json fields = nlohmann::json::object();
   JsonFields writer(fields);
   for (const auto& c : o.components()) c->describe(writer);

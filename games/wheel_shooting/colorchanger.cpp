@@ -43,7 +43,7 @@ Object& segment_under(const vec3& centre, Object& struck) {
   if (wheel == nullptr) return struck;
   // A ball across a seam touches both segments, and their contacts come in the order the colliders
   // were made: the judgement belongs to the one its centre is over.
-  const vec3 local = wheel->inverse_transform_point(centre);
+  const vec3 local = wheel->world_to_local(centre);
   const float degrees = glm::degrees(std::atan2(local.x, local.z));
   const float step = 360.0f / static_cast<float>(kSegments);
   const int index = (static_cast<int>(std::lround(degrees / step)) % kSegments + kSegments) % kSegments;

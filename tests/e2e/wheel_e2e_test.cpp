@@ -2,11 +2,29 @@
 // and a lost last heart, a revive and the exit dialog; the stored keys are read from the prefs dump.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/prefs.h"
 #include "tests/e2e/play_run.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace pb {
 namespace {
@@ -14,6 +32,24 @@ namespace {
 // `pacing` adds frame-length options (--fps, --frame-jitter) to the headless run.
 PlayRun play(const std::string& script, const test::TempDir& dir, const std::string& pacing = "") {
   return run_script(script, dir, "", pacing);
+}
+
+using Stored = std::vector<std::pair<const char*, int>>;
+
+// A returning player at level 21 with hearts to spare.
+const Stored kLateLevel{{"firstTime1234", 1}, {"C_Level", 21}, {"hearts", 60}, {"p12", 1},
+                        {"SlowTries", 5},     {"sound", 1},    {"music", 1},   {"Gems", 100}};
+
+void store(const test::TempDir& dir, const Stored& values) {
+  PrefStore prefs(dir.path() / "prefs.sqlite");
+  for (const auto& [key, value] : values) prefs.set_int(key, value);
+}
+
+// How often the dumped scene's audio source on `name` was started (0 when it is absent).
+int plays_of(const nlohmann::json& scene, const std::string& name) {
+  const nlohmann::json* o = object_named(scene, name);
+  if (o == nullptr || !o->contains("fields")) return 0;
+  return std::stoi((*o)["fields"].value("plays", std::string("0")));
 }
 
 TEST(WheelE2E, TimedShotsFillLevelOneAndTheNextLevelIsStored) {
@@ -52,19 +88,7 @@ TEST(WheelE2E, TheTimedShotsFillLevelOneAtOtherFrameRates) {
 // completes both levels.
 TEST(WheelE2E, TwoLateLevelsPlayThroughOnReusedWheelsAndBalls) {
   test::TempDir dir;
-  {
-    PrefStore prefs(dir.path() / "prefs.sqlite");
-    for (const auto& [key, value] : {std::pair{"firstTime1234", 1},
-                                     {"C_Level", 21},
-                                     {"hearts", 60},
-                                     {"p12", 1},
-                                     {"SlowTries", 5},
-                                     {"sound", 1},
-                                     {"music", 1},
-                                     {"Gems", 100}}) {
-      prefs.set_int(key, value);
-    }
-  }
+  store(dir, kLateLevel);
   const PlayRun run = play("wheel_level21_steady.txt", dir, "--scene _game");
   ASSERT_EQ(run.status, 0) << run.log;
   ASSERT_TRUE(run.prefs.is_object()) << run.log;
@@ -73,6 +97,72 @@ TEST(WheelE2E, TwoLateLevelsPlayThroughOnReusedWheelsAndBalls) {
   EXPECT_GT(run.prefs.value("hearts", -1), 0);
   EXPECT_EQ(run.log.find("Game Over"), std::string::npos);
   EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+}
+
+// Three whole levels and a shot into the fourth: more than forty hits, each of which once grew the
+// pooled splash for good. The run ends while the last hit's splash shows; in the dump it has its
+// built size, and on the last screenshot it covers a spot, not the screen. (Small and at 20 frames
+// a second: every frame of a run with a screenshot is drawn, in software here.)
+TEST(WheelE2E, ALongPlayEndsOnASplashOfItsBuiltSize) {
+  test::TempDir dir;
+  Stored values = kLateLevel;
+  values.emplace_back("C_Level", 2);
+  store(dir, values);
+  const std::filesystem::path shot = dir.path() / "last.png";
+  const PlayRun run =
+      run_script("wheel_three_levels_long.txt", dir, "_game", "--fps 20 --size 216x384 --screenshot " + shot.string());
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_EQ(run.prefs.value("C_Level", -1), 5) << "three levels completed";
+  EXPECT_GE(plays_of(run.scene, "hitSound"), 40) << "hits";
+
+  const nlohmann::json* splash = nullptr;
+  for (const auto& o : run.scene["objects"]) {
+    if (o.value("name", "") == "Splash" && o.value("active", false)) splash = &o;
+  }
+  ASSERT_NE(splash, nullptr) << "the run ends while a splash shows";
+  const std::vector<float> scale = (*splash)["scale"].get<std::vector<float>>();
+  ASSERT_EQ(scale.size(), 3u);
+  EXPECT_NEAR(scale[0], 1.0f, 1e-3f);
+  EXPECT_NEAR(scale[1], 0.35f, 1e-3f);
+  EXPECT_NEAR(scale[2], 1.0f, 1e-3f);
+
+  float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+  ASSERT_EQ(std::sscanf((*splash)["fields"].value("color", std::string()).c_str(), "%f %f %f %f", &r, &g, &b, &a), 4);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << "no screenshot";
+  int splash_pixels = 0;
+  const auto near = [](unsigned char p, float c) { return std::abs(static_cast<float>(p) / 255.0f - c) < 0.03f; };
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* p = pixels + 3 * i;
+    if (near(p[0], r) && near(p[1], g) && near(p[2], b)) ++splash_pixels;
+  }
+  stbi_image_free(pixels);
+  EXPECT_GT(splash_pixels, 0) << "the splash shows on the last screenshot";
+  EXPECT_LT(splash_pixels, w * h / 100) << "the splash covers a spot, not the screen";
+}
+
+// Sound off governs every press: a whole run of menu presses and shots clicks never; the same run
+// with sound on clicks (so the count can tell).
+TEST(WheelE2E, WithSoundOffNoPressClicks) {
+  for (const int sound : {0, 1}) {
+    test::TempDir dir;
+    Stored values = kLateLevel;
+    values.emplace_back("sound", sound);
+    store(dir, values);
+    const PlayRun run = run_script("wheel_sound_off.txt", dir, "_game");
+    ASSERT_EQ(run.status, 0) << run.log;
+    const int clicks = plays_of(run.scene, "UiClick");
+    const int hits = plays_of(run.scene, "hitSound") + plays_of(run.scene, "shotSound");
+    if (sound == 0) {
+      EXPECT_EQ(clicks, 0);
+      EXPECT_EQ(hits, 0) << "hit " << plays_of(run.scene, "hitSound") << ", shot " << plays_of(run.scene, "shotSound")
+                         << ", sound " << run.prefs.value("sound", -1);
+    } else {
+      EXPECT_GE(clicks, 5) << "every press clicks with sound on";
+      EXPECT_GE(hits, 5);
+    }
+  }
 }
 
 TEST(WheelE2E, TheLastHeartLostThenReviveThenTheExitDialogQuits) {

@@ -56,7 +56,7 @@ TEST_F(Judgement, TheSplashKeepsItsSizeOverFiftyHits) {
     strike(s);
     Object* splash = s.find_child("Splash");
     EXPECT_NE(splash, nullptr) << "hit " << hit;
-    const vec3 size = splash != nullptr ? splash->lossy_scale() : vec3(0.0f);
+    const vec3 size = splash != nullptr ? splash->world_scale() : vec3(0.0f);
     world.advance(0.12);
     return size;
   };

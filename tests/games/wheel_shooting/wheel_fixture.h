@@ -84,7 +84,7 @@ class WheelGame : public ::testing::Test {
   // world adds no contact of its own; for anything else far from every wheel.
   colorchanger& strike(Object& target) {
     const vec3 centre =
-        is_segment(target) ? target.transform_point(vec3(0.0f, 0.0f, kWheelRadius + 30.0f)) : vec3(0.0f, 80.0f, -40.0f);
+        is_segment(target) ? target.local_to_world(vec3(0.0f, 0.0f, kWheelRadius + 30.0f)) : vec3(0.0f, 80.0f, -40.0f);
     return strike_from(target, centre);
   }
 
@@ -93,7 +93,7 @@ class WheelGame : public ::testing::Test {
   colorchanger& strike_at_angle(Object& target, float degrees) {
     const float r = glm::radians(degrees);
     const vec3 local(std::sin(r) * (kWheelRadius + 30.0f), 0.0f, std::cos(r) * (kWheelRadius + 30.0f));
-    return strike_from(target, target.parent()->transform_point(local));
+    return strike_from(target, target.parent()->local_to_world(local));
   }
 
   colorchanger& strike_from(Object& target, const vec3& centre) {
