@@ -19,6 +19,20 @@ void ColorCardsScript::on_start() {
   HideAllHovers();
   ColorCardStatus();
   show_gems();
+  show_card_in_use();
+}
+
+void ColorCardsScript::on_enable() {
+  // Opened again: the card in use is the one highlighted, whatever was pressed last time.
+  if (started()) show_card_in_use();
+}
+
+void ColorCardsScript::show_card_in_use() {
+  HideAllHovers();
+  const int in_use = pb::prefs().get_int("ColorSelect");
+  if (in_use >= 0 && static_cast<std::size_t>(in_use) < HoverEffect.size()) {
+    if (Object* o = HoverEffect[static_cast<std::size_t>(in_use)].get()) o->set_active(true);
+  }
 }
 
 void ColorCardsScript::show_gems() {

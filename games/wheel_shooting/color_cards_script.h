@@ -30,6 +30,9 @@ class ColorCardsScript : public Behaviour {
 
  public:
   void on_start() override;
+  void on_enable() override;
+  // Highlights the card whose list is in use.
+  void show_card_in_use();
 
   void HideAllHovers();
   void ColorCardStatus();

@@ -192,6 +192,22 @@ TEST_F(Menus, ChoosingACardChangesTheListForTheNextWheel) {
   EXPECT_EQ(round->changing_colors(), world->find_first<ColorScript>()->Color3);
 }
 
+// The shop opens on the card in use: highlighted at the first opening and at every later one,
+// whatever was highlighted when it closed.
+TEST_F(Menus, TheShopOpensWithTheCardInUseHighlighted) {
+  start({{"ColorCodes", 3}, {"ColorSelect", 1}});
+  ColorCardsScript* shop = world->find_first<ColorCardsScript>(true);
+  shop->object().set_active(true);
+  world.step();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shop->HoverEffect[static_cast<std::size_t>(i)]->own_active(), i == 1) << i;
+  shop->HideAllHovers();
+  shop->object().set_active(false);
+  world->prefs().set_int("ColorSelect", 2);
+  shop->object().set_active(true);
+  EXPECT_TRUE(shop->HoverEffect[2]->own_active());
+  EXPECT_FALSE(shop->HoverEffect[1]->own_active());
+}
+
 TEST_F(Menus, AStoredListNumberOutOfRangeFallsBackToTheFirstList) {
   start({{"ColorSelect", 42}});
   ColorScript& colours = *world->find_first<ColorScript>();
