@@ -127,8 +127,11 @@ std::function<void()> show_action(Object& target, bool on) {
 
 void home_button(Object& parent, vec2 anchor, vec2 pos, float side) {
   Button& b = button(parent, "BackToHomeButton", anchor, pos, {side, side}, kSoft, "", "icon/home",
-                     "ClickBackToHomeButton", [] { hub::BackToHomeButton::go_home(); });
-  b.object().add_component<hub::BackToHomeButton>();
+                     "ClickBackToHomeButton", nullptr);
+  hub::BackToHomeButton& home = b.object().add_component<hub::BackToHomeButton>();
+  b.on_click.subscribe([ref = Ref<hub::BackToHomeButton>(&home)] {
+    if (hub::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
+  });
 }
 
 void follow_store(Text& text, const char* key) { text.object().add_component<StoredCounter>().key = key; }
