@@ -4,6 +4,14 @@
 # sheet, so the whole collection can be seen at a glance. A scene plays the input script
 # scripts/gallery/<scene>.txt when there is one, else it runs on its own for three seconds.
 #
+# Then the moments: every other script in scripts/gallery/ names its scene and, optionally, the
+# frame its picture is taken at and the seed in its first lines,
+#   # scene: Level 7
+#   # frames: 330        (else: the frame the script ends on)
+#   # seed: 8
+# and is played through the real binary from that scene, so the sheet shows each game mid-play and
+# at its end card, not only its first screen. --quick leaves the moments out.
+#
 #   scripts/gallery.sh [--quick] [--build DIR] [--out DIR]
 #
 # --quick: one small size and one second of play (what the test suite runs). The sheet goes to
@@ -39,10 +47,17 @@ mapfile -t scenes < <("$exe" --headless --scene "?list?" 2>&1 | sed -n 's/^known
   tr -d '"' | grep -v -e '^bench\.' -e '^EngineDemo$')
 [ ${#scenes[@]} -gt 0 ] || { echo "gallery: no scenes found" >&2; exit 2; }
 
-render() {  # scene size index
-  local scene=$1 size=$2 n=$3 script=$root/scripts/gallery/$1.txt
-  local args=(--headless --scene "$scene" --size "$size" --frames "$frames" --data-dir "$out/data-$n-$size"
+# A moment script's header field (scene, frames, seed), or nothing.
+header() { sed -n "s/^# $2: //p" "$1" | head -1; }
+export -f header
+
+render() {  # scene size index [moment script]
+  local scene=$1 size=$2 n=$3 script=${4:-$root/scripts/gallery/$1.txt} length=$frames
+  if [ -n "${4:-}" ]; then scene=$(header "$4" scene); length=$(header "$4" frames); fi
+  local args=(--headless --scene "$scene" --size "$size" --data-dir "$out/data-$n-$size"
               --screenshot "$out/shots/$(printf %03d "$n")-$size.png")
+  [ -n "$length" ] && args+=(--frames "$length")
+  [ -n "${4:-}" ] && [ -n "$(header "$4" seed)" ] && args+=(--seed "$(header "$4" seed)")
   [ -f "$script" ] && args+=(--input "$script")
   if ! "$exe" "${args[@]}" >"$out/shots/$n-$size.log" 2>&1; then
     echo "gallery: \"$scene\" at $size failed:" >&2
@@ -55,10 +70,20 @@ export exe out root frames
 
 jobs=$(( $(nproc) / 2 )); [ "$jobs" -ge 1 ] || jobs=1
 failed=0
-i=${#scenes[@]}
+moments=()
+if [ $quick = 0 ]; then
+  for f in "$root"/scripts/gallery/*.txt; do
+    [ -f "$f" ] && [ -n "$(header "$f" scene)" ] && moments+=("$f")
+  done
+fi
+names=("${scenes[@]}")
+for f in "${moments[@]}"; do names+=("$(basename "$f" .txt) ($(header "$f" scene))"); done
+i=${#names[@]}
 for ((n = 0; n < i; n++)); do
-  for size in $sizes; do printf '%s\t%s\t%s\n' "${scenes[$n]}" "$size" "$n"; done
-done | xargs -P "$jobs" -d '\n' -n 1 bash -c 'IFS=$'"'"'\t'"'"' read -r s z n <<<"$0"; render "$s" "$z" "$n"' || failed=1
+  moment=
+  [ "$n" -ge "${#scenes[@]}" ] && moment=${moments[$((n - ${#scenes[@]}))]}
+  for size in $sizes; do printf '%s\t%s\t%s\t%s\n' "${names[$n]}" "$size" "$n" "$moment"; done
+done | xargs -P "$jobs" -d '\n' -n 1 bash -c 'IFS=$'"'"'\t'"'"' read -r s z n m <<<"$0"; render "$s" "$z" "$n" $m' || failed=1
 rm -rf "$out"/data-*
 
 # Each scene's sizes side by side, several scenes to a row.
@@ -71,6 +96,6 @@ done
 for f in "${shots[@]}"; do [ -f "$f" ] || { echo "gallery: $f was not written" >&2; failed=1; }; done
 [ $failed = 0 ] || exit 1
 "$sheet" "$out/gallery.png" "$tile" "$columns" "${shots[@]}" || exit 1
-for ((n = 0; n < i; n++)); do echo "row $((n / per_row + 1)), place $((n % per_row + 1)): ${scenes[$n]}"; done \
+for ((n = 0; n < i; n++)); do echo "row $((n / per_row + 1)), place $((n % per_row + 1)): ${names[$n]}"; done \
   >"$out/gallery.txt"
-echo "gallery: ${#scenes[@]} scenes in $out/gallery.png, listed in $out/gallery.txt"
+echo "gallery: ${#scenes[@]} scenes and ${#moments[@]} moments in $out/gallery.png, listed in $out/gallery.txt"
