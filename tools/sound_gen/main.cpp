@@ -255,7 +255,37 @@ Buffer music(const Song& s) {
 
 constexpr int R = -100;  // a rest
 
-// Four bars each (8 to 9 s at these tempos), 32 eighths of melody.
+// The same tune told another way, so a loop of several sections does not wear thin: the bars'
+// chords start `shift` bars later, and every other phrase of eight eighths is answered by its
+// mirror (played backwards, a third higher where `lift` says so), rests kept in place.
+Song variation(const Song& s, std::size_t shift, int lift) {
+  Song v = s;
+  const std::size_t bars = s.chords.size();
+  for (std::size_t bar = 0; bar < bars; ++bar) v.chords[bar] = s.chords[(bar + shift) % bars];
+  constexpr std::size_t kPhrase = 8;
+  for (std::size_t start = kPhrase; start + kPhrase <= s.melody.size(); start += 2 * kPhrase) {
+    for (std::size_t i = 0; i < kPhrase; ++i) {
+      const int n = s.melody[start + kPhrase - 1 - i];
+      v.melody[start + i] = n <= R ? R : n + lift;
+    }
+  }
+  v.lead_shape = std::min(1.0, s.lead_shape + 0.15);
+  return v;
+}
+
+// A loop of three sections: the tune, a variation on other chords a third up, and the tune with its
+// phrases answered, before it comes round to the tune again:
+// about 26 s before it repeats instead of 8.6.
+Buffer long_music(const Song& s) {
+  Buffer out;
+  for (const Song& section : {s, variation(s, 2, 3), variation(s, 0, 0)}) {
+    const Buffer part = music(section);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return out;
+}
+
+// Four bars each (8 to 9 s at these tempos), 32 eighths of melody; played as long_music.
 const Song kCalm{112.0,
                  57,
                  {0, 5, 7, 0},
@@ -299,9 +329,9 @@ int main(int argc, char** argv) {
       {"level_complete", level_complete},
   };
   for (const auto& [name, make] : effects) write_wav(sfx / (std::string(name) + ".wav"), make());
-  write_wav(tracks / "music_calm.wav", music(kCalm));
-  write_wav(tracks / "music_bright.wav", music(kBright));
-  write_wav(tracks / "music_drive.wav", music(kDrive));
+  write_wav(tracks / "music_calm.wav", long_music(kCalm));
+  write_wav(tracks / "music_bright.wav", long_music(kBright));
+  write_wav(tracks / "music_drive.wav", long_music(kDrive));
   // The streaming folder is read by address at run time; two short jingles live there.
   write_wav(root / "streaming" / "jingle_start.wav", coin());
   write_wav(root / "streaming" / "jingle_end.wav", face_complete());
