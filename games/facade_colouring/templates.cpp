@@ -101,7 +101,9 @@ void build_roller(Object& root) {
 void build_trail(Object& root) {
   root.set_name("Trail");
   root.set_tag("Trail");
-  root.add_component<MeshRenderer>(shared().piece, shared().trail);
+  // Flat on the face: it takes the walls' and the roller's shadows but casts none of its own (the
+  // overlapping pieces would speckle each other).
+  root.add_component<MeshRenderer>(shared().piece, shared().trail).shadow = ShadowStyle::None;
 }
 
 }  // namespace

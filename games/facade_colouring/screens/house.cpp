@@ -77,7 +77,7 @@ Object& add_marker(Engine& engine, Object& face, vec3 at) {
   box.set_center(vec3(0.0f, 0.495f, 0.0f));
   box.set_is_trigger(true);
   marker.add_component<GameComplete>();
-  marker.add_component<MeshRenderer>(look().tile_mesh, look().tile);
+  marker.add_component<MeshRenderer>(look().tile_mesh, look().tile).shadow = ShadowStyle::None;
   return marker;
 }
 
@@ -93,7 +93,7 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
   Object& surface = engine.create_object("Surface", &face);
   surface.set_local_position(vec3(0.0f, -0.1f, 0.0f));
   surface.set_local_scale(vec3(size.x, 0.2f, size.y));
-  surface.add_component<MeshRenderer>(look().unit, look().surface);
+  surface.add_component<MeshRenderer>(look().unit, look().surface).shadow = ShadowStyle::None;
   Object& walls = engine.create_object("Walls", &face);
   framed.push_back({&walls, vec3(-0.5f * size.x, 0.0f, -0.5f * size.y), vec3(0.5f * size.x, 1.0f, 0.5f * size.y)});
 

@@ -89,7 +89,10 @@ void build_light(Engine& engine) {
   sun.set_angles(vec3(58.0f, -24.0f, 0.0f));
   Light& light = sun.add_component<Light>();
   light.ambient = Color{0.55f, 0.56f, 0.62f, 1.0f};
-  light.shadow_strength = 0.45f;
+  // Soft contact shadows under the walls and the roller, on tiles and paint alike; the map only
+  // needs to reach over the house, so it is finer than the default.
+  light.shadow_strength = 0.42f;
+  light.shadow_distance = 28.0f;
 }
 
 void build_sound(Engine& engine) {
