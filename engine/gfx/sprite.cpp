@@ -22,8 +22,13 @@ float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f);
 
 std::shared_ptr<Texture> shape(int w, int h, float (*alpha)(float x, float y, int w, int h, int r), int r) {
   auto t = std::make_shared<Texture>(w, h);
+  std::uint8_t* out = t->data();
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) t->set_pixel(x, y, Color::white().with_alpha(alpha(x + 0.5f, y + 0.5f, w, h, r)));
+    for (int x = 0; x < w; ++x, out += 4) {
+      const float a = alpha(x + 0.5f, y + 0.5f, w, h, r);
+      out[0] = out[1] = out[2] = 255;
+      out[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
   }
   t->set_filter(TextureFilter::Bilinear);
   t->set_wrap(TextureWrap::Clamp);
@@ -75,9 +80,10 @@ Sprite rounded_rect(int width, int height, int radius) {
           const float rr = static_cast<float>(r);
           const float qx = std::abs(x - w * 0.5f) - (w * 0.5f - rr);
           const float qy = std::abs(y - h * 0.5f) - (h * 0.5f - rr);
-          const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-          const float inside = std::min(std::max(qx, qy), 0.0f);
-          return coverage(outside + inside - rr + 0.5f);
+          // The distance to the rounded edge: the corner's arc where both lie past the straight
+          // sides, else the nearer straight side (the same value, without a root for most pixels).
+          const float edge = qx > 0.0f && qy > 0.0f ? std::hypot(qx, qy) : std::max(qx, qy);
+          return coverage(edge - rr + 0.5f);
         },
         radius);
   return {tex, {0, 0, 1, 1}, static_cast<float>(std::max(width, height))};

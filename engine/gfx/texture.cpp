@@ -12,7 +12,11 @@
 namespace pb {
 
 namespace {
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t to_byte(float v) {
+  if (!(v > 0.0f)) return 0;  // NaN too
+  if (v >= 1.0f) return 255;
+  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format) : width_(width), height_(height), format_(format) {

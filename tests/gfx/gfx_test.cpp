@@ -386,3 +386,35 @@ TEST(OffscreenRender, ClearColourInCornersAndObjectsDrawn) {
 
 }  // namespace
 }  // namespace pb
+
+namespace pb {
+namespace {
+
+// The rounded rectangle's coverage against the plain signed-distance formula, pixel by pixel, at
+// shapes that are wide, tall, square and fully round; and one texture per size, shared.
+TEST(GeneratedShapes, RoundedRectCoverageMatchesItsDistanceFormula) {
+  struct Size {
+    int w, h, r;
+  };
+  for (const Size s : {Size{64, 32, 10}, Size{20, 90, 7}, Size{48, 48, 24}, Size{30, 12, 0}}) {
+    const Sprite sprite = sprites::rounded_rect(s.w, s.h, s.r);
+    ASSERT_NE(sprite.texture, nullptr);
+    EXPECT_EQ(sprite.texture, sprites::rounded_rect(s.w, s.h, s.r).texture);
+    int wrong = 0;
+    for (int y = 0; y < s.h; ++y) {
+      for (int x = 0; x < s.w; ++x) {
+        const float r = static_cast<float>(s.r);
+        const float qx = std::abs(x + 0.5f - s.w * 0.5f) - (s.w * 0.5f - r);
+        const float qy = std::abs(y + 0.5f - s.h * 0.5f) - (s.h * 0.5f - r);
+        const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+        const float want = std::clamp(-d, 0.0f, 1.0f);
+        const Color got = sprite.texture->pixel(x, y);
+        wrong += std::abs(got.a - want) > 1.0f / 255.0f + 1e-4f || got.r != 1.0f ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << s.w << "x" << s.h << " radius " << s.r;
+  }
+}
+
+}  // namespace
+}  // namespace pb
