@@ -12,6 +12,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "games/arena_brawl/arena_layouts.h"
+#include "games/arena_brawl/camera_follow.h"
 #include "games/arena_brawl/footing.h"
 #include "games/arena_brawl/global.h"
 #include "games/arena_brawl/player_movement.h"
@@ -127,7 +128,9 @@ Outcome play_match(const std::string& scene, std::uint64_t seed, const Kind& kin
   BusyPlayer busy;
   Outcome out;
   const float dt = 1.0f / static_cast<float>(kind.fps);
-  const Object* panel = engine.find("Canvas/Continuebutton");
+  const CameraFollow* camera = CameraFollow::of(engine);
+  const Object* panel = camera ? camera->Continuebutton.get() : nullptr;
+  EXPECT_NE(panel, nullptr) << scene << ": an end panel to show";
   for (float t = 0.0f; t < kind.limit; t += dt) {
     if (kind.play == Play::Busy) busy.frame(engine, dt);
     engine.step(1, dt);
