@@ -18,6 +18,7 @@
 namespace pb::slide {
 
 namespace {
+constexpr float kLaunchTurnDegrees = 35.0f;
 vec3 lerp3(const vec3& a, const vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 }  // namespace
 
@@ -136,6 +137,9 @@ Routine PlayerController::ShootThePlayerOutsideTheSlideFromLeft() {
     co_return;
   }
   const vec3 force = ring->forward() * 600.0f;
+  // The body turns towards the wall it goes over, so the glide carries on across it: unsteered, a
+  // flight can still reach the stretch beside it.
+  body->rotate(vec3(0.0f, left ? -kLaunchTurnDegrees : kLaunchTurnDegrees, 0.0f), Space::World);
   if (Camera* cam = Camera::primary(engine()); cam != nullptr && ring->child_count() > 0) {
     Object& c = cam->object();
     const Object& anchor = *ring->child(0);

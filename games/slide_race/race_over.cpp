@@ -6,7 +6,7 @@
 namespace pb::slide {
 
 void RaceOver::on_start() {
-  if (Object* card = object().find_child("Card")) juice::punch_scale(*card, 0.12f, 0.4f);
+  if (Object* card = object().find_child("RaceOverCard/Card")) juice::punch_scale(*card, 0.12f, 0.4f);
 }
 
 void RaceOver::RaceAgain() { engine().load_scene("RaveluneScene"); }

@@ -94,4 +94,6 @@ void RaveluneGlobal::StartTheGame() {
 
 void RaveluneGlobal::mm() { engine().load_scene("SampleScene"); }
 
+void RaveluneGlobal::RaceAgain() { engine().load_scene("RaveluneScene"); }
+
 }  // namespace pb::slide

@@ -46,6 +46,8 @@ class RaveluneGlobal : public Behaviour {
   void GetInput(const std::string& name);
   void StartTheGame();
   void mm();
+  // The finish card's way on: the race from its start menu.
+  void RaceAgain();
 
   // The RaveluneGlobal on the main camera; nullptr (and a logged error) when there is none.
   [[nodiscard]] static RaveluneGlobal* on_main_camera(Engine& engine);

@@ -23,20 +23,24 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "games/slide_race/ai_behaviour.h"
+#include "games/slide_race/aspect_frame.h"
 #include "games/slide_race/character_behaviour.h"
 #include "games/slide_race/finish_camera.h"
 #include "games/slide_race/finish_point_trigger.h"
 #include "games/slide_race/get_name_on_created.h"
 #include "games/slide_race/kill_other_player.h"
+#include "games/slide_race/live_place.h"
 #include "games/slide_race/name_tag.h"
 #include "games/slide_race/player_controller.h"
 #include "games/slide_race/race_effects.h"
 #include "games/slide_race/race_over.h"
 #include "games/slide_race/ravelune_camera_follow.h"
 #include "games/slide_race/ravelune_global.h"
+#include "games/slide_race/screens/screens.h"
 #include "games/slide_race/set_name_as_text.h"
 #include "games/slide_race/slide_course.h"
 #include "games/slide_race/slide_race.h"
+#include "games/slide_race/steer_hint.h"
 #include "games/slide_race/templates.h"
 #include "games/slide_race/water_flow.h"
 #include "games/slide_race/wobble_path.h"
@@ -51,21 +55,15 @@ constexpr float kGround = 20.0f;
 constexpr float kPlayerStart = 9.0f;
 constexpr float kPlayerSpeed = 6.0f;
 
-constexpr Color kInk{0.16f, 0.20f, 0.32f, 1.0f};
-constexpr Color kCard{1.0f, 1.0f, 1.0f, 0.94f};
-constexpr Color kShade{0.05f, 0.12f, 0.25f, 0.35f};
-constexpr Color kGo = Color::rgba8(255, 120, 60);
-constexpr Color kSoft = Color::rgba8(232, 240, 250);
-constexpr Color kSea = Color::rgba8(40, 170, 230);
-
 // The racers: where each lane starts along the course and how far right of the centre line.
 struct Lane {
   float start;
   float lateral;
 };
-// Beside the player at the start (but clear of its knock-out zone), and two ahead in its line.
-constexpr std::array<Lane, 6> kLanes{Lane{0.0f, -1.35f}, Lane{0.0f, 1.35f}, Lane{6.0f, -1.4f},
-                                     Lane{6.0f, 1.4f},   Lane{15.0f, 0.0f}, Lane{19.0f, -0.8f}};
+// All ahead of the player (none rides up through the camera's view from behind): four in side
+// lanes, two in its line.
+constexpr std::array<Lane, 6> kLanes{Lane{12.0f, -1.35f}, Lane{12.0f, 1.35f}, Lane{16.0f, -1.4f},
+                                     Lane{16.0f, 1.4f},   Lane{21.0f, 0.0f},  Lane{25.0f, -0.8f}};
 
 struct Look {
   std::shared_ptr<Material> inner = std::make_shared<Material>("slide/inner", Color::rgba8(255, 246, 226));
@@ -133,7 +131,8 @@ PoolPlan pool_plan() {
   const vec3 centre = end.point + end.tangent * 18.0f;
   p.centre = vec3(centre.x, kGround, centre.z);
   p.water_y = end.point.y - 10.6f;
-  p.eye = end.point + end.tangent * 2.0f + vec3(0.0f, 3.0f, 0.0f) + end.side * 6.0f;
+  // High and to the side: the glide there from behind the rider passes over and beside the banner.
+  p.eye = end.point + end.tangent * 2.0f + vec3(0.0f, 6.5f, 0.0f) + end.side * 7.0f;
   return p;
 }
 
@@ -163,19 +162,19 @@ Object& solid(Engine& e, const std::string& name, Object* parent, const vec3& at
 
 ParticleSystem& particles(Object& o, const Color& colour, float rate, float speed, float size, int max) {
   ParticleSystem& p = o.add_component<ParticleSystem>();
-  p.rate = rate;
-  p.lifetime = 0.7f;
-  p.lifetime_spread = 0.3f;
-  p.speed = speed;
-  p.speed_spread = 0.4f;
-  p.spread_degrees = 40.0f;
-  p.emit_radius = 0.3f;
-  p.birth_size = size;
-  p.end_size = size * 0.3f;
-  p.birth_color = colour;
-  p.end_color = colour.with_alpha(0.0f);
-  p.gravity_scale = 1.0f;
-  p.max_particles = max;
+  p.configure({.rate = rate,
+               .lifetime = 0.7f,
+               .lifetime_spread = 0.3f,
+               .speed = speed,
+               .speed_spread = 0.4f,
+               .spread_degrees = 40.0f,
+               .emit_radius = 0.3f,
+               .birth_size = size,
+               .end_size = size * 0.3f,
+               .birth_color = colour,
+               .end_color = colour.with_alpha(0.0f),
+               .gravity_scale = 1.0f,
+               .max_particles = max});
   return p;
 }
 
@@ -232,7 +231,8 @@ void build_zones(Engine& e) {
       Object& z = e.create_object("SlideZone", &zones);
       z.set_tag("Slide");
       z.set_position_and_rotation(f.point + f.up * 0.3f, glm::quatLookAtLH(f.tangent, f.up));
-      z.add_component<BoxCollider>(vec3(2.0f * kSlideRadius + 1.0f, 6.5f, 20.5f)).set_is_trigger(true);
+      // Wider than the trough: a flight that comes down on a lip still drops in.
+      z.add_component<BoxCollider>(vec3(2.0f * kSlideRadius + 4.0f, 6.5f, 20.5f)).set_is_trigger(true);
     }
   }
   const PoolPlan pool = pool_plan();
@@ -259,31 +259,25 @@ void build_zones(Engine& e) {
   }
 }
 
-void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_follow) {
+// The pool the last stretch throws everyone into, with floating toys bobbing on it.
+void build_pool(Engine& e) {
   Look& l = look();
-  const Spline& axis = course().axis;
-  solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
-
-  const CourseFrame end = frame_at(axis, axis.length());
   const PoolPlan plan = pool_plan();
-  const vec3 pool_centre = plan.centre;
-  const float water_y = plan.water_y;
+  const vec3 c = plan.centre;
   Object& pool = e.create_object("Pool");
-  pool.set_position(pool_centre);
-  solid(e, "Deck", &pool, pool_centre + vec3(0.0f, 0.1f, 0.0f), vec3(plan.deck.x, 0.4f, plan.deck.y), l.box, l.sand);
-  solid(e, "PoolWater", &pool, vec3(pool_centre.x, (water_y + kGround) * 0.5f, pool_centre.z),
-        vec3(plan.water.x, water_y - kGround, plan.water.y), l.box, l.pool);
+  pool.set_position(c);
+  solid(e, "Deck", &pool, c + vec3(0.0f, 0.1f, 0.0f), vec3(plan.deck.x, 0.4f, plan.deck.y), l.box, l.sand);
+  solid(e, "PoolWater", &pool, vec3(c.x, (plan.water_y + kGround) * 0.5f, c.z),
+        vec3(plan.water.x, plan.water_y - kGround, plan.water.y), l.box, l.pool);
   Object& floor = e.create_object("PoolFloor", &pool);
-  floor.set_position(vec3(pool_centre.x, water_y - 1.4f, pool_centre.z));
+  floor.set_position(vec3(c.x, plan.water_y - 1.4f, c.z));
   floor.add_component<BoxCollider>(vec3(plan.water.x, 1.0f, plan.water.y));
 
-  // Floating toys bobbing on the pool.
   const std::array<Color, 5> toys{Color::rgba8(255, 90, 90), Color::rgba8(255, 210, 60), Color::rgba8(80, 200, 120),
                                   Color::rgba8(90, 150, 255), Color::rgba8(240, 120, 200)};
   for (int i = 0; i < 9; ++i) {
     Object& holder = e.create_object("Toy", &pool);
-    holder.set_position(
-        vec3(pool_centre.x + Random::range(-15.0f, 15.0f), water_y, pool_centre.z + Random::range(-13.0f, 13.0f)));
+    holder.set_position(vec3(c.x + Random::range(-15.0f, 15.0f), plan.water_y, c.z + Random::range(-13.0f, 13.0f)));
     Object& toy = e.create_object("Float", &holder);
     const bool ring = i % 2 == 0;
     auto material = std::make_shared<Material>("slide/toy", toys[static_cast<std::size_t>(i) % toys.size()]);
@@ -294,8 +288,14 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
     wobble.amplitude = 0.25f;
     wobble.offset = vec3(0.0f, ring ? 0.05f : 0.3f, 0.0f);
   }
+}
 
-  // Trees around the park, none under the slide, in the pool or in the view of the finish.
+// The park's grass, and trees around it: none under the slide, in the pool or in the view of the
+// finish.
+void build_park(Engine& e) {
+  Look& l = look();
+  const PoolPlan plan = pool_plan();
+  solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
   for (int i = 0; i < 70; ++i) {
     vec3 at(0.0f);
     float s = 0.0f;
@@ -309,14 +309,16 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
           l.trunk);
     solid(e, "Crown", nullptr, at + vec3(0.0f, 5.5f * s, 0.0f), vec3(6.0f * s, 5.5f * s, 6.0f * s), l.ball, l.leaves);
   }
+}
 
-  // Clouds bobbing in a sky that drifts after the player, so there is always sky around the ride.
+// Clouds bobbing in a sky that drifts after the player, so there is always sky around the ride.
+RaveluneCameraFollow& build_sky(Engine& e) {
+  Look& l = look();
   Object& sky = e.create_object("Sky");
-  sky.set_position(axis.point_at(0.0f) + vec3(0.0f, 45.0f, 0.0f));
+  sky.set_position(course().axis.point_at(0.0f) + vec3(0.0f, 45.0f, 0.0f));
   RaveluneCameraFollow& drift = sky.add_component<RaveluneCameraFollow>();
   drift.Yoffset = 45.0f;
   drift.Smoothness = 0.01f;
-  sky_follow = &drift;
   for (int i = 0; i < 14; ++i) {
     Object& holder = e.create_object("CloudHolder", &sky);
     holder.set_local_position(
@@ -328,8 +330,15 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
     wobble.speed = Random::range(0.2f, 0.4f);
     wobble.amplitude = 3.0f;
   }
+  return drift;
+}
 
-  // Confetti over the finish, shown when the player arrives.
+// Confetti over the finish and the view over the pool the camera glides to, shown ("mam") when
+// the player arrives.
+Object& build_celebration(Engine& e) {
+  const Spline& axis = course().axis;
+  const CourseFrame end = frame_at(axis, axis.length());
+  const PoolPlan plan = pool_plan();
   Object& party = e.create_object("mam");
   party.set_position(end.point + vec3(0.0f, 4.0f, 0.0f) + end.tangent * 6.0f);
   const std::array<Color, 4> bits{Color::rgba8(255, 100, 100), Color::rgba8(255, 220, 80), Color::rgba8(100, 210, 255),
@@ -341,13 +350,12 @@ void build_scenery(Engine& e, Object*& celebration, RaveluneCameraFollow*& sky_f
     p.lifetime = 2.0f;
     p.gravity_scale = 0.6f;
   }
-  // The view over the pool the camera glides to at the player's finish.
   Object& view = e.create_object("FinishView", &party);
-  const vec3 eye = plan.eye;
-  view.set_position_and_rotation(eye, glm::quatLookAtLH(glm::normalize(pool_centre - eye), vec3(0.0f, 1.0f, 0.0f)));
+  view.set_position_and_rotation(plan.eye,
+                                 glm::quatLookAtLH(glm::normalize(plan.centre - plan.eye), vec3(0.0f, 1.0f, 0.0f)));
   view.add_component<FinishCamera>();
   party.set_active(false);
-  celebration = &party;
+  return party;
 }
 
 // --- riders
@@ -401,7 +409,8 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
   ring.set_local_position(vec3(0.0f, -kSlideRadius + 0.3f, 0.0f));
   Object& zone = e.create_object("KillZone", &shown);
   zone.set_local_position(vec3(0.0f, -kSlideRadius + 0.8f, 0.2f));
-  zone.add_component<BoxCollider>(vec3(1.2f, 2.0f, 2.8f)).set_is_trigger(true);
+  // As wide as the ring: a racer the ring is seen to touch is knocked out, none rides through it.
+  zone.add_component<BoxCollider>(vec3(2.4f, 2.0f, 2.8f)).set_is_trigger(true);
   zone.add_component<KillOtherPlayer>();
 
   Object& anchor = e.create_object("CameraAnchor", &body);
@@ -436,7 +445,13 @@ PlayerRig build_player(Engine& e, Object& path_object, RaveluneGlobal& global) {
   return {&body, &ring, &race_pose, &menu_pose};
 }
 
-void build_racers(Engine& e, const Template* women, const Template* man, Object& canvas) {
+struct Racer {
+  Object* body;
+  float start;
+};
+
+std::vector<Racer> build_racers(Engine& e, const Template* women, const Template* man, Object& canvas) {
+  std::vector<Racer> racers;
   const Spline& axis = course().axis;
   const std::array<Color, 6> rings{Color::rgba8(255, 200, 50),  Color::rgba8(90, 200, 120), Color::rgba8(120, 150, 255),
                                    Color::rgba8(250, 130, 200), Color::rgba8(255, 150, 60), Color::rgba8(90, 220, 230)};
@@ -471,142 +486,23 @@ void build_racers(Engine& e, const Template* women, const Template* man, Object&
     ring.set_local_position(vec3(std::sin(beta) * r, -std::cos(beta) * r, 0.0f));
     ring.set_local_angles(vec3(0.0f, 0.0f, beta * 180.0f / std::numbers::pi_v<float>));
 
-    Object& label = e.create_object("PlayerAi", &canvas);
-    label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f},
-                                        {420.0f, 60.0f});
-    Text& t = label.add_component<Text>();
-    t.font_size = 34;
-    t.bold = true;
-    t.color = Color::rgba8(34, 46, 92);
-    label.add_component<GetNameOnCreated>();
-    NameTag& tag = label.add_component<NameTag>();
-    tag.target = &ring;
-    tag.offset = vec3(0.0f, 1.25f, 0.0f);
+    screens::name_label(e, canvas, "PlayerAi", ring, 34, Color::rgba8(34, 46, 92));
+    racers.push_back({&body, lane.start});
   }
+  return racers;
 }
 
-// --- interface
+// --- race state, camera and effects
 
-using ui::span;
-// The race's texts are ink unless told otherwise; its images never catch touches.
-Text& ui_text(Object& parent, const std::string& name, vec2 lo, vec2 hi, std::string_view s, int size, bool bold,
-              const Color& colour = kInk) {
-  return ui::text(parent, name, lo, hi, s, size, bold, colour);
-}
-
-template <class Fn>
-Button& ui_button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const Color& colour,
-                  std::string_view caption, const std::string& operation, Fn fn, int size = 56) {
-  Object& o = span(parent, name, lo, hi);
-  o.add_component<Image>().color = colour;
-  Button& b = o.add_component<Button>();
-  b.bind(operation, std::move(fn));
-  const bool dark = colour.r + colour.g + colour.b < 2.2f;
-  ui_text(o, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, caption, size, true, dark ? Color::white() : kInk);
-  return b;
-}
-
-void add_home_button(Object& parent, vec2 lo, vec2 hi) {
-  Object& o = span(parent, "BackToHomeButton", lo, hi);
-  o.add_component<Image>().color = kSoft;
-  hub::BackToHomeButton& home = o.add_component<hub::BackToHomeButton>();
-  const Ref<hub::BackToHomeButton> ref(&home);
-  o.add_component<Button>().bind("ClickBackToHomeButton", [ref] {
-    if (hub::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
-  });
-  ui::image(o, "Icon", {0.2f, 0.2f}, {0.8f, 0.8f}, kInk, "icon/home");
-}
-
-struct Interface {
-  Object* menu;
-  Object* kills;
-  Object* result;
-  Object* player_name;
-};
-
-Interface build_interface(Engine& e, Object& canvas, RaveluneGlobal& global, Object& player_ring) {
-  const Ref<RaveluneGlobal> g(&global);
-  auto call = [g](void (RaveluneGlobal::*op)()) {
-    return [g, op] {
-      if (RaveluneGlobal* r = g.get()) (r->*op)();
-    };
-  };
-
-  // The player's own label rides over the rider and shows the name as it is typed in.
-  Object& own = e.create_object("OurPlayerName", &canvas);
-  own.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {-1000.0f, -1000.0f}, {520.0f, 70.0f});
-  Text& own_text = own.add_component<Text>();
-  own_text.font_size = 40;
-  own_text.bold = true;
-  own_text.color = kGo;
-  own.add_component<GetNameOnCreated>();
-  NameTag& own_tag = own.add_component<NameTag>();
-  own_tag.target = &player_ring;
-  own_tag.offset = vec3(0.0f, 1.25f, 0.0f);
-
-  // The start menu.
-  Object& menu = span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
-  ui_text(menu, "Title", {0.05f, 0.86f}, {0.95f, 0.95f}, "RAVELUNE", 120, true, Color::white());
-  ui_text(menu, "Subtitle", {0.05f, 0.815f}, {0.95f, 0.865f}, "Race down the water slide", 48, false, Color::white());
-  add_home_button(menu, {0.03f, 0.95f}, {0.14f, 0.99f});
-  Object& card = span(menu, "Card", {0.06f, 0.04f}, {0.94f, 0.36f});
-  card.add_component<Image>().color = kCard;
-  ui_text(card, "NameCaption", {0.06f, 0.82f}, {0.94f, 0.95f}, "Your rider's name", 40, false,
-          Color{0.4f, 0.44f, 0.55f, 1.0f});
-  Object& field_object = span(card, "NameField", {0.06f, 0.62f}, {0.94f, 0.82f});
-  field_object.add_component<Image>().color = kSoft;
-  TextField& field = field_object.add_component<TextField>();
-  field.character_limit = static_cast<int>(kNameCharacters);
-  Text& typed = ui_text(field_object, "Text", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, true);
-  Text& caption = ui_text(field_object, "Placeholder", {0.05f, 0.0f}, {0.95f, 1.0f}, "", 54, false,
-                          Color{0.5f, 0.54f, 0.64f, 1.0f});
-  caption.object().add_component<SetNameAsText>();
-  field.text_component = &typed;
-  field.placeholder = &caption;
-  field.bind("GetInput", [g](const std::string& s) {
-    if (RaveluneGlobal* r = g.get()) r->GetInput(s);
-  });
-  ui_button(card, "WomenButton", {0.06f, 0.36f}, {0.48f, 0.56f}, Color::rgba8(255, 150, 190), "WOMAN", "SwitchToWomen",
-            call(&RaveluneGlobal::SwitchToWomen), 50);
-  ui_button(card, "ManButton", {0.52f, 0.36f}, {0.94f, 0.56f}, Color::rgba8(110, 170, 255), "MAN", "SwitchToMan",
-            call(&RaveluneGlobal::SwitchToMan), 50);
-  ui_button(card, "StartButton", {0.06f, 0.07f}, {0.94f, 0.3f}, kGo, "START", "StartTheGame",
-            call(&RaveluneGlobal::StartTheGame), 80);
-
-  // The kill counter, shown from the start.
-  Object& kills = span(canvas, "KillText", {0.04f, 0.93f}, {0.38f, 0.98f});
-  kills.add_component<Image>().color = Color{0.05f, 0.15f, 0.3f, 0.55f};
-  ui_text(kills, "KillLabel", {0.0f, 0.0f}, {1.0f, 1.0f}, "Kill : 0", 52, true, Color::white());
-  kills.set_active(false);
-
-  // The result panel.
-  Object& result = span(canvas, "FinishedPos", {0.0f, 0.0f}, {1.0f, 1.0f});
-  result.add_component<Image>().color = kShade;
-  Object& rcard = span(result, "Card", {0.08f, 0.3f}, {0.92f, 0.62f});
-  rcard.add_component<Image>().color = kCard;
-  ui_text(rcard, "Place", {0.05f, 0.56f}, {0.95f, 0.8f}, "You Are Number :", 76, true);
-  ui_text(rcard, "Title", {0.05f, 0.8f}, {0.95f, 0.95f}, "FINISH!", 60, true, kGo);
-  ui::image(rcard, "Star", {0.42f, 0.42f}, {0.58f, 0.56f}, Color::rgba8(255, 196, 64), "icon/star");
-  ui_button(rcard, "ContinueButton", {0.2f, 0.08f}, {0.8f, 0.34f}, kGo, "CONTINUE", "mm", call(&RaveluneGlobal::mm),
-            64);
-  result.add_component<YouAre>();
-  result.set_active(false);
-  return {&menu, &kills, &result, &own};
-}
-
-}  // namespace
-
-void build_race(Engine& e) {
-  const Template* women = e.registry().find_template(kWomenTemplate);
-  const Template* man = e.registry().find_template(kManTemplate);
-  if (women == nullptr || man == nullptr) Log::error("build_race: the rider templates are not registered.");
-
-  // The race state first: its creation resets the race-wide flags before anything reads them.
+// The race camera carries the race state: its creation resets the race-wide flags before anything
+// reads them.
+RaveluneGlobal& build_camera(Engine& e, const Template* women, const Template* man) {
   Object& cam = e.create_object("Main Camera");
   Camera& camera = cam.add_component<Camera>();
   camera.background = Color::rgba8(130, 206, 255);
   camera.far_clip = 1400.0f;
   camera.field_of_view = 62.0f;
+  cam.add_component<AspectFrame>().vertical_degrees = camera.field_of_view;
   cam.add_component<AudioEar>();
   RaveluneGlobal& global = cam.add_component<RaveluneGlobal>();
   global.SlidingSpeed = 10.0f;
@@ -615,12 +511,14 @@ void build_race(Engine& e) {
   global.BuoyColor = {Color::rgba8(255, 80, 80),  Color::rgba8(255, 190, 40),  Color::rgba8(60, 200, 110),
                       Color::rgba8(70, 140, 255), Color::rgba8(200, 100, 255), Color::rgba8(255, 120, 200),
                       Color::rgba8(40, 220, 220)};
-
   Object& sun = e.create_object("Light");
   sun.set_angles(vec3(55.0f, -35.0f, 0.0f));
-  Light& light = sun.add_component<Light>();
-  light.ambient = Color{0.58f, 0.6f, 0.66f, 1.0f};
+  sun.add_component<Light>().ambient = Color{0.58f, 0.6f, 0.66f, 1.0f};
+  return global;
+}
 
+// Sounds, splashes and the music.
+void build_effects(Engine& e) {
   Object& sounds = e.create_object("Effects");
   RaceEffects& race_effects = sounds.add_component<RaceEffects>();
   Object& splash = e.create_object("Splashes", &sounds);
@@ -641,14 +539,40 @@ void build_race(Engine& e) {
   music.set_loop(true);
   music.set_volume(0.45f);
   music.set_autoplay(true);
+}
+
+// The interface over the race: the player's label, the start menu, the heads-up display with the
+// live place and the steer hint, and the finish card.
+void build_interface(Engine& e, RaveluneGlobal& global, const PlayerRig& rig, const std::vector<Racer>& racers) {
+  Object& canvas = *e.find("Canvas");
+  global.OurPlayerName = &screens::name_label(e, canvas, "OurPlayerName", *rig.ring, 40, screens::kGo);
+  global.UiObject = &screens::start_menu(canvas, global);
+  const screens::Hud hud = screens::hud(canvas);
+  global.KillText = hud.kills;
+  hud.kills->add_component<SteerHint>().hint = hud.hint;
+  LivePlace& place = hud.place->child(0)->add_component<LivePlace>();
+  place.player = rig.body;
+  for (const Racer& r : racers) place.rivals.push_back({r.body, r.start});
+  global.FinishedPos = &screens::finish_card(canvas, global);
+}
+
+}  // namespace
+
+void build_race(Engine& e) {
+  const Template* women = e.registry().find_template(kWomenTemplate);
+  const Template* man = e.registry().find_template(kManTemplate);
+  if (women == nullptr || man == nullptr) Log::error("build_race: the rider templates are not registered.");
+  RaveluneGlobal& global = build_camera(e, women, man);
+  build_effects(e);
 
   Object& path_object = e.create_object("PlayerPath");
   path_object.add_component<SplinePath>(course().axis.points());
   build_slide(e, path_object);
   build_zones(e);
-  Object* celebration = nullptr;
-  RaveluneCameraFollow* sky = nullptr;
-  build_scenery(e, celebration, sky);
+  build_pool(e);
+  build_park(e);
+  RaveluneCameraFollow& sky = build_sky(e);
+  global.mam = &build_celebration(e);
 
   const PlayerRig rig = build_player(e, path_object, global);
   // The rider the menu starts with; the woman and man buttons replace it.
@@ -659,24 +583,19 @@ void build_race(Engine& e) {
     e.instantiate(*women, rig.ring);
   }
   if (auto* flow = e.find_first<WaterFlow>(true)) flow->player = rig.body;
-  sky->FollowedObject = rig.body;
+  sky.FollowedObject = rig.body;
+  Object& cam = global.object();
   cam.set_parent(rig.body, false);
   cam.set_local_position(rig.menu_pose->local_position());
   cam.set_local_rotation(rig.menu_pose->local_rotation());
+  global.SplineFollowerObject = rig.body;
+  global.newCamPos = rig.newCamPos;
 
   Object& canvas = e.create_object("Canvas");
   canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
-  build_racers(e, women, man, canvas);
-  const Interface ui = build_interface(e, canvas, global, *rig.ring);
-
-  global.KillText = ui.kills;
-  global.mam = celebration;
-  global.SplineFollowerObject = rig.body;
-  global.UiObject = ui.menu;
-  global.newCamPos = rig.newCamPos;
-  global.OurPlayerName = ui.player_name;
-  global.FinishedPos = ui.result;
+  const std::vector<Racer> racers = build_racers(e, women, man, canvas);
+  build_interface(e, global, rig, racers);
 }
 
 void build_race_over(Engine& e) {
@@ -686,24 +605,7 @@ void build_race_over(Engine& e) {
   Object& canvas = e.create_object("Canvas");
   canvas.add_component<UiRect>();
   canvas.add_component<Canvas>();
-  RaceOver& over = canvas.add_component<RaceOver>();
-  ui::image(canvas, "Sea", {0.0f, 0.0f}, {1.0f, 0.42f}, kSea);
-  ui::image(canvas, "Wave", {0.0f, 0.4f}, {1.0f, 0.44f}, Color::rgba8(200, 240, 255));
-  Object& card = span(canvas, "Card", {0.08f, 0.3f}, {0.92f, 0.66f});
-  card.add_component<Image>().color = Color::white();
-  // A float ring: a red disc with the card showing through its hole, kept round by its size.
-  Object& buoy = span(card, "Buoy", {0.5f, 0.8f}, {0.5f, 0.8f});
-  buoy.get_component<UiRect>()->size_offset = vec2(220.0f, 220.0f);
-  ui::image(buoy, "Ring", {0.0f, 0.0f}, {1.0f, 1.0f}, Color::rgba8(255, 90, 90), "icon/circle");
-  ui::image(buoy, "Hole", {0.3f, 0.3f}, {0.7f, 0.7f}, Color::white(), "icon/circle");
-  ui_text(card, "Title", {0.05f, 0.48f}, {0.95f, 0.64f}, "RACE OVER", 84, true);
-  ui_text(card, "Hint", {0.05f, 0.36f}, {0.95f, 0.48f}, "The slide is waiting for you", 44, false,
-          Color{0.4f, 0.44f, 0.55f, 1.0f});
-  const Ref<RaceOver> ref(&over);
-  ui_button(card, "RaceAgainButton", {0.24f, 0.07f}, {0.92f, 0.3f}, kGo, "RACE AGAIN", "RaceAgain", [ref] {
-    if (RaceOver* r = ref.get()) r->RaceAgain();
-  });
-  add_home_button(card, {0.06f, 0.07f}, {0.2f, 0.3f});
+  screens::race_over_card(canvas, canvas.add_component<RaceOver>());
 }
 
 void register_slide_race(Registry& registry) {

@@ -7,7 +7,8 @@ namespace pb::slide {
 
 class YouAre : public Behaviour {
  public:
-  // The panel's first text becomes "You Are Number :" and the player's place.
+  // The panel's first text becomes "You Are Number :" and the player's place; its card shows the
+  // kills, and the star for a place on the podium.
   void SetText();
 };
 

@@ -197,7 +197,7 @@ TEST(SlideE2E, RidesFromTheHubToTheFinishPanelAndItsPlace) {
   EXPECT_EQ(run.events, std::vector<std::string>{"RaveluneIO"});
 }
 
-TEST(SlideE2E, FromTheFinishOnToTheRaceOverCardAndHome) {
+TEST(SlideE2E, FromTheFinishCardHome) {
   test::TempDir dir;
   const PlayRun run = run_script("slide_finish_home.txt", dir);
   ASSERT_EQ(run.status, 0) << run.log;
@@ -209,7 +209,7 @@ TEST(SlideE2E, AFlickHighOnTheWallShootsOutIntoAGameOverZone) {
   test::TempDir dir;
   const PlayRun run = run_script("slide_shoot_out.txt", dir);
   ASSERT_EQ(run.status, 0) << run.log;
-  EXPECT_NE(run.log.find("right"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("left"), std::string::npos) << run.log;
   EXPECT_EQ(run.scene.value("scene", ""), "SampleScene");
 }
 

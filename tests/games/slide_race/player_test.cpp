@@ -91,8 +91,9 @@ TEST_F(PlayerTest, SwipesRollTheRiderUpTheWallAndTheClampHoldsIt) {
 TEST_F(PlayerTest, ReentryRidesAtSlidingSpeedAndTheGrowthGoesOnFromThere) {
   start();
   follower()->set_follow_speed(23.0f);
-  pc->cur = 55.0f;
-  pc->slide_frame(true, 2.0f * pc->SpeedToShoot, true);
+  // Over the left wall of the first stretch, where nothing lies beside it.
+  pc->cur = 305.0f;
+  pc->slide_frame(true, -2.0f * pc->SpeedToShoot, true);
   LogCapture log;
   // Long enough for a growth step while off the path, short of the fall to the ground.
   world.advance(3.2);
