@@ -60,10 +60,10 @@ struct Lane {
   float start;
   float lateral;
 };
-// All ahead of the player (none rides up through the camera's view from behind): four in side
-// lanes, two in its line.
-constexpr std::array<Lane, 6> kLanes{Lane{12.0f, -1.35f}, Lane{12.0f, 1.35f}, Lane{16.0f, -1.4f},
-                                     Lane{16.0f, 1.4f},   Lane{21.0f, 0.0f},  Lane{25.0f, -0.8f}};
+// All ahead of the player (none rides up through the camera's view from behind): four up the
+// walls, clear of the ring of a player in the middle, two in its line.
+constexpr std::array<Lane, 6> kLanes{Lane{12.0f, -2.0f}, Lane{12.0f, 2.0f}, Lane{16.0f, -2.1f},
+                                     Lane{16.0f, 2.1f},  Lane{21.0f, 0.0f}, Lane{25.0f, -0.8f}};
 
 struct Look {
   std::shared_ptr<Material> inner = std::make_shared<Material>("slide/inner", Color::rgba8(255, 246, 226));

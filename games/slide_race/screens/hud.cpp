@@ -17,11 +17,11 @@ Hud hud(Object& canvas) {
   ui::text(place, "PlaceLabel", {0.0f, 0.0f}, {1.0f, 1.0f}, "", 52, true, kInk);
 
   // Shown on the first flight of a race: the finger that flicked still steers.
-  Object& hint = ui::span(canvas, "SteerHint", {0.08f, 0.62f}, {0.92f, 0.7f});
+  Object& hint = ui::span(canvas, "SteerHint", {0.04f, 0.62f}, {0.96f, 0.7f});
   Image& hint_back = hint.add_component<Image>();
   hint_back.color = Color{0.05f, 0.15f, 0.3f, 0.6f};
   hint_back.corner_radius = 36.0f;
-  ui::text(hint, "HintLabel", {0.04f, 0.0f}, {0.96f, 1.0f}, "Keep sliding your finger to steer!", 50, true,
+  ui::text(hint, "HintLabel", {0.04f, 0.0f}, {0.96f, 1.0f}, "Keep sliding your finger to steer!", 42, true,
            Color::white());
   hint.set_active(false);
 

@@ -122,19 +122,26 @@ TEST_F(FeelTest, ARiderHighOnTheWallStaysInTheViewOnTallScreens) {
   Screen::set_size(540, 960);
 }
 
-// A racer beside the player, where the two rings overlap, is knocked out rather than riding
-// through the player's ring.
-TEST_F(FeelTest, ARacerTheRingTouchesIsKnockedOut) {
-  start();
-  follower()->set_distance(30.0f);
-  Object* beside = nullptr;
-  for (Object* r : racers()) {
-    if (r->name() == "Racer3") beside = r;  // a side lane starting 16 m in
+// Side-lane racers keep clear of the ring of a player in the middle, and one the player rolls
+// into is knocked out rather than riding through the ring.
+TEST_F(FeelTest, SideLaneRacersPassClearOfTheRingOrAreKnockedOut) {
+  for (const float roll : {0.0f, 40.0f, 320.0f}) {
+    SCOPED_TRACE(testing::Message() << "roll " << roll);
+    reload();
+    start();
+    follower()->set_distance(30.0f);
+    body->child(0)->set_local_angles(vec3(0.0f, 0.0f, roll));
+    std::vector<Object*> beside;
+    for (Object* r : racers()) {
+      if (r->name() == "Racer3" || r->name() == "Racer4") beside.push_back(r);  // side lanes from 16 m in
+    }
+    ASSERT_EQ(beside.size(), 2u);
+    for (Object* r : beside) r->get_component<SplineFollower>()->set_distance(14.0f);
+    world.step(3);
+    int out = 0;
+    for (Object* r : beside) out += r->get_component<AiBehaviour>()->Shooted ? 1 : 0;
+    EXPECT_EQ(out, roll == 0.0f ? 0 : 1);
   }
-  ASSERT_NE(beside, nullptr);
-  beside->get_component<SplineFollower>()->set_distance(14.0f);
-  world.step(3);
-  EXPECT_TRUE(beside->get_component<AiBehaviour>()->Shooted);
 }
 
 // The glide to the view over the pool passed through the finish banner.
