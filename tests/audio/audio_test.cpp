@@ -334,7 +334,8 @@ TEST(AudioResourceTest, ClipsLoadByPathWithoutExtensionAndByFolder) {
 namespace pb {
 namespace {
 
-// The generated content: every effect the games play is there, short; music loops are 8-16 s.
+// The generated content: every effect the games play is there, short; music loops are 20-40 s, long
+// enough that a tune does not come round every few bars.
 TEST(ShippedSoundsTest, EffectsAndMusicLoopsAreThereWithSaneLengths) {
   test::TestWorld world;
   const char* effects[] = {"bounce", "smash", "win",    "game_over", "hit",           "splash",
@@ -351,8 +352,8 @@ TEST(ShippedSoundsTest, EffectsAndMusicLoopsAreThereWithSaneLengths) {
   const auto music = AudioClip::load_all("audio/music");
   ASSERT_GE(music.size(), 3u);
   for (const auto& clip : music) {
-    EXPECT_GE(clip->length(), 7.9f) << clip->name();
-    EXPECT_LE(clip->length(), 16.0f) << clip->name();
+    EXPECT_GE(clip->length(), 20.0f) << clip->name();
+    EXPECT_LE(clip->length(), 40.0f) << clip->name();
   }
   EXPECT_GE(Resources::list(world->resources().streaming_assets_dir(), "*.wav").size(), 2u);
 }
