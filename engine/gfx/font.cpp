@@ -125,7 +125,7 @@ struct Font::Impl {
   int fallback_glyph = 0;
   // Characters and sizes keep turning up during play (a score's digits, a typed name): their entries
   // come from room set aside with the face, so meeting a new one allocates nothing.
-  static constexpr std::size_t kEntryRoom = 160 * 1024;
+  static constexpr std::size_t kEntryRoom = std::size_t{160} * 1024;
   std::unique_ptr<std::byte[]> entry_room{new std::byte[kEntryRoom]};
   std::pmr::monotonic_buffer_resource entry_buffer{entry_room.get(), kEntryRoom};
   std::pmr::unsynchronized_pool_resource entries{&entry_buffer};

@@ -27,7 +27,7 @@ std::shared_ptr<Texture> shape(int w, int h, float (*alpha)(float x, float y, in
     for (int x = 0; x < w; ++x, out += 4) {
       const float a = alpha(x + 0.5f, y + 0.5f, w, h, r);
       out[0] = out[1] = out[2] = 255;
-      out[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+      out[3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
     }
   }
   t->set_filter(TextureFilter::Bilinear);

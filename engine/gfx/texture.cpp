@@ -15,7 +15,7 @@ namespace {
 std::uint8_t to_byte(float v) {
   if (!(v > 0.0f)) return 0;  // NaN too
   if (v >= 1.0f) return 255;
-  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+  return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
 }  // namespace
 
