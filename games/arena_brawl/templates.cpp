@@ -53,18 +53,19 @@ void build_body(Object& root, int index, const char* tag) {
   shadow.add_component<MeshRenderer>(shared().shadow, shared().shadow_colour);
   Object& puff = engine.create_object("Puff", &root);
   puff.set_local_position(vec3(0.0f, 1.2f, 0.0f));
-  ParticleSystem& p = puff.add_component<ParticleSystem>();
-  p.autoplay = false;
-  p.looping = false;
-  p.rate = 0.0f;
-  p.lifetime = 0.5f;
-  p.speed = 3.5f;
-  p.spread_degrees = 90.0f;
-  p.birth_size = 0.5f;
-  p.end_size = 0.1f;
-  p.birth_color = Color{1.0f, 1.0f, 1.0f, 0.85f};
-  p.end_color = Color{1.0f, 0.95f, 0.8f, 0.0f};
-  p.max_particles = 32;
+  puff.add_component<ParticleSystem>().configure({
+      .autoplay = false,
+      .looping = false,
+      .rate = 0.0f,
+      .lifetime = 0.5f,
+      .speed = 3.5f,
+      .spread_degrees = 90.0f,
+      .birth_size = 0.5f,
+      .end_size = 0.1f,
+      .birth_color = Color{1.0f, 1.0f, 1.0f, 0.85f},
+      .end_color = Color{1.0f, 0.95f, 0.8f, 0.0f},
+      .max_particles = 32,
+  });
 }
 
 void build_opponent(Object& root, int index) {
