@@ -42,7 +42,7 @@ AudioSource* named_source(const Engine& engine, std::string_view name) {
   return o != nullptr ? o->get_component<AudioSource>() : nullptr;
 }
 
-bool stored_on(std::string_view key) { return pb::prefs().get_int(key) == 1; }
+bool stored_on(Engine& engine, std::string_view key) { return engine.prefs().get_int(key) == 1; }
 
 void stop_wheel(Object& wheel) {
   if (CircleTurn* turn = wheel.get_component<CircleTurn>()) turn->stop_turning();
@@ -109,7 +109,7 @@ void BallScript::play_music(bool on) {
   }
 }
 
-void BallScript::show_gems() { set_number(GemsText, pb::prefs().get_int("Gems")); }
+void BallScript::show_gems() { set_number(GemsText, engine().prefs().get_int("Gems")); }
 
 void BallScript::show_tries(int tries) { set_number(TriesText, tries); }
 
@@ -118,10 +118,11 @@ void BallScript::show_boost_button(bool on) {
   show(UpdateBoost, !on);
 }
 
-void BallScript::take_wheel_colour() {
-  oneColor = circleno >= 0 && static_cast<std::size_t>(circleno) < ChangingColors.size()
-                 ? ChangingColors[static_cast<std::size_t>(circleno)]
-                 : ColorScript::color_of(circleno);
+void BallScript::take_wheel_colour(int index) {
+  colour_index_ = index;
+  oneColor = index >= 0 && static_cast<std::size_t>(index) < ChangingColors.size()
+                 ? ChangingColors[static_cast<std::size_t>(index)]
+                 : ColorScript::color_of(index);
   apply_colour();
 }
 
@@ -150,7 +151,7 @@ Object* BallScript::make_wheel(int template_number, const vec3& at) {
 
 void BallScript::release_wheel(Object& wheel) {
   stop_wheel(wheel);
-  pb::tweens().kill_tweens_of(wheel);
+  tweens(engine()).kill_tweens_of(wheel);
   wheel.set_active(false);
 }
 
@@ -177,9 +178,9 @@ void BallScript::release_splash(Object& splash) {
 }
 
 void BallScript::ResetGame() {
-  if (stored_on("music")) play_music(true);
+  if (stored_on(engine(), "music")) play_music(true);
 
-  const int tries = pb::prefs().get_int("SlowTries");
+  const int tries = engine().prefs().get_int("SlowTries");
   show_tries(tries);
   show_boost_button(tries > 0);
 
@@ -189,19 +190,19 @@ void BallScript::ResetGame() {
   circleno = 0;
   heartsno = 0;
   CircleCount = 1;
-  take_wheel_colour();
+  take_wheel_colour(0);
 
   changeballsCount();
 
-  if (pb::prefs().get_int("C_Level") >= 7) circleno = 1;
+  if (engine().prefs().get_int("C_Level") >= 7) circleno = 1;
 
   // The first wheel keeps colour 0 of the list even where its number is 1.
   newCircle = make_wheel(circleno, kFirstWheelAt);
   apply_colour();
   currentCircleNo = circleno;
 
-  if (pb::prefs().get_int("hearts") == 0) pb::prefs().set_int("hearts", 1);
-  heartsno = pb::prefs().get_int("hearts");
+  if (engine().prefs().get_int("hearts") == 0) engine().prefs().set_int("hearts", 1);
+  heartsno = engine().prefs().get_int("hearts");
   for (std::size_t i = 0; i < Hearts.size(); ++i) show(Hearts[i], static_cast<int>(i) < heartsno);
 
   MakeHurdles();
@@ -261,7 +262,7 @@ void BallScript::HitBall() {
       body->add_force(vec3(0.0f, 0.0f, 1.0f) * static_cast<float>(speed), ForceKind::Impulse);
     }
   }
-  if (AudioSource* s = shotSound.get(); s != nullptr && stored_on("sound")) s->play();
+  if (AudioSource* s = shotSound.get(); s != nullptr && stored_on(engine(), "sound")) s->play();
   if (Object* d = Dummyball.get()) juice::squash_stretch(*d, -0.35f, 0.25f);
   if (Object* puff = engine().find("MuzzleBurst")) {
     if (ParticleSystem* p = puff->get_component<ParticleSystem>()) p->emit(12);
@@ -283,7 +284,7 @@ Routine BallScript::HideBtn() {
 Routine BallScript::CircleEffectFun() {
   co_await seconds(0.4f);
   show(CircleEffect, true);
-  if (stored_on("sound")) {
+  if (stored_on(engine(), "sound")) {
     if (AudioSource* s = named_source(engine(), "wheelSound")) s->play();
   }
   co_await seconds(0.8f);
@@ -314,13 +315,13 @@ void BallScript::MakeNewCircle() {
   engine().find_all_with_tag(kWheelTag, scratch_);
   if (Object* current = find_wheel(engine(), circleno)) finish_wheel(*current, true);
   for (Object* w : scratch_) {
-    pb::tweens().move_by(*w, vec3(0.0f, -kWheelStep, 0.0f), 0.5f).ease(Ease::Spring);
+    tweens(engine()).move_by(*w, vec3(0.0f, -kWheelStep, 0.0f), 0.5f).ease(Ease::Spring);
   }
   ++circleno;
   currentCircleNo = circleno;
   ++LevelsHandlerScript::ballsCount;
   make_wheel(Random::range(1, 4), kNextWheelAt);
-  take_wheel_colour();
+  take_wheel_colour(circleno);
   MakeHurdles();
   ++CircleCount;
   changeballsCount();
@@ -331,7 +332,7 @@ void BallScript::CheckCompleteStatus() {
   if (CircleCount < LevelsHandlerScript::totolCircles) return;
   Log::info("Increase Level");
   start_routine(LevelCompleScreen());
-  if (stored_on("sound")) {
+  if (stored_on(engine(), "sound")) {
     if (AudioSource* s = completeSound.get()) s->play();
     play_music(false);
   }
@@ -360,7 +361,7 @@ Routine BallScript::LevelCompleScreen() {
   for (Object* w : scratch_) release_wheel(*w);
   co_await seconds(1.0f);
 
-  pb::prefs().add_int("C_Level", 1);
+  engine().prefs().add_int("C_Level", 1);
   if (LevelsHandlerScript* levels = engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
   ResetGame();
   show(levelCompleteDial, false);
@@ -372,7 +373,7 @@ Routine BallScript::LevelCompleScreen() {
 void BallScript::FailGame() {
   // Two balls in flight can both miss; the play fails once.
   if (failed_) return;
-  if (stored_on("sound")) {
+  if (stored_on(engine(), "sound")) {
     if (AudioSource* s = gamefailSound.get()) s->play();
     play_music(false);
   }
@@ -389,9 +390,9 @@ void BallScript::StopCircle() {
 }
 
 void BallScript::Faill() {
-  const int a = pb::prefs().get_int("AdCall");
+  const int a = engine().prefs().get_int("AdCall");
   if (a % 2 == 0) Log::info("Show Ad");
-  pb::prefs().add_int("AdCall", 1);
+  engine().prefs().add_int("AdCall", 1);
   show(FailedScreen, true);
   if (Object* screen = FailedScreen.get()) juice::punch_scale(*screen, 0.1f, 0.3f);
 }
@@ -404,14 +405,14 @@ void BallScript::ReviveFun() {
   MakeNewCircleOnRevive();
   show(btn, true);
   show(FailedScreen, false);
-  if (stored_on("music")) play_music(true);
+  if (stored_on(engine(), "music")) play_music(true);
 }
 
 void BallScript::MakeNewCircleOnRevive() {
   if (GameFail) return;
   start_routine(CircleEffectFun());
   make_wheel(Random::range(1, 4), kNextWheelAt);
-  take_wheel_colour();
+  take_wheel_colour(circleno);
   MakeHurdles();
   changeballsCount();
 }
@@ -429,35 +430,35 @@ void BallScript::DelAllCircles() {
 
 void BallScript::HeartsLow() {
   // The stored value, not a copy from the level start: the extra-heart control may have changed it.
-  const int stored = pb::prefs().get_int("hearts");
+  const int stored = engine().prefs().get_int("hearts");
   if (stored <= 0) return;
   heartsno = stored - 1;
-  pb::prefs().set_int("hearts", heartsno);
+  engine().prefs().set_int("hearts", heartsno);
   if (static_cast<std::size_t>(heartsno) < Hearts.size()) show(Hearts[static_cast<std::size_t>(heartsno)], false);
 }
 
 void BallScript::AddOneGem() {
-  pb::prefs().add_int("Gems", 1);
+  engine().prefs().add_int("Gems", 1);
   show_gems();
   if (Text* t = GemsText.get()) juice::punch_scale(t->object(), 0.35f, 0.3f);
 }
 
 void BallScript::SLowDownTime() {
-  const int t = pb::prefs().get_int("SlowTries");
+  const int t = engine().prefs().get_int("SlowTries");
   Log::info("Tries : {}", t);
   if (t > 0) {
     show(boostParti, true);
-    pb::prefs().set_int("SlowTries", t - 1);
+    engine().prefs().set_int("SlowTries", t - 1);
     show_tries(t - 1);
-    pb::time().set_time_scale(0.5f);
+    engine().time().set_time_scale(0.5f);
     if (t != 1) return;
   }
   show_boost_button(false);
 }
 
 void BallScript::updateBoostButtonClicked() {
-  pb::prefs().add_int("SlowTries", 5);
-  show_tries(pb::prefs().get_int("SlowTries"));
+  engine().prefs().add_int("SlowTries", 5);
+  show_tries(engine().prefs().get_int("SlowTries"));
   show_gems();
   show(BoostScreen, false);
   show_boost_button(true);
@@ -466,6 +467,17 @@ void BallScript::updateBoostButtonClicked() {
 void BallScript::UpdateColors() {
   ChangingColors = ColorScript::ColorArray;
   Log::info("Update colors");
+  // A wheel no ball has been shot at yet is the next one the player plays: it takes the new list
+  // now, obstacles and the balls left included. A wheel in play keeps its colour to its end.
+  if (GameFail || ballscount != LevelsHandlerScript::ballsCount) return;
+  take_wheel_colour(colour_index_);
+  if (Object* wheel = find_wheel(engine(), circleno)) {
+    for (int i = 0; i < kSegments; ++i) {
+      Object* segment = segment_of(*wheel, i);
+      if (segment != nullptr && segment->has_tag(kPaintedTag)) tint(*segment, oneColor);
+    }
+  }
+  changeballsCount();
 }
 
 void BallScript::NoAdsfun() { start_routine(NoAdsRoutine()); }

@@ -155,9 +155,9 @@ class BallScript : public Behaviour {
   // wheel's colour, and stops it turning.
   void finish_wheel(Object& wheel, bool hide_segments);
   Object* make_wheel(int template_number, const vec3& at);
-  // oneColor becomes entry `circleno` of the colour list; apply_colour tints the cannon, the
+  // oneColor becomes entry `index` of the colour list; apply_colour tints the cannon, the
   // splash and the obstacles' colour with it.
-  void take_wheel_colour();
+  void take_wheel_colour(int index);
   void apply_colour();
   void show_gems();
   void show_tries(int tries);
@@ -167,6 +167,7 @@ class BallScript : public Behaviour {
   void fill_pools();
 
   bool failed_ = false;
+  int colour_index_ = 0;  // the entry of the colour list the current wheel wears
   std::vector<Object*> scratch_;
   services::VorlixPoolSimple ball_pool_;
   services::VorlixPoolSimple splash_pool_;

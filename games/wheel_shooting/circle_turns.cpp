@@ -17,7 +17,7 @@ void CircleTurn::on_enable() {
 void CircleTurn::drop_in() {
   // The tween targets this pattern's own object and dies with it, so the pattern outlives the call;
   // a bare pointer keeps the callback small enough to be stored without an allocation.
-  drop_ = pb::tweens().move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([this] {
+  drop_ = tweens(engine()).move_y(object(), 0.0f, drop_seconds_).ease(drop_ease_).on_complete([this] {
     if (enabled()) rotatecircle();
   });
 }
@@ -29,7 +29,7 @@ void CircleTurn::stop_turning() {
 }
 
 void CircleTurn::start_swing(float degrees, float pause) {
-  swing_ = pb::tweens()
+  swing_ = tweens(engine())
                .rotate_by(object(), vec3(0.0f, degrees, 0.0f), BallScript::rotationTime)
                .ease(Ease::QuadInOut)
                .loops(-1, LoopType::PingPong)
@@ -37,9 +37,9 @@ void CircleTurn::start_swing(float degrees, float pause) {
 }
 
 void Circle1::on_frame() {
-  object().rotate(vec3(0.0f, static_cast<float>(BallScript::rotationSpeed) * pb::time().delta(), 0.0f));
+  object().rotate(vec3(0.0f, static_cast<float>(BallScript::rotationSpeed) * engine().time().delta(), 0.0f));
   if (Input* input = engine().system<Input>(); input != nullptr && input->key_pressed(Key::A)) {
-    pb::time().set_time_scale(0.3f);
+    engine().time().set_time_scale(0.3f);
   }
 }
 
@@ -56,7 +56,7 @@ void Circle2::rotatecircle() {
 }
 
 void Circle3::on_frame() {
-  object().rotate(vec3(0.0f, -static_cast<float>(BallScript::rotationSpeed + 20) * pb::time().delta(), 0.0f));
+  object().rotate(vec3(0.0f, -static_cast<float>(BallScript::rotationSpeed + 20) * engine().time().delta(), 0.0f));
 }
 
 void Circle4::rotatecircle() { start_swing(270.0f, 0.5f); }

@@ -29,14 +29,14 @@ void ColorCardsScript::on_enable() {
 
 void ColorCardsScript::show_card_in_use() {
   HideAllHovers();
-  const int in_use = pb::prefs().get_int("ColorSelect");
+  const int in_use = engine().prefs().get_int("ColorSelect");
   if (in_use >= 0 && static_cast<std::size_t>(in_use) < HoverEffect.size()) {
     if (Object* o = HoverEffect[static_cast<std::size_t>(in_use)].get()) o->set_active(true);
   }
 }
 
 void ColorCardsScript::show_gems() {
-  if (Text* t = gemsText.get()) t->set_text(std::to_string(pb::prefs().get_int("Gems")));
+  if (Text* t = gemsText.get()) t->set_text(std::to_string(engine().prefs().get_int("Gems")));
 }
 
 void ColorCardsScript::HideAllHovers() {
@@ -46,8 +46,8 @@ void ColorCardsScript::HideAllHovers() {
 }
 
 void ColorCardsScript::ColorCardStatus() {
-  pb::time().set_time_scale(1.0f);
-  totalLevels = pb::prefs().get_int("ColorCodes", 1);
+  engine().time().set_time_scale(1.0f);
+  totalLevels = engine().prefs().get_int("ColorCodes", 1);
   Log::info("{}", totalLevels);
   Object* parent = LocksParent.get();
   for (std::size_t i = 0; i < locks.size(); ++i) {
@@ -74,21 +74,21 @@ void ColorCardsScript::SelectColorCard(int colorNo) {
     return;
   }
   if (Object* h = HoverEffect[static_cast<std::size_t>(colorNo)].get()) h->set_active(true);
-  pb::prefs().set_int("ColorSelect", colorNo);
+  engine().prefs().set_int("ColorSelect", colorNo);
   if (ColorScript* colours = engine().find_first<ColorScript>()) colours->ChangeColorFun();
   if (Button* b = locks[static_cast<std::size_t>(colorNo)].get()) juice::punch_scale(b->object(), 0.1f, 0.25f);
 }
 
 void ColorCardsScript::BuyClicked() {
-  const int g = pb::prefs().get_int("Gems");
-  const int c = pb::prefs().get_int("ColorCodes", 1);
+  const int g = engine().prefs().get_int("Gems");
+  const int c = engine().prefs().get_int("ColorCodes", 1);
   if (g < kCardPrice || c > 8) return;
   Log::info("Color Cards : {}", c);
-  pb::prefs().set_int("Gems", g - kCardPrice);
-  pb::prefs().set_int("ColorCodes", c + 1);
-  pb::prefs().add_int("Gems", kGemsBack);
+  engine().prefs().set_int("Gems", g - kCardPrice);
+  engine().prefs().set_int("ColorCodes", c + 1);
+  engine().prefs().add_int("Gems", kGemsBack);
   show_gems();
-  pb::prefs().add_int("SlowTries", 1);
+  engine().prefs().add_int("SlowTries", 1);
   ColorCardStatus();
   if (c >= 0 && static_cast<std::size_t>(c) < locks.size()) {
     if (Button* b = locks[static_cast<std::size_t>(c)].get()) juice::punch_scale(b->object(), 0.2f, 0.35f);

@@ -71,7 +71,7 @@ void ColorScript::on_enable() { ChangeColorFun(); }
 void ColorScript::ChangeColorFun() {
   const std::array<const std::vector<Color>*, kColorListCount> lists{&Color1, &Color2, &Color3, &Color4, &Color5,
                                                                      &Color6, &Color7, &Color8, &Color9};
-  const int select = pb::prefs().get_int("ColorSelect");
+  const int select = engine().prefs().get_int("ColorSelect");
   if (select >= 0 && select < kColorListCount) {
     ColorArray = *lists[static_cast<std::size_t>(select)];
     return;

@@ -104,9 +104,9 @@ void colorchanger::stop_here() {
 }
 
 void colorchanger::judge(Object& s, const vec3& at) {
-  pb::time().set_time_scale(1.0f);
+  engine().time().set_time_scale(1.0f);
   BallScript* round = engine().find_first<BallScript>();
-  const bool sound = pb::prefs().get_int("sound") == 1;
+  const bool sound = engine().prefs().get_int("sound") == 1;
   Rigidbody* body = object().get_component<Rigidbody>();
 
   if (!s.has_tag(kPaintedTag)) {
@@ -146,13 +146,13 @@ void colorchanger::judge(Object& s, const vec3& at) {
 
 void colorchanger::HeartsFun(Object& g) {
   BallScript* round = engine().find_first<BallScript>();
-  if (pb::prefs().get_int("hearts") < 2) {
+  if (engine().prefs().get_int("hearts") < 2) {
     Log::info("Game Over");
     if (round != nullptr) round->FailGame();
   } else {
     paint(g, BallScript::oneColor);
     juice::shake(engine(), 0.2f, 0.25f);
-    if (pb::prefs().get_int("sound") == 1) play_named(engine(), "missSound");
+    if (engine().prefs().get_int("sound") == 1) play_named(engine(), "missSound");
   }
   if (round != nullptr) round->HeartsLow();
 }

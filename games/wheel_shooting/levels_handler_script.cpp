@@ -60,7 +60,7 @@ void LevelsHandlerScript::reset_class_state() {
 }
 
 void LevelsHandlerScript::on_enable() {
-  PrefStore& prefs = pb::prefs();
+  PrefStore& prefs = engine().prefs();
   if (prefs.get_int("firstTime1234") == 0) {
     prefs.set_int("firstTime1234", 1);
     prefs.set_int("C_Level", 1);
@@ -74,7 +74,7 @@ void LevelsHandlerScript::on_enable() {
 }
 
 void LevelsHandlerScript::UpgradeLevel() {
-  const int level = pb::prefs().get_int("C_Level");
+  const int level = engine().prefs().get_int("C_Level");
   currentLevel = level;
   Log::info("ASDASDASDASDD L {}", level);
   const LevelRow row = level_row(level);

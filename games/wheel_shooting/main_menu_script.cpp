@@ -20,7 +20,7 @@ void show(const Ref<Object>& o, bool on) {
 }  // namespace
 
 void MainMenuScript::on_enable() {
-  PrefStore& prefs = pb::prefs();
+  PrefStore& prefs = engine().prefs();
   if (prefs.get_int("p12") != 0) {
     show(Privacydial, false);
   } else {
@@ -38,7 +38,7 @@ void MainMenuScript::on_enable() {
   if (Text* t = LevelText.get()) t->set_text("LEVEL " + std::to_string(LevelsHandlerScript::currentLevel));
 }
 
-void MainMenuScript::on_destroy() { pb::time().set_time_scale(1.0f); }
+void MainMenuScript::on_destroy() { engine().time().set_time_scale(1.0f); }
 
 bool MainMenuScript::on_back() {
   if (!ExitStatus) {
@@ -62,17 +62,17 @@ void MainMenuScript::StartPlaying() {
 }
 
 void MainMenuScript::PauseCliced() {
-  pb::time().set_time_scale(0.0f);
+  engine().time().set_time_scale(0.0f);
   show(pausePanel, true);
 }
 
 void MainMenuScript::ResumeClicked() {
-  pb::time().set_time_scale(1.0f);
+  engine().time().set_time_scale(1.0f);
   show(pausePanel, false);
 }
 
 void MainMenuScript::QuitPauseDial() {
-  pb::time().set_time_scale(1.0f);
+  engine().time().set_time_scale(1.0f);
   engine().load_scene(engine().active_scene_name());
 }
 
@@ -90,9 +90,9 @@ void MainMenuScript::aDddasdasdad() { start_routine(lifeAdded()); }
 
 Routine MainMenuScript::lifeAdded() {
   show(LifeText, true);
-  const int h = pb::prefs().get_int("hearts");
+  const int h = engine().prefs().get_int("hearts");
   Log::info("Current Hearts Life Added: {}", h);
-  if (h <= 1) pb::prefs().set_int("hearts", h + 1);
+  if (h <= 1) engine().prefs().set_int("hearts", h + 1);
   co_await seconds(1.0f);
   show(LifeText, false);
 }

@@ -122,7 +122,7 @@ void build_game_scene(Engine& engine) {
   round.shotSound = fx.shot;
   round.ball = engine.registry().find_template(kBallTemplate);
   round.speed = 140;
-  round.splashMat = splash_material();
+  round.splashMat = splash_material(engine);
   if (round.ball == nullptr) Log::error("_game: the ball template is not registered; shots make no ball.");
 }
 

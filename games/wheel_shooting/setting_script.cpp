@@ -28,11 +28,11 @@ void set_volume(const Ref<AudioSource>& source, float volume) {
 }  // namespace
 
 void SettingScript::on_start() {
-  const int m = pb::prefs().get_int("music");
+  const int m = engine().prefs().get_int("music");
   set_volume(gameplaySound, m != 0 ? 0.7f : 0.0f);
   point(musicPointer, m != 0);
   musicChange = m == 0 ? 1 : 0;
-  const int s = pb::prefs().get_int("sound");
+  const int s = engine().prefs().get_int("sound");
   point(soundPointer, s != 0);
   soundChange = s == 0 ? 1 : 0;
 }
@@ -40,14 +40,14 @@ void SettingScript::on_start() {
 void SettingScript::MusicChange() {
   Log::info("SSSS");
   if (musicChange != 0) {
-    pb::prefs().set_int("music", 1);
+    engine().prefs().set_int("music", 1);
     point(musicPointer, true);
     set_volume(gameplaySound, 0.5f);
     // Music switched back on plays again, rather than waiting for the next level.
     if (AudioSource* music = gameplaySound.get(); music != nullptr && !music->is_playing()) music->play();
     Log::info("1");
   } else {
-    pb::prefs().set_int("music", 0);
+    engine().prefs().set_int("music", 0);
     point(musicPointer, false);
     set_volume(gameplaySound, 0.0f);
     Log::info("0");
@@ -58,11 +58,11 @@ void SettingScript::MusicChange() {
 void SettingScript::SoundChange() {
   Log::info("SSSS");
   if (soundChange != 0) {
-    pb::prefs().set_int("sound", 1);
+    engine().prefs().set_int("sound", 1);
     point(soundPointer, true);
     Log::info("1");
   } else {
-    pb::prefs().set_int("sound", 0);
+    engine().prefs().set_int("sound", 0);
     point(soundPointer, false);
     Log::info("0");
   }
@@ -87,7 +87,7 @@ void SwitchKnob::on_frame() {
   // The track is whatever graphic draws it (a plain image or a rounded texture).
   if (Graphic* track = parent->get_component<Graphic>()) track->color = on ? kTrackOn : kTrackOff;
   // Interface time, so the knob moves while the game is paused.
-  const float k = std::min(1.0f, 14.0f * pb::time().unscaled_delta());
+  const float k = std::min(1.0f, 14.0f * engine().time().unscaled_delta());
   rect->anchored_position.x += (target - rect->anchored_position.x) * k;
 }
 

@@ -7,7 +7,7 @@
 namespace pb::wheel {
 
 void StoredCounter::follow() {
-  const int value = pb::prefs().get_int(key);
+  const int value = engine().prefs().get_int(key);
   if (shown_ == value) return;
   Text* text = object().get_component<Text>();
   if (text == nullptr) return;

@@ -33,7 +33,7 @@ constexpr std::array<int, 2> kGems1{3, 13};
 constexpr std::array<int, 3> kGems2{0, 10, 20};
 constexpr std::array<int, 2> kGems3{7, 21};
 
-// Process-wide and never freed: every wheel of every level shares them.
+// Every wheel of every level of one engine shares them.
 struct Look {
   std::shared_ptr<Material> segment = std::make_shared<Material>("wheel/segment", Color::white());
   std::shared_ptr<Material> disc = std::make_shared<Material>("wheel/disc", kDiscColor);
@@ -54,13 +54,10 @@ struct Look {
   std::shared_ptr<Mesh> splash_mesh = meshes::sphere(1.0f, 12, 8);
 };
 
-Look& look() {
-  static Look* l = new Look();
-  return *l;
-}
+Look& look(Engine& engine) { return engine.cache<Look>(); }
 
 void add_segment(Engine& engine, Object& wheel, int index) {
-  Look& l = look();
+  Look& l = look(engine);
   Object& s = engine.create_object("Segment" + std::to_string(index), &wheel);
   s.set_local_angles(vec3(0.0f, kSegmentDegrees * static_cast<float>(index), 0.0f));
   MeshRenderer& r = s.add_component<MeshRenderer>(l.segment_mesh, l.segment);
@@ -76,11 +73,11 @@ void add_gem(Engine& engine, Object& segment) {
   g.set_tag("gem");
   g.set_local_position(vec3(0.0f, kSegmentHeight * 0.5f + 0.3f, (kSegmentInner + kWheelRadius) * 0.5f));
   g.set_local_scale(vec3(1.0f, 1.4f, 1.0f));
-  g.add_component<MeshRenderer>(look().gem_mesh, look().gem);
+  g.add_component<MeshRenderer>(look(engine).gem_mesh, look(engine).gem);
 }
 
 void add_disc(Engine& engine, Object& wheel) {
-  Look& l = look();
+  Look& l = look(engine);
   Object& disc = engine.create_object("Disc", &wheel);
   disc.add_component<MeshRenderer>(l.disc_mesh, l.disc);
   Object& hub = engine.create_object("Hub", &disc);
@@ -119,7 +116,8 @@ void build_round3(Object& root) {
 
 void build_ball(Object& root) {
   root.set_name("ball");
-  root.add_component<MeshRenderer>(look().ball_mesh, look().ball);
+  Look& l = look(*root.engine());
+  root.add_component<MeshRenderer>(l.ball_mesh, l.ball);
   Rigidbody& body = root.add_component<Rigidbody>();
   body.set_use_gravity(false);
   body.set_mass(1.0f);
@@ -134,7 +132,8 @@ void build_ball(Object& root) {
 void build_splash(Object& root) {
   root.set_name("Splash");
   root.set_local_scale(vec3(1.0f, 0.35f, 1.0f));
-  root.add_component<MeshRenderer>(look().splash_mesh, look().splash);
+  Look& l = look(*root.engine());
+  root.add_component<MeshRenderer>(l.splash_mesh, l.splash);
 }
 
 }  // namespace
@@ -170,7 +169,7 @@ int draw_wheel_kind(int template_number) {
   return draw_whole_turn() ? 4 : 3;
 }
 
-std::shared_ptr<Material> splash_material() { return look().splash; }
+std::shared_ptr<Material> splash_material(Engine& engine) { return look(engine).splash; }
 
 void register_templates(Registry& registry) {
   for (int kind = 0; kind < 3; ++kind)

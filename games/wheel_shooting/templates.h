@@ -27,7 +27,7 @@ inline constexpr int kWheelKinds = 5;
 [[nodiscard]] int draw_wheel_kind(int template_number);
 
 // The splash's material, shared by every splash; the round controller tints it.
-[[nodiscard]] std::shared_ptr<Material> splash_material();
+[[nodiscard]] std::shared_ptr<Material> splash_material(Engine& engine);
 
 // Segments of template n (0..3) that carry a gem; none of them is ever an obstacle.
 [[nodiscard]] std::span<const int> gem_segments(int template_number);

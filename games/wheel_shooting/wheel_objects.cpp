@@ -48,7 +48,7 @@ void make_like_new(Object& wheel) {
   for (int i = 0; i < kSegments; ++i) {
     Object* s = segment_of(wheel, i);
     if (s == nullptr) continue;
-    pb::tweens().kill_tweens_of(*s);
+    tweens(*wheel.engine()).kill_tweens_of(*s);
     s->set_active(true);
     s->set_local_scale(vec3(1.0f));
     s->set_tag("Untagged");

@@ -15,8 +15,8 @@ namespace pb::wheel::screens {
 namespace {
 
 // Six menu backgrounds: soft two-colour skies.
-std::array<std::shared_ptr<Texture>, 6> backgrounds() {
-  static const auto* skies = new std::array<std::shared_ptr<Texture>, 6>{
+struct Skies {
+  std::array<std::shared_ptr<Texture>, 6> textures{
       sprites::vertical_gradient(Color::rgba8(255, 214, 224), Color::rgba8(150, 170, 255)),
       sprites::vertical_gradient(Color::rgba8(255, 236, 190), Color::rgba8(255, 140, 160)),
       sprites::vertical_gradient(Color::rgba8(200, 250, 230), Color::rgba8(90, 170, 230)),
@@ -24,8 +24,9 @@ std::array<std::shared_ptr<Texture>, 6> backgrounds() {
       sprites::vertical_gradient(Color::rgba8(210, 240, 255), Color::rgba8(90, 200, 200)),
       sprites::vertical_gradient(Color::rgba8(255, 228, 200), Color::rgba8(240, 120, 90)),
   };
-  return *skies;
-}
+};
+
+std::array<std::shared_ptr<Texture>, 6> backgrounds(Engine& engine) { return engine.cache<Skies>().textures; }
 
 // Card i of the shop: its swatches (child 0), its padlock (child 1), its name and its highlight.
 void colour_card(Object& grid, ColorCardsScript& cards, int i) {
@@ -65,7 +66,7 @@ Object& menu_screen(const Context& c) {
   button(screen, "PlayButton", {0.5f, 0.5f}, {0.0f, -40.0f}, {600.0f, 180.0f}, kPrimary, "PLAY", "", "StartPlaying",
          c.on_menu(&MainMenuScript::StartPlaying));
   c.menu.Bg = &bg;
-  c.menu.spr = backgrounds();
+  c.menu.spr = backgrounds(c.engine);
   c.menu.menuScreen = &screen;
   return at(screen, "Row", {0.5f, 0.5f}, {0.0f, -250.0f}, {700.0f, 150.0f});
 }
@@ -95,11 +96,11 @@ Object& colour_shop(const Context& c) {
   Object& grid = at(shop.card, "LocksParent", {0.5f, 0.5f}, {0.0f, 10.0f}, {870.0f, 870.0f});
   for (int i = 0; i < kColorListCount; ++i) colour_card(grid, cards, i);
   cards.LocksParent = &grid;
-  button(shop.card, "BuyButton", {0.5f, 0.0f}, {-150.0f, 110.0f}, {470.0f, 140.0f}, kPrimary, "UNLOCK 100", "",
+  button(shop.card, "BuyButton", {0.5f, 0.0f}, {-140.0f, 110.0f}, {500.0f, 140.0f}, kPrimary, "UNLOCK 100", "",
          "BuyClicked", [ref = Ref<ColorCardsScript>(&cards)] {
            if (ColorCardsScript* s = ref.get()) s->BuyClicked();
          });
-  text(shop.card, "BuyHint", {0.5f, 0.0f}, {-150.0f, 215.0f}, {470.0f, 50.0f}, "a new colour card, 60 gems back", 30,
+  text(shop.card, "BuyHint", {0.5f, 0.0f}, {-140.0f, 215.0f}, {500.0f, 50.0f}, "a new colour card, 60 gems back", 30,
        kSoftInk, false);
   auto close = [shop_ref = Ref<Object>(&shop.root), round = Ref<BallScript>(&c.round)] {
     if (Object* o = shop_ref.get()) o->set_active(false);

@@ -15,14 +15,15 @@ namespace pb::wheel::screens {
 
 namespace {
 
-std::shared_ptr<const AnimatorGraph> switch_graph() {
-  static const auto graph = [] {
+struct SwitchGraph {
+  std::shared_ptr<const AnimatorGraph> graph = [] {
     auto g = std::make_shared<AnimatorGraph>();
     g->add_bool("right").add_bool("left");
     return std::shared_ptr<const AnimatorGraph>(g);
   }();
-  return graph;
-}
+};
+
+std::shared_ptr<const AnimatorGraph> switch_graph(Engine& engine) { return engine.cache<SwitchGraph>().graph; }
 
 // A switch: a track with the pointer's animator and a sliding knob.
 Object& switch_row(Object& card, const std::string& name, float y, std::string_view caption, const char* sprite,
@@ -32,7 +33,7 @@ Object& switch_row(Object& card, const std::string& name, float y, std::string_v
   label.alignment = TextAlign::MiddleLeft;
   Object& track = at(card, name + "Switch", {0.5f, 0.5f}, {250.0f, y}, {200.0f, 100.0f});
   plate(track, SwitchKnob::kTrackOff, 50.0f);
-  track.add_component<Animator>(switch_graph());
+  track.add_component<Animator>(switch_graph(*card.engine()));
   track.add_component<Button>().bind(operation, std::move(fn));
   Object& knob = at(track, "Knob", {0.5f, 0.5f}, {-50.0f, 0.0f}, {84.0f, 84.0f});
   plate(knob, Color::white(), 42.0f, false);
@@ -143,9 +144,9 @@ void privacy_notice(const Context& c) {
   text(card, "Line2", {0.5f, 1.0f}, {0.0f, -290.0f}, {820.0f, 60.0f}, "keeps your progress on this", 44, kSoftInk,
        false);
   text(card, "Line3", {0.5f, 1.0f}, {0.0f, -350.0f}, {820.0f, 60.0f}, "device only.", 44, kSoftInk, false);
-  button(card, "Policy", {0.5f, 0.0f}, {0.0f, 260.0f}, {600.0f, 110.0f}, kSoft, "READ THE POLICY", "", "PrivacyCLicked",
+  button(card, "Policy", {0.5f, 0.0f}, {0.0f, 260.0f}, {720.0f, 110.0f}, kSoft, "READ THE POLICY", "", "PrivacyCLicked",
          c.on_menu(&MainMenuScript::PrivacyCLicked));
-  button(card, "Ok", {0.5f, 0.0f}, {0.0f, 110.0f}, {600.0f, 130.0f}, kPrimary, "GOT IT", "", "ClosePrivacy",
+  button(card, "Ok", {0.5f, 0.0f}, {0.0f, 110.0f}, {720.0f, 130.0f}, kPrimary, "GOT IT", "", "ClosePrivacy",
          c.on_menu(&MainMenuScript::ClosePrivacy));
   c.menu.Privacydial = &privacy.root;
 }

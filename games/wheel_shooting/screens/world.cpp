@@ -17,7 +17,7 @@ namespace pb::wheel::screens {
 
 namespace {
 
-// Process-wide and never freed: every "_game" scene shares them.
+// Every "_game" scene of one engine shares them.
 struct WorldLook {
   std::shared_ptr<Material> sky = [] {
     auto m = std::make_shared<Material>("wheel/sky", Color::white(), Shading::Unlit);
@@ -34,10 +34,7 @@ struct WorldLook {
   std::shared_ptr<Material> dummy = std::make_shared<Material>("wheel/dummy", Color::white());
 };
 
-const WorldLook& world_look() {
-  static const auto* look = new WorldLook();
-  return *look;
-}
+const WorldLook& world_look(Engine& engine) { return engine.cache<WorldLook>(); }
 
 // A burst that fires only when told (emit), sized for its busiest moment.
 ParticleSystem& burst(Engine& engine, const char* name, const ParticleSettings& settings) {
@@ -61,7 +58,7 @@ void camera_and_sky(Engine& engine) {
   Object& backdrop = engine.create_object("Sky");
   backdrop.set_rotation(cam.rotation());
   backdrop.set_position(cam.position() + cam.forward() * 300.0f);
-  backdrop.add_component<MeshRenderer>(meshes::quad(vec2(900.0f, 520.0f)), world_look().sky);
+  backdrop.add_component<MeshRenderer>(meshes::quad(vec2(900.0f, 520.0f)), world_look(engine).sky);
 
   Object& sun = engine.create_object("Light");
   sun.set_angles(vec3(58.0f, 24.0f, 0.0f));
@@ -69,7 +66,7 @@ void camera_and_sky(Engine& engine) {
 }
 
 void cannon(Engine& engine, World& world) {
-  const WorldLook& look = world_look();
+  const WorldLook& look = world_look(engine);
   Object& base = engine.create_object("Cannon");
   base.set_position(vec3(0.0f, -0.9f, -9.0f));
   base.add_component<MeshRenderer>(meshes::cylinder(1.8f, 0.6f, 40), look.cannon);

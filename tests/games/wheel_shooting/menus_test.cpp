@@ -192,6 +192,33 @@ TEST_F(Menus, ChoosingACardChangesTheListForTheNextWheel) {
   EXPECT_EQ(round->changing_colors(), world->find_first<ColorScript>()->Color3);
 }
 
+// A card chosen before the wheel's first ball shows on that very wheel: its colour, its obstacles
+// and the balls left; once a ball is shot the wheel keeps its colour to its end.
+TEST_F(Menus, AChosenCardShowsOnTheWheelNotYetShotAt) {
+  start({{"ColorCodes", 3}, {"C_Level", 7}});
+  const ColorScript& colours = *world->find_first<ColorScript>();
+  ASSERT_EQ(BallScript::oneColor, colours.Color1[0]);
+  Object* obstacle = nullptr;
+  for (int i = 0; i < kSegments && obstacle == nullptr; ++i) {
+    if (segment(1, i).has_tag(kPaintedTag)) obstacle = &segment(1, i);
+  }
+  ASSERT_NE(obstacle, nullptr) << "level 7's first wheel carries an obstacle";
+  ColorCardsScript* shop = world->find_first<ColorCardsScript>(true);
+  shop->SelectColorCard(2);
+  round->UpdateColors();
+  const Color chosen = colours.Color3[0];
+  EXPECT_EQ(BallScript::oneColor, chosen) << "the first wheel takes colour 0 of the new list";
+  EXPECT_EQ(drawn(*obstacle), chosen);
+  EXPECT_EQ(drawn(*world->find("Dummyball")), chosen);
+  EXPECT_EQ(round->balls[0]->color, chosen);
+
+  round->HitBall();
+  shop->SelectColorCard(1);
+  round->UpdateColors();
+  EXPECT_EQ(BallScript::oneColor, chosen) << "a wheel with a ball shot at it keeps its colour";
+  EXPECT_EQ(round->changing_colors(), colours.Color2) << "the next wheel takes the new list";
+}
+
 // The shop opens on the card in use: highlighted at the first opening and at every later one,
 // whatever was highlighted when it closed.
 TEST_F(Menus, TheShopOpensWithTheCardInUseHighlighted) {
