@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/object.h"
 #include "engine/core/resources.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 
@@ -139,6 +141,19 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
       if (!after.empty()) after.remove_prefix(1);
       c.text = after;
       if (c.text.empty()) return fail("type takes the text to type: type Player");
+    } else if (verb == "steer") {
+      c.kind = Kind::Steer;
+      float reach = 0;
+      const bool ok = point(c) && coordinate(next_word(rest), reach);
+      c.reach = reach;
+      c.text = next_word(rest);
+      c.target = next_word(rest);
+      if (!ok || c.target.empty() || !duration(next_word(rest), c.seconds) || !done()) {
+        return fail(
+            fmt::format("steer takes a point, a reach, an object's name, a tag and seconds from 0 to {}: "
+                        "steer 540 1632 110 Player Target 1.5",
+                        kMaxSeconds));
+      }
     } else if (verb == "press") {
       c.kind = Kind::Press;
       c.text = next_word(rest);
@@ -178,6 +193,21 @@ bool ScriptPlayer::before_frame() {
     if (now < wait_until_ - kWaitSlack) return true;
     wait_until_ = -1.0;
   }
+  if (steering_) {
+    if (now >= steering_->until - kWaitSlack && !steer_on(now)) {
+      feed_.touch_up(0, to_screen(steering_->finger));
+      fed_ = true;
+      steering_.reset();
+      wait_ = 1;  // the release has a frame of its own
+      return true;
+    }
+    if (steer()) return true;
+    // What was steered is gone: the finger is taken away, so it lands no click on what is there now.
+    feed_.touch_cancel(0);
+    wait_until_ = steering_->until;
+    steering_.reset();
+    return true;
+  }
   while (!queue_.empty()) {
     ScriptCommand c = std::move(queue_.front());
     queue_.pop_front();
@@ -193,9 +223,76 @@ bool ScriptPlayer::before_frame() {
       wait_until_ = now + c.seconds;
       return true;
     }
+    if (c.kind == ScriptCommand::Kind::Steer) {
+      start_steer(c, now);
+      return true;
+    }
     if (!execute(c)) return false;
   }
   return true;
+}
+
+void ScriptPlayer::start_steer(const ScriptCommand& c, double now) {
+  if (c.seconds <= kWaitSlack) return;
+  if (!engine_.find(c.text)) {
+    wait_until_ = now + c.seconds;
+    return;
+  }
+  steering_ = Steering{c, now + c.seconds, c.position};
+  feed_.touch_down(0, to_screen(c.position));
+  fed_ = true;
+}
+
+bool ScriptPlayer::steer_on(double now) {
+  // Steers in a row from the same point are one drag: the finger stays down into the next.
+  if (queue_.empty()) return false;
+  const ScriptCommand& next = queue_.front();
+  if (next.kind != ScriptCommand::Kind::Steer || next.position != steering_->command.position ||
+      next.seconds <= kWaitSlack) {
+    return false;
+  }
+  steering_->command = std::move(queue_.front());
+  queue_.pop_front();
+  steering_->until = now + steering_->command.seconds;
+  return true;
+}
+
+bool ScriptPlayer::steer() {
+  const ScriptCommand& c = steering_->command;
+  const Object* from = engine_.find(c.text);
+  if (!from) return false;
+  const Object* to = nearest_target(*from);
+  Camera* camera = Camera::primary(engine_);
+  vec2 finger = c.position;
+  if (to && camera) {
+    // Viewport y is up the screen; the script's is down.
+    const vec3 a = camera->world_to_viewport(from->position());
+    const vec3 b = camera->world_to_viewport(to->position());
+    const vec2 toward = vec2(b.x - a.x, a.y - b.y) * kReference;
+    const float length = glm::length(toward);
+    if (length > 1e-3f) finger += toward / length * c.reach;
+  }
+  if (finger != steering_->finger) {
+    steering_->finger = finger;
+    feed_.touch_move(0, to_screen(finger));
+    fed_ = true;
+  }
+  return true;
+}
+
+Object* ScriptPlayer::nearest_target(const Object& from) {
+  engine_.find_all_with_tag(steering_->command.target, candidates_);
+  Object* best = nullptr;
+  float best_distance = 0.0f;
+  for (Object* o : candidates_) {
+    if (o == &from || o->is_descendant_of(from)) continue;
+    const float d = glm::distance(o->position(), from.position());
+    if (!best || d < best_distance) {
+      best = o;
+      best_distance = d;
+    }
+  }
+  return best;
 }
 
 bool ScriptPlayer::execute(const ScriptCommand& c) {
@@ -290,6 +387,7 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
     }
     case Kind::Wait:
     case Kind::Frames:
+    case Kind::Steer:
       return true;  // handled by before_frame
   }
   return true;

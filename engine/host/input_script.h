@@ -18,13 +18,16 @@ namespace pb::host {
 
 // One line of a script. Coordinates are in the 1080x1920 reference space, y down from the top.
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, Down, Move, Up, Hold, Swipe, KeyDown, KeyUp, KeyTap, Type, Press };
+  enum class Kind { Wait, Frames, Tap, Down, Move, Up, Hold, Swipe, KeyDown, KeyUp, KeyTap, Type, Press, Steer };
   Kind kind = Kind::Frames;
   int line = 0;
   vec2 position{0.0f};
   double seconds = 0.0;
   int frames = 0;
-  std::string text;        // Type: the text; Press: the operation; Key*: the key name; Swipe: the direction
+  std::string text;        // Type: the text; Press: the operation; Key*: the key name; Swipe: the direction;
+                           // Steer: the object steered
+  std::string target;      // Steer: the tag of the objects steered towards
+  float reach = 0.0f;      // Steer: how far from its point the finger is held
   bool in_pixels = false;  // position is already in window pixels (the taps a `press` expands to)
 };
 
@@ -46,6 +49,16 @@ struct ScriptError {
 // frames; `press OP` taps the centre of the active, visible control bound to OP (as found at that moment). Each of
 // these compound commands gives its release a frame of its own, so the next command sees what the release did (a `type`
 // after the tap that focused a field). Events fed before a frame are seen by that frame's input step.
+//
+// `steer X Y R NAME TAG S` plays by looking at the scene rather than by the clock alone: a finger goes
+// down at X Y and, every frame for S seconds, is held R units from there in the direction, as the
+// primary camera shows them, from the object named NAME to the nearest object tagged TAG (not one
+// NAME carries), or away from it when R is negative; then it comes up, unless the next command is a
+// steer from the same point, which carries on the same drag. With no TAG in sight the finger rests
+// at X Y; with no NAME (it is out, or the scene changed) nothing is touched, or a finger already
+// down is taken away without a click, and the S seconds are waited out. A player of a game of
+// chance scripted this way keeps to its plan whatever the simulation does, where fixed moves
+// replay only on the arithmetic they were written on.
 class ScriptPlayer {
  public:
   ScriptPlayer(std::vector<ScriptCommand> commands, Engine& engine, Input& input);
@@ -53,7 +66,7 @@ class ScriptPlayer {
   // False when a command cannot be carried out; error() then says why, naming its line.
   [[nodiscard]] bool before_frame();
   // Every command has been carried out.
-  [[nodiscard]] bool finished() const { return queue_.empty() && wait_ == 0 && wait_until_ < 0.0; }
+  [[nodiscard]] bool finished() const { return queue_.empty() && wait_ == 0 && wait_until_ < 0.0 && !steering_; }
   // Finished, and the last before_frame fed nothing: the frame about to run needs no script, so a
   // run that lasts as long as its script ends before it. (`frames 10` alone plays 10 frames.)
   [[nodiscard]] bool over() const { return finished() && !fed_; }
@@ -61,6 +74,12 @@ class ScriptPlayer {
 
  private:
   bool execute(const ScriptCommand& c);
+  void start_steer(const ScriptCommand& c, double now);
+  // At the end of a steer: the next command carries on the same drag (true), or the finger comes up.
+  bool steer_on(double now);
+  // Moves the steering finger for this frame; false once its object is gone.
+  bool steer();
+  [[nodiscard]] Object* nearest_target(const Object& from);
   [[nodiscard]] vec2 to_screen(vec2 reference) const;
   void push_front_frames(int line, int frames);
 
@@ -71,6 +90,13 @@ class ScriptPlayer {
   double wait_until_ = -1.0;  // the clock time a `wait` ends at; negative: no wait
   bool fed_ = false;
   ScriptError error_;
+  struct Steering {
+    ScriptCommand command;
+    double until = 0.0;
+    vec2 finger{0.0f};  // in reference units
+  };
+  std::optional<Steering> steering_;
+  std::vector<Object*> candidates_;  // kept, so a steered frame allocates nothing
 };
 
 // --input and --record for a host's run loop.

@@ -158,14 +158,14 @@ void Lifecycle::apply(Engine& engine, Change change) {
 }
 
 void WindowHost::away(Engine& engine, Lifecycle::Change change) {
-  // The mouse stands in for the finger: its press went with the cancelled touch.
-  mouse_down_ = false;
+  // The mouse's and the fingers' presses went with the cancelled touches.
+  pointers_.forget();
   lifecycle_.apply(engine, change);
 }
 
 void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   Input* in = engine.system<Input>();
-  // Mouse positions are in window units; touches are in drawable pixels.
+  // Mouse positions are in window units; fingers span the drawable's pixels.
   int ww = 1, wh = 1;
   SDL_GetWindowSize(as_window(window_), &ww, &wh);
   const float sx = static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
@@ -173,21 +173,6 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       closed_ = true;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (in && e.button.button == SDL_BUTTON_LEFT) {
-        mouse_down_ = true;
-        in->touch_down(0, {e.button.x * sx, e.button.y * sy});
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      if (in && mouse_down_) in->touch_move(0, {e.motion.x * sx, e.motion.y * sy});
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (in && e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
-        mouse_down_ = false;
-        in->touch_up(0, {e.button.x * sx, e.button.y * sy});
-      }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -240,6 +225,7 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
       }
       break;
     default:
+      if (in) pointers_.feed(e, *in, {sx, sy}, {static_cast<float>(width_), static_cast<float>(height_)});
       break;
   }
 }

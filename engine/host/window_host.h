@@ -1,4 +1,4 @@
-// The windowed host: an SDL window with a GLES 3.0 context, real time, mouse as touch, keys.
+// The windowed host: an SDL window with a GLES 3.0 context, real time, mouse and fingers as touches, keys.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/host/command_line.h"
 #include "engine/host/frame_clock.h"
+#include "engine/host/pointer_feed.h"
 #include "engine/host/stats.h"
 
 union SDL_Event;
@@ -54,7 +55,7 @@ class WindowHost {
   void* context_ = nullptr;  // SDL_GLContext
   int width_ = 540;
   int height_ = 960;
-  bool mouse_down_ = false;
+  PointerFeed pointers_;
   bool closed_ = false;
   Lifecycle lifecycle_;
   std::optional<FrameClock> clock_;

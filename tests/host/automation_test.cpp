@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
+#include "engine/gfx/camera.h"
 #include "engine/host/dumps.h"
 #include "engine/host/host.h"
 #include "engine/host/input_script.h"
@@ -66,14 +67,18 @@ struct RunResult {
 
 // The host's run loop in small: a fresh engine, the menu scene, the script, then the dumps.
 RunResult run_script(const std::string& script_text, int frame_limit = -1, const std::string& record = {},
-                     vec2 screen = {540, 960}, float frame_seconds = 1.0f / 60.0f) {
+                     vec2 screen = {540, 960}, float frame_seconds = 1.0f / 60.0f,
+                     const std::function<void(Engine&)>& add_to_scene = {}) {
   test::TempDir dir;
   const auto script = dir.path() / "in.txt";
   std::ofstream(script) << script_text;
   test::TestWorld world;
   world->add_system<Input>().set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
   world->add_system<UiSystem>(world.engine());
-  world.load("Menu", build_menu);
+  world.load("Menu", [&](Engine& e) {
+    build_menu(e);
+    if (add_to_scene) add_to_scene(e);
+  });
   Options options;
   options.input_file = script.string();
   options.record_file = record;
@@ -140,6 +145,8 @@ TEST(Automation, CommandsThatCannotBeCarriedOutStopWithStatus2) {
       {"swipe sideways\n", "in.txt:1: swipe takes up, down, left or right"},
       {"hold 1 2\n", "in.txt:1: hold takes a point and seconds"},
       {"wait nan\n", "in.txt:1: wait takes seconds"},
+      {"steer 1 2 100 Me 0.5\n", "in.txt:1: steer takes a point, a reach"},
+      {"steer 1 2 far Me Goal 0.5\n", "in.txt:1: steer takes a point, a reach"},
   };
   for (const Case& c : cases) {
     const RunResult r = run_script(c.script);
@@ -202,6 +209,101 @@ TEST(Automation, WaitsLastTheirSecondsAtAnyFrameRate) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.frames, c.frames) << c.fps << " fps";
     EXPECT_EQ(pref_int(r, "presses"), 1) << c.fps << " fps";
+  }
+}
+
+// A camera looking along +Z at "Me", with a near "Goal" above it and a far one below; on a given
+// frame a stage hand takes one object away. The probe keeps the press's path and how it ended.
+struct SteerStage {
+  const char* taken = "";  // the object deactivated
+  int taken_at = 0;        // on this frame
+};
+std::vector<vec2> g_press_path;
+bool g_press_canceled = false;
+
+class PressPath : public Behaviour {
+ public:
+  SteerStage stage;
+  int frame = 0;
+  void on_frame() override {
+    const PrimaryPress& p = input().press();
+    if (p.held) g_press_path.push_back(p.position);
+    if (p.released) g_press_canceled = p.canceled;
+    if (++frame == stage.taken_at) engine().find(stage.taken)->set_active(false);
+  }
+};
+
+std::function<void(Engine&)> steer_scene(SteerStage stage) {
+  g_press_path.clear();
+  g_press_canceled = false;
+  return [stage](Engine& e) {
+    Object& eye = e.create_object("Eye");
+    eye.add_component<Camera>();
+    Object& me = e.create_object("Me");
+    me.set_position({0, 0, 10});
+    auto goal = [&](const char* name, vec3 at, Object* parent) {
+      Object& g = e.create_object(name, parent);
+      g.set_tag("Goal");
+      g.set_position(at);
+    };
+    goal("Near", {0, 3, 10}, nullptr);
+    goal("Far", {0, -6, 10}, nullptr);
+    goal("Carried", {1, 0, 10}, &me);  // what the steered object holds is no goal of its own
+    e.create_object("Stage").add_component<PressPath>().stage = stage;
+  };
+}
+
+TEST(Automation, SteerHoldsTheFingerTowardsTheNearestTaggedObjectAsTheSceneChanges) {
+  // 540x960 pixels for 1080x1920 reference units: the finger's point (300, 1200) is (150, 600), and
+  // 100 units up or down the screen are 50 pixels.
+  struct Case {
+    const char* name;
+    const char* script;
+    SteerStage stage;
+    std::vector<vec2> path;  // the press's distinct places, in order
+  } cases[] = {
+      {"the near goal, then the far one once it is gone",
+       "steer 300 1200 100 Me Goal 0.5\n",
+       {"Near", 10},
+       {{150, 600}, {150, 550}, {150, 650}}},
+      {"towards, then away in the same drag",
+       "steer 300 1200 100 Me Goal 0.25\nsteer 300 1200 -100 Me Goal 0.25\n",
+       {},
+       {{150, 600}, {150, 550}, {150, 650}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run_script(c.script, -1, {}, {540, 960}, 1.0f / 60.0f, steer_scene(c.stage));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames, 30 + 1) << "the seconds asked, then the release's frame";
+    EXPECT_EQ(pref_int(r, "presses"), 1) << "one drag";
+    std::vector<vec2> places;
+    for (vec2 p : g_press_path) {
+      if (places.empty() || places.back() != p) places.push_back(p);
+    }
+    EXPECT_EQ(places, c.path);
+    EXPECT_FALSE(g_press_canceled);
+  }
+}
+
+TEST(Automation, SteerWithoutItsObjectTouchesNothingAndWaitsItsSeconds) {
+  struct Case {
+    const char* name;
+    SteerStage stage;
+    const char* script;
+    bool pressed;
+  } cases[] = {
+      // Gone mid-way: the finger is taken away, so whatever the screen shows now gets no click.
+      {"gone on the way", {"Me", 10}, "steer 300 1200 100 Me Goal 0.5\nframes 5\n", true},
+      {"never there", {}, "steer 300 1200 100 Nobody Goal 0.5\nframes 5\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run_script(c.script, -1, {}, {540, 960}, 1.0f / 60.0f, steer_scene(c.stage));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames, 30 + 5);
+    EXPECT_EQ(pref_int(r, "presses"), c.pressed ? 1 : 0);
+    EXPECT_EQ(g_press_canceled, c.pressed);
   }
 }
 
