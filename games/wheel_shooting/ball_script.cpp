@@ -2,6 +2,7 @@
 #include "games/wheel_shooting/ball_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -90,6 +91,7 @@ void BallScript::on_start() {
   failed_ = false;
   ResetGame();
   show_gems();
+  start_routine(HoldShotsTillTheWheelArrives());
 }
 
 bool BallScript::on_back() {
@@ -241,6 +243,25 @@ void BallScript::MakeHurdles() {
   levels->make_hurdles(circleno);
 }
 
+bool BallScript::wheel_in_place() const {
+  // Every wheel drops to height 0 (a wheel taken from its pool starts its drop only in its first
+  // frame, so the height tells where its pattern may not yet have begun).
+  const Object* wheel = find_wheel(engine(), circleno);
+  return wheel == nullptr || std::abs(wheel->position().y) < 1e-3f;
+}
+
+void BallScript::clear_balls() {
+  for (colorchanger* c : engine().find_all<colorchanger>()) c->remove_ball();
+}
+
+Routine BallScript::HoldShotsTillTheWheelArrives() {
+  // A wheel still dropping in (a level's first, a revived or a restarted one) is above the line of
+  // fire: a ball shot now would fly on through nothing and cost the wheel one of its balls.
+  show(btn, false);
+  co_await until([this] { return wheel_in_place(); });
+  if (!GameFail) show(btn, true);
+}
+
 void BallScript::HitBall() {
   if (GameFail) return;
   show(boostParti, false);
@@ -366,8 +387,8 @@ Routine BallScript::LevelCompleScreen() {
   ResetGame();
   show(levelCompleteDial, false);
   show(StartGameScreen, true);
-  show(btn, true);
   GameFail = false;
+  start_routine(HoldShotsTillTheWheelArrives());
 }
 
 void BallScript::FailGame() {
@@ -400,10 +421,11 @@ void BallScript::Faill() {
 void BallScript::ReviveFun() {
   Log::info("Last Count : {}", lastBallsCount);
   if (Object* wheel = find_wheel(engine(), circleno)) release_wheel(*wheel);
+  clear_balls();
   GameFail = false;
   failed_ = false;
   MakeNewCircleOnRevive();
-  show(btn, true);
+  start_routine(HoldShotsTillTheWheelArrives());
   show(FailedScreen, false);
   if (stored_on(engine(), "music")) play_music(true);
 }
@@ -420,12 +442,13 @@ void BallScript::MakeNewCircleOnRevive() {
 void BallScript::DelAllCircles() {
   engine().find_all_with_tag(kWheelTag, scratch_);
   for (Object* w : scratch_) release_wheel(*w);
+  clear_balls();
   GameFail = false;
   failed_ = false;
   if (LevelsHandlerScript* levels = engine().find_first<LevelsHandlerScript>()) levels->UpgradeLevel();
   ResetGame();
   show(FailedScreen, false);
-  show(btn, true);
+  start_routine(HoldShotsTillTheWheelArrives());
 }
 
 void BallScript::HeartsLow() {

@@ -150,6 +150,8 @@ class BallScript : public Behaviour {
   Routine HideBtn();
   Routine LevelCompleScreen();
   Routine NoAdsRoutine();
+  // Hides the shoot area until the wheel in play has dropped into its place.
+  Routine HoldShotsTillTheWheelArrives();
 
   // Hides the segments (or, for the level-end, only their renderers), shows the disc in the
   // wheel's colour, and stops it turning.
@@ -165,6 +167,10 @@ class BallScript : public Behaviour {
   void play_music(bool on);
 
   void fill_pools();
+  // Whether the wheel in play has dropped into its place (true with no wheel at all).
+  [[nodiscard]] bool wheel_in_place() const;
+  // The balls still about from a failed play go back to their pool: a fresh wheel starts clean.
+  void clear_balls();
 
   bool failed_ = false;
   int colour_index_ = 0;  // the entry of the colour list the current wheel wears

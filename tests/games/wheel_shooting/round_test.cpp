@@ -159,7 +159,40 @@ TEST_F(Round, ObstaclesLandOnTheNewWheelAfterAReviveAndAfterARestart) {
   EXPECT_EQ(painted(*restarted), 1);
   world.step();
   EXPECT_EQ(world->find_all_with_tag(kWheelTag).size(), 1u) << "the old wheels are gone";
-  EXPECT_TRUE(round->btn->own_active());
+  world.advance(0.7);
+  EXPECT_TRUE(round->btn->own_active()) << "shots again once the wheel is in place";
+}
+
+// After a revive or a restart no ball of the failed play is left about, and the shoot area waits
+// for the new wheel to drop into place: the first ball the screen lets the player shoot is judged
+// on it. Ten in a row, so kinds and pools vary.
+TEST_F(Round, TheFirstShotAfterAReviveOrARestartStrikesTheNewWheel) {
+  start({{"C_Level", 12}, {"hearts", 1}});
+  menu->StartPlaying();
+  for (int i = 0; i < 10; ++i) {
+    round->HitBall();  // still in flight when the play fails: it decides nothing and must not linger
+    round->FailGame();
+    world.advance(1.1);
+    ASSERT_TRUE(round->FailedScreen->own_active()) << i;
+    if (i % 2 == 0) {
+      round->ReviveFun();
+    } else {
+      round->DelAllCircles();
+    }
+    EXPECT_TRUE(world->find_all<colorchanger>().empty()) << i << ": a ball of the failed play is still about";
+    // The first moment the screen takes a shot.
+    for (int frame = 0; frame < 120 && !round->btn->own_active(); ++frame) world.step();
+    ASSERT_TRUE(round->btn->own_active()) << i;
+    const int left = round->balls_left();
+    const int painted_before = painted(*wheel(round->circle_number()));
+    const int hearts = pref("hearts");
+    round->HitBall();
+    world.advance(0.6);
+    EXPECT_EQ(round->balls_left(), left - 1) << i;
+    const bool judged = painted(*wheel(round->circle_number())) > painted_before || pref("hearts") < hearts;
+    EXPECT_TRUE(judged) << i << ": the ball flew past wheel " << round->circle_number();
+    world->prefs().set_int("hearts", 1);
+  }
 }
 
 TEST_F(Round, TwoMissesInFlightFailThePlayOnce) {
