@@ -15,6 +15,20 @@ namespace {
 
 using Outline = std::vector<vec2>;
 
+// Twice the signed area of the triangle: positive when c lies to the side the outlines turn to.
+float turn(vec2 a, vec2 b, vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+bool inside(const Outline& o, vec2 p, float margin) {
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    const vec2 a = o[i];
+    const vec2 b = o[(i + 1) % o.size()];
+    const float len = glm::length(b - a);
+    if (len <= 0.0f) continue;
+    if (turn(a, b, p) / len < margin) return false;
+  }
+  return true;
+}
+
 // Outlines go round with the angle growing from +x towards +z.
 Outline regular(int sides, float radius, vec2 centre = vec2(0.0f), float start_degrees = 0.0f) {
   Outline o;
@@ -50,7 +64,55 @@ std::vector<vec2> circle_points(int count, float radius, float start_degrees = 9
 ArenaObstacle pillar(vec2 at, float height = 2.6f) { return {at, vec3(1.4f, height, 1.4f), 0.0f, true}; }
 ArenaObstacle wall(vec2 at, float length, float yaw) { return {at, vec3(length, 1.1f, 0.6f), yaw, false}; }
 
+// How far (x, z) lies from an obstacle's footprint; 0 inside it.
+float clearance(const ArenaObstacle& o, vec2 p) {
+  const vec3 local = glm::inverse(quat_from_euler(vec3(0.0f, o.yaw, 0.0f))) * vec3(p.x - o.at.x, 0.0f, p.y - o.at.y);
+  if (o.pillar) return std::max(0.0f, glm::length(vec2(local.x, local.z)) - 0.5f * o.size.x);
+  const vec2 outside = glm::max(glm::abs(vec2(local.x, local.z)) - 0.5f * vec2(o.size.x, o.size.z), vec2(0.0f));
+  return glm::length(outside);
+}
+
+}  // namespace
+
+std::vector<vec2> spread_spawns(const ArenaLayout& layout, int count) {
+  // Candidates on a half-metre grid, well inside the floor and clear of the obstacles.
+  constexpr float kGrid = 0.5f;
+  constexpr float kEdgeMargin = 1.2f;
+  constexpr float kObstacleMargin = 1.0f;
+  std::vector<vec2> free;
+  for (float x = -20.0f; x <= 20.0f; x += kGrid) {
+    for (float z = -20.0f; z <= 20.0f; z += kGrid) {
+      const vec2 p(x, z);
+      if (!on_floor(layout, p, kEdgeMargin)) continue;
+      bool clear = true;
+      for (const ArenaObstacle& o : layout.obstacles) clear = clear && clearance(o, p) >= kObstacleMargin;
+      if (clear) free.push_back(p);
+    }
+  }
+  // Each spot in turn is the free point farthest from the start and the spots already taken; a
+  // point nearer the start than kSpawnDistance is never taken while a farther one is free.
+  std::vector<vec2> spots;
+  std::vector<float> nearest(free.size());
+  for (std::size_t i = 0; i < free.size(); ++i) nearest[i] = glm::distance(free[i], layout.start);
+  const auto score = [&](std::size_t i) {
+    const float from_start = glm::distance(free[i], layout.start);
+    return from_start >= kSpawnDistance ? nearest[i] : nearest[i] - 1000.0f + from_start;
+  };
+  for (int k = 0; k < count && !free.empty(); ++k) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < free.size(); ++i) {
+      if (score(i) > score(best)) best = i;
+    }
+    spots.push_back(free[best]);
+    for (std::size_t i = 0; i < free.size(); ++i) nearest[i] = std::min(nearest[i], glm::distance(free[i], free[best]));
+  }
+  return spots;
+}
+
+namespace {
+
 constexpr float kPlayScale = 0.6f;
+constexpr int kClouds = 56;
 
 std::vector<ArenaLayout> build_layouts() {
   std::vector<ArenaLayout> all(kArenaCount);
@@ -67,65 +129,70 @@ std::vector<ArenaLayout> build_layouts() {
 
   ArenaLayout& a1 = named(1, "round", Color::rgba8(128, 210, 110), rock);
   a1.floor = {disc(9.0f)};
-  a1.spawns = circle_points(3, 5.5f);
+  a1.opponents = 3;
+  a1.start = {0.0f, -5.0f};
 
   ArenaLayout& a2 = named(2, "square", Color::rgba8(240, 212, 140), rock);
   a2.floor = {rect(vec2(0.0f), vec2(17.0f))};
-  a2.spawns = {{5.0f, 5.0f}, {-5.0f, 5.0f}, {0.0f, -6.0f}};
+  a2.opponents = 3;
+  a2.start = {0.0f, -4.7f};
 
   ArenaLayout& a3 = named(3, "cross", Color::rgba8(170, 200, 250), slate);
   a3.floor = {rect(vec2(0.0f), vec2(23.0f, 7.0f)), rect(vec2(0.0f), vec2(7.0f, 23.0f))};
-  a3.spawns = {{8.5f, 0.0f}, {-8.5f, 0.0f}, {0.0f, 8.5f}, {0.0f, -8.5f}};
+  a3.opponents = 4;
+  a3.start = {0.0f, -5.8f};
 
   ArenaLayout& a4 = named(4, "ring with a hole", Color::rgba8(200, 170, 240), slate);
-  add_rim(a4.floor, 6.0f, 11.0f, 24);
-  a4.floor.push_back(disc(2.8f));
-  a4.floor.push_back(rect(vec2(4.4f, 0.0f), vec2(4.0f, 3.0f)));
-  a4.floor.push_back(rect(vec2(-4.4f, 0.0f), vec2(4.0f, 3.0f)));
-  a4.spawns = circle_points(4, 8.5f, 45.0f);
+  // The middle is wide enough to start on, the hole round it still too wide to step over.
+  add_rim(a4.floor, 7.5f, 13.5f, 24);
+  a4.floor.push_back(disc(4.5f));
+  a4.floor.push_back(rect(vec2(6.0f, 0.0f), vec2(4.0f, 3.4f)));
+  a4.floor.push_back(rect(vec2(-6.0f, 0.0f), vec2(4.0f, 3.4f)));
+  a4.opponents = 4;
 
   ArenaLayout& a5 = named(5, "two islands and a bridge", Color::rgba8(120, 214, 170), rock);
   a5.floor = {disc(6.5f, vec2(-9.0f, 0.0f)), disc(6.5f, vec2(9.0f, 0.0f)), rect(vec2(0.0f), vec2(8.0f, 3.4f))};
-  a5.spawns = {{-9.0f, 3.0f}, {-10.0f, -3.0f}, {9.0f, 3.0f}, {10.0f, -3.0f}, {-12.0f, 0.5f}};
+  a5.opponents = 5;
+  a5.start = {-9.0f, 0.0f};
 
   ArenaLayout& a6 = named(6, "narrowing strip", Color::rgba8(250, 180, 150), rock);
   a6.floor = {{{9.0f, -12.0f}, {2.5f, 12.0f}, {-2.5f, 12.0f}, {-9.0f, -12.0f}}};
-  a6.spawns = {{-5.0f, -9.0f}, {5.0f, -9.0f}, {0.0f, -5.0f}, {-2.0f, 5.0f}, {0.0f, 9.0f}};
+  a6.opponents = 5;
+  a6.start = {0.0f, 3.3f};
 
   ArenaLayout& a7 = named(7, "round with pillars", Color::rgba8(150, 220, 120), rock);
   a7.floor = {disc(11.0f)};
   for (const vec2 p : circle_points(4, 6.0f, 45.0f)) a7.obstacles.push_back(pillar(p));
-  a7.spawns = circle_points(6, 8.5f, 0.0f);
+  a7.opponents = 6;
+  a7.start = {0.0f, -6.5f};
 
   ArenaLayout& a8 = named(8, "walled square", Color::rgba8(230, 226, 150), rock);
-  a8.floor = {rect(vec2(0.0f), vec2(20.0f))};
+  a8.floor = {rect(vec2(0.0f), vec2(24.0f))};
   a8.obstacles = {wall({5.0f, 5.0f}, 5.0f, 45.0f), wall({-5.0f, 5.0f}, 5.0f, -45.0f), wall({5.0f, -5.0f}, 5.0f, -45.0f),
                   wall({-5.0f, -5.0f}, 5.0f, 45.0f)};
-  a8.spawns = {{7.5f, 0.0f}, {-7.5f, 0.0f}, {0.0f, 7.5f}, {0.0f, -7.5f}, {8.0f, 8.0f}, {-8.0f, -8.0f}};
+  a8.opponents = 6;
 
   ArenaLayout& a9 = named(9, "octagon with pillars", Color::rgba8(150, 200, 240), slate);
   a9.floor = {regular(8, 12.5f, vec2(0.0f), 22.5f)};
   for (const vec2 p : circle_points(6, 6.5f, 0.0f)) a9.obstacles.push_back(pillar(p, 3.0f));
-  a9.spawns = circle_points(7, 9.5f, 90.0f);
+  a9.opponents = 7;
 
   ArenaLayout& a10 = named(10, "great cross", Color::rgba8(240, 170, 200), slate);
   a10.floor = {rect(vec2(0.0f), vec2(30.0f, 8.0f)), rect(vec2(0.0f), vec2(8.0f, 30.0f)), rect(vec2(0.0f), vec2(13.0f))};
   for (const vec2 p : {vec2(4.5f, 4.5f), vec2(-4.5f, 4.5f), vec2(4.5f, -4.5f), vec2(-4.5f, -4.5f)})
     a10.obstacles.push_back(pillar(p));
-  a10.spawns = {{11.0f, 1.5f},  {-11.0f, -1.5f}, {1.5f, 11.0f}, {-1.5f, -11.0f},
-                {12.5f, -2.0f}, {-12.5f, 2.0f},  {0.0f, 13.0f}};
+  a10.opponents = 7;
 
   ArenaLayout& a11 = named(11, "great round with walls", Color::rgba8(140, 216, 150), rock);
   a11.floor = {disc(13.5f)};
   a11.obstacles = {wall({0.0f, 5.5f}, 8.0f, 0.0f), wall({0.0f, -5.5f}, 8.0f, 0.0f), wall({7.0f, 0.0f}, 4.0f, 90.0f),
                    wall({-7.0f, 0.0f}, 4.0f, 90.0f)};
-  a11.spawns = circle_points(8, 10.0f, 22.5f);
+  a11.opponents = 8;
 
   ArenaLayout& a12 = named(12, "flower", Color::rgba8(250, 200, 120), rock);
   a12.floor = {disc(8.0f)};
   for (const vec2 c : circle_points(4, 10.5f, 0.0f)) a12.floor.push_back(disc(5.5f, c));
-  a12.spawns = circle_points(4, 11.5f, 0.0f);
-  for (const vec2 p : circle_points(4, 5.0f, 45.0f)) a12.spawns.push_back(p);
+  a12.opponents = 8;
   // Drawn at a comfortable size, played tighter: throws of 4-6 m must reach the edge often enough
   // that a match ends within two minutes.
   for (ArenaLayout& l : all) {
@@ -136,23 +203,10 @@ std::vector<ArenaLayout> build_layouts() {
       ob.at *= kPlayScale;
       if (!ob.pillar) ob.size.x *= kPlayScale;  // walls keep their height, so they still block throws
     }
-    for (vec2& p : l.spawns) p *= kPlayScale;
+    l.start *= kPlayScale;
+    l.spawns = spread_spawns(l, l.opponents);
   }
   return all;
-}
-
-// Twice the signed area of the triangle: positive when c lies to the side the outlines turn to.
-float turn(vec2 a, vec2 b, vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
-
-bool inside(const Outline& o, vec2 p, float margin) {
-  for (std::size_t i = 0; i < o.size(); ++i) {
-    const vec2 a = o[i];
-    const vec2 b = o[(i + 1) % o.size()];
-    const float len = glm::length(b - a);
-    if (len <= 0.0f) continue;
-    if (turn(a, b, p) / len < margin) return false;
-  }
-  return true;
 }
 
 struct Shared {
@@ -271,13 +325,15 @@ void build_arena_world(Engine& engine, const ArenaLayout& layout) {
     }
   }
 
-  // Clouds far below, so a fall reads as a fall into the sky.
-  for (int i = 0; i < 14; ++i) {
+  // A sea of clouds far below, so a fall reads as a fall into the sky and the view beyond the
+  // arena's far side (the top of a tall screen) holds clouds rather than empty blue.
+  for (int i = 0; i < kClouds; ++i) {
     const float a = static_cast<float>(i) * 2.39996f;
-    const float r = 8.0f + 3.1f * static_cast<float>(i % 5);
+    const float r = 9.0f + 92.0f * std::sqrt(static_cast<float>(i) / static_cast<float>(kClouds));
     Object& cloud = engine.create_object("Cloud");
-    cloud.set_position(vec3(std::cos(a) * r, -18.0f - 4.0f * static_cast<float>(i % 3), std::sin(a) * r + 6.0f));
-    const float k = 2.2f + 0.6f * static_cast<float>(i % 4);
+    cloud.set_position(vec3(std::cos(a) * r, -18.0f - 4.0f * static_cast<float>(i % 3) - 0.08f * r,
+                            std::sin(a) * r * 0.8f + 0.25f * r));
+    const float k = 2.2f + 0.6f * static_cast<float>(i % 4) + 0.05f * r;
     cloud.set_local_scale(vec3(k * 1.8f, k * 0.6f, k));
     cloud.add_component<MeshRenderer>(s.cloud, s.cloud_white);
   }

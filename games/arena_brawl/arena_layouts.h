@@ -27,7 +27,10 @@ struct ArenaLayout {
   // Convex outlines (x, z) of the floor's pieces; pieces may overlap. The top lies at y = 0.
   std::vector<std::vector<vec2>> floor;
   std::vector<ArenaObstacle> obstacles;
-  std::vector<vec2> spawns;  // one per opponent
+  // Where the player starts (x, z): wide ground, with floor all round.
+  vec2 start{0.0f};
+  int opponents = 0;
+  std::vector<vec2> spawns;  // one per opponent: spread_spawns for the shipped arenas
   Color top;
   Color side;
 };
@@ -36,6 +39,12 @@ struct ArenaLayout {
 // for the first eight.
 [[nodiscard]] std::string arena_scene_name(int n);
 [[nodiscard]] const std::vector<ArenaLayout>& arena_layouts();
+// Opponents start at least this far from the player, so nobody is swarmed at once.
+inline constexpr float kSpawnDistance = 6.0f;
+// `count` spots spread over the floor: each as far as it can be from the player's start and from the
+// spots before it, inside the floor and clear of the obstacles, none nearer the start than
+// kSpawnDistance while the floor has room farther away.
+[[nodiscard]] std::vector<vec2> spread_spawns(const ArenaLayout& layout, int count);
 // Whether (x, z) lies on the floor with floor all round it for `margin`.
 [[nodiscard]] bool on_floor(const ArenaLayout& layout, vec2 p, float margin = 0.0f);
 

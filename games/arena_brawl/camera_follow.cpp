@@ -1,12 +1,17 @@
 // CameraFollow.
 #include "games/arena_brawl/camera_follow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/screen.h"
 #include "engine/motion/tween.h"
 #include "engine/ui/graphic.h"
 #include "games/arena_brawl/global.h"
+#include "games/arena_brawl/tuning.h"
 
 namespace pb::arena {
 
@@ -24,7 +29,10 @@ void CameraFollow::on_create() {
     Log::warning("CurrentChar {} is not a character; playing character 1", n);
     n = 1;
   }
-  if (const Template* t = chars[static_cast<std::size_t>(n - 1)]) engine().instantiate(*t);
+  // The camera follows the player it makes: while this runs the camera may not be the primary one
+  // yet, so the player's own search for it can come up empty.
+  if (const Template* t = chars[static_cast<std::size_t>(n - 1)])
+    FollowedObject = engine().instantiate(*t, PlayerStart, quat_from_euler(vec3(0.0f, 180.0f, 0.0f)));
 }
 
 void CameraFollow::on_start() {
@@ -32,6 +40,36 @@ void CameraFollow::on_start() {
   newxoffset = Xoffset;
   newyoffset = Yoffset;
   newzoffset = Zoffset;
+}
+
+CameraFollow::Framing CameraFollow::framing_for(float aspect) {
+  const float half_width = glm::radians(kCameraWidth) * 0.5f;
+  const float needed = glm::degrees(2.0f * std::atan(std::tan(half_width) / std::max(aspect, 0.1f)));
+  const float fov = std::clamp(needed, kCameraFov, 100.0f);
+  return {fov, kCameraPitch + (fov - kCameraFov) * 0.5f};
+}
+
+void CameraFollow::on_frame() {
+  if (Camera* cam = object().get_component<Camera>()) {
+    const Framing f = framing_for(Screen::aspect());
+    cam->field_of_view = f.field_of_view;
+    if (f.pitch != pitch_) {
+      pitch_ = f.pitch;
+      object().set_angles(vec3(f.pitch, 0.0f, 0.0f));
+    }
+  }
+  // The first view is already framed; later the camera glides.
+  if (!framed_ && FollowedObject) object().set_position(target());
+  framed_ = true;
+}
+
+vec3 CameraFollow::target() const {
+  // The offset turns up with the framing's extra pitch, so the player stays mid-screen.
+  const float tilt = glm::radians(pitch_ - kCameraPitch);
+  const float up = Yoffset * std::cos(tilt) - Zoffset * std::sin(tilt);
+  const float back = Zoffset * std::cos(tilt) + Yoffset * std::sin(tilt);
+  const vec3 at = FollowedObject ? FollowedObject->position() : vec3(0.0f);
+  return {at.x + Xoffset, up, at.z + back};
 }
 
 Routine CameraFollow::after() {
@@ -43,11 +81,7 @@ Routine CameraFollow::after() {
 }
 
 void CameraFollow::on_physics_step() {
-  if (const Object* f = FollowedObject.get()) {
-    const vec3 at = f->position();
-    const vec3 target(at.x + Xoffset, Yoffset, at.z + Zoffset);
-    object().set_position(glm::mix(object().position(), target, 0.05f));
-  }
+  if (FollowedObject) object().set_position(glm::mix(object().position(), target(), 0.05f));
   if (Yoffset != newyoffset) {
     const float k = engine().time().fixed_delta() * 10.0f;
     Yoffset = glm::mix(Yoffset, newyoffset, k);

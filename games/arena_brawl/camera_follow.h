@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/registry.h"
+#include "games/arena_brawl/tuning.h"
 
 namespace pb::arena {
 
@@ -22,11 +23,23 @@ class CameraFollow : public Behaviour {
   Ref<Object> SizeUp;
   // char1 ... char11, in the order of "CurrentChar".
   std::array<const Template*, 11> chars{};
+  // Where the player's character is put (its centre), facing away from the camera.
+  vec3 PlayerStart{0.0f};
   int PlayersAmount = 0;
   Ref<Object> Continuebutton;
 
+  // The view for a screen of this width / height: a field of view at least kCameraWidth degrees
+  // across (the arena's sides stay in the picture on tall phones), and the height that adds looking
+  // further down rather than up into the sky.
+  struct Framing {
+    float field_of_view;
+    float pitch;
+  };
+  [[nodiscard]] static Framing framing_for(float aspect);
+
   void on_create() override;
   void on_start() override;
+  void on_frame() override;
   void on_physics_step() override;
   void DoSize();
   Routine after();
@@ -39,6 +52,10 @@ class CameraFollow : public Behaviour {
  private:
   bool StartLookingForGameEnd = false;
   bool podium_requested_ = false;
+  float pitch_ = kCameraPitch;
+  bool framed_ = false;
+  // Where the camera heads: over the player by the offsets, turned up by the framing's pitch.
+  [[nodiscard]] vec3 target() const;
 };
 
 }  // namespace pb::arena

@@ -55,7 +55,9 @@ void EnemyBehaviour::Wander() {
 void EnemyBehaviour::on_frame() {
   StopAwaring();
   NavAgent* a = agent.get();
-  const bool steering = Walk && a && a->on_mesh();
+  // The match's first moments are calm: nobody sets off before the player has looked round.
+  const bool calm = Global::match_seconds(engine()) < kCalmSeconds;
+  const bool steering = Walk && !calm && a && a->on_mesh();
   progress_.frame(object().position(), engine().time().delta(), steering);
   if (Walk && !isAware && Global::match_seconds(engine()) >= kHuntAfter) {
     if (Object* p = player_.get(); p && p->effective_active()) {
@@ -63,7 +65,7 @@ void EnemyBehaviour::on_frame() {
       isAware = true;
     }
   }
-  if (Walk) {
+  if (Walk && !calm) {
     if (isAware) {
       const Object* target = followThisObject.get();
       if (target && target->effective_active()) {
@@ -176,6 +178,7 @@ void EnemyBehaviour::eliminate() {
 void EnemyBehaviour::on_overlap(Collider& other) {
   Object& o = other.object();
   if (!o.has_tag("Target") && !o.has_tag("Player")) return;
+  if (Global::match_seconds(engine()) < kCalmSeconds) return;
   followThisObject = o;
   OnAware();
 }
@@ -209,6 +212,7 @@ void EnemyBehaviour::on_collision(const Contact& contact) {
   Object* other = contact.other.get();
   if (!other) return;
   if (other->has_tag("Arena") && isjump) land();
+  if (Global::match_seconds(engine()) < kCalmSeconds) return;
   Object* victim = nullptr;
   if (other->has_tag("Target")) {
     auto* e = other->get_component<EnemyBehaviour>();

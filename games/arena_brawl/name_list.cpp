@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/text.h"
+
 namespace pb::arena {
 
 namespace {
@@ -49,18 +51,15 @@ void for_each_line(std::string_view text, Fn fn) {
 }  // namespace
 
 std::vector<std::string> split_names(std::string_view text) {
-  std::vector<std::string> names;
-  for_each_line(text, [&](int, std::string_view name) {
-    if (!name.empty()) names.emplace_back(name);
-  });
-  return names;
+  const std::vector<std::string_view> lines = split_lines(text);
+  return {lines.begin(), lines.end()};
 }
 
 std::vector<NameListError> validate_names(std::string_view text, std::size_t minimum) {
   std::vector<NameListError> errors;
   std::size_t count = 0;
   for_each_line(text, [&](int line, std::string_view name) {
-    if (name.empty()) {
+    if (name.find_first_not_of(" \t") == std::string_view::npos) {
       errors.push_back({line, "empty line (an opponent would show no name)"});
       return;
     }

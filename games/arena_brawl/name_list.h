@@ -10,9 +10,8 @@ namespace pb::arena {
 inline constexpr std::string_view kNameListResource = "names/OurListOfNames";
 inline constexpr std::size_t kMaxNameLength = 24;
 
-// The names of a list split at line feeds. A carriage return before a line feed is dropped, and a
-// final line feed ends the last name rather than adding an empty one, so no opponent ever shows a
-// blank label.
+// The names of a list, one a line (pb::split_lines: line ends of either kind, and lines holding
+// nothing but blanks left out), so no opponent ever shows a blank label.
 [[nodiscard]] std::vector<std::string> split_names(std::string_view text);
 
 struct NameListError {

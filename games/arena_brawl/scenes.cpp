@@ -38,20 +38,22 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   screens::light(engine);
   build_arena_world(engine, layout);
   screens::closing_edge(engine, layout);
-  screens::player_marker(engine);
+  MeshRenderer& marker = screens::player_marker(engine);
 
   Object& canvas = screens::canvas(engine);
-  screens::own_name(canvas);
+  Object& names = screens::names_layer(canvas);
+  screens::own_name(names);
   screens::stick(canvas);
   screens::kill_counter(canvas);
   Object& size_up = screens::size_up_badge(canvas);
   screens::tap_hint(canvas);
+  screens::caught_cue(canvas, marker);
   Object& end_panel = screens::end_panel(canvas);
   screens::home_button(canvas, {0.91f, 0.955f});
   // The camera, then the opponents: the camera's creation places the player (whose creation finds
   // the joystick), and the opponents come after it so the player's body joins the world first.
-  screens::match_camera(engine, size_up, end_panel);
-  screens::opponents(engine, layout, canvas);
+  screens::match_camera(engine, layout, size_up, end_panel);
+  screens::opponents(engine, layout, names);
 }
 
 void build_podium(Engine& engine) {

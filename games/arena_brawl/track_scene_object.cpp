@@ -5,6 +5,7 @@
 #include "engine/ui/ui_rect.h"
 #include "games/arena_brawl/fit_text.h"
 #include "games/arena_brawl/get_this_name.h"
+#include "games/arena_brawl/screens/look.h"
 
 namespace pb::arena {
 
@@ -57,7 +58,7 @@ Object& make_name_label(Object& canvas, const std::string& name, const Ref<Objec
   Text& t = label.add_component<Text>();
   t.font_size = 40;
   t.bold = true;
-  t.color = Color::white();
+  t.color = screens::kInk;
   label.add_component<FitText>();
   TrackSceneObject& follow = label.add_component<TrackSceneObject>();
   follow.TrackObject = track;

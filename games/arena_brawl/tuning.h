@@ -30,8 +30,14 @@ inline constexpr float kCameraY = 15.0f;
 inline constexpr float kCameraZ = -10.5f;
 inline constexpr float kCameraX = 0.0f;
 inline constexpr float kCameraPitch = 54.0f;
-// Where every player character template stands: the middle of every arena.
+// Its vertical field of view, opened up on screens too narrow for kCameraWidth degrees across (what
+// a 9:16 screen shows at kCameraFov), so a taller phone sees as much of the arena's width.
+inline constexpr float kCameraFov = 60.0f;
+inline constexpr float kCameraWidth = 35.9f;
+// Where a player character template stands; a match puts it at its arena's start.
 inline constexpr vec3 kPlayerSpawn{0.0f, kBodyHalfHeight + 0.05f, 0.0f};
+// For this many seconds after a match begins the opponents stand still, notice nobody and grab nobody.
+inline constexpr float kCalmSeconds = 1.0f;
 // From this many seconds into a match every opponent that is not chasing someone hunts the player,
 // wherever it is: a player who keeps out of everyone's way still meets them.
 inline constexpr float kHuntAfter = 60.0f;

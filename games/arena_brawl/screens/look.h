@@ -24,6 +24,9 @@ inline constexpr Color kGo = Color::rgba8(255, 176, 32);
 inline constexpr Color kBlue = Color::rgba8(70, 140, 250);
 inline constexpr Color kSoft{0.94f, 0.95f, 1.0f, 0.92f};
 inline constexpr Color kSky = Color::rgba8(150, 206, 250);
+// The floating names: dark ink reads over the pale floors and the white clouds alike; the
+// player's own in a warm orange.
+inline constexpr Color kOwnName = Color::rgba8(236, 96, 24);
 // The dark plate under texts shown over the arena (kills, hints, names).
 inline constexpr Color kPlate{0.12f, 0.1f, 0.25f, 0.55f};
 

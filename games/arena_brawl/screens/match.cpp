@@ -7,6 +7,7 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_rect.h"
 #include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/caught_cue.h"
 #include "games/arena_brawl/characters.h"
 #include "games/arena_brawl/closing_edge.h"
 #include "games/arena_brawl/destroy_after_time.h"
@@ -53,11 +54,27 @@ Image& round_image(Object& o, const Color& colour) {
 
 }  // namespace
 
-void player_marker(Engine& engine) {
+MeshRenderer& player_marker(Engine& engine) {
   Object& marker = engine.create_object("FollowMarker");
   marker.set_position(vec3(0.0f, 0.06f, 0.0f));
-  marker.add_component<MeshRenderer>(look(engine).ring, look(engine).marker);
   marker.add_component<FollowOurPlayer>();
+  return marker.add_component<MeshRenderer>(look(engine).ring, look(engine).marker);
+}
+
+void caught_cue(Object& canvas, MeshRenderer& marker) {
+  Object& badge = ui::span(canvas, "Caught", {0.5f, 0.7f}, {0.5f, 0.7f}, vec2(460.0f, 120.0f));
+  Image& plate = badge.add_component<Image>();
+  plate.color = Color::rgba8(230, 60, 50, 235);
+  plate.corner_radius = 40.0f;
+  plate.raycast_target = false;
+  text(badge, "Caption", {0.0f, 0.0f}, {1.0f, 1.0f}, "CAUGHT!", 72, true, Color::white());
+  badge.set_active(false);
+  Engine& engine = *canvas.engine();
+  CaughtCue& cue = engine.create_object("CaughtCue").add_component<CaughtCue>();
+  cue.ring = marker;
+  cue.free_look = look(engine).marker;
+  cue.caught_look = look(engine).danger;
+  cue.badge = badge;
 }
 
 void closing_edge(Engine& engine, const ArenaLayout& layout) {
@@ -74,17 +91,24 @@ void closing_edge(Engine& engine, const ArenaLayout& layout) {
   edge.add_component<ClosingEdge>().ring = ring;
 }
 
-void own_name(Object& canvas) {
-  Object& own = make_name_label(canvas, "OurPlayerName", nullptr);
+Object& names_layer(Object& canvas) { return ui::span(canvas, "Names", {0.0f, 0.0f}, {1.0f, 1.0f}); }
+
+void own_name(Object& names) {
+  Object& own = make_name_label(names, "OurPlayerName", nullptr);
   own.add_component<OurPlayerName>();
-  own.get_component<Text>()->color = Color::rgba8(255, 230, 90);
+  own.get_component<Text>()->color = kOwnName;
 }
 
 void stick(Object& canvas) {
+  // Each disc sits on a darker rim, so the stick reads over white clouds as well as over the sky.
   Object& pad = ui::span(canvas, "Joystick", {0.5f, 0.15f}, {0.5f, 0.15f}, vec2(kStickPad));
-  round_image(pad, Color{1.0f, 1.0f, 1.0f, 0.3f});
+  round_image(pad, Color{0.12f, 0.1f, 0.25f, 0.3f});
+  Object& face = ui::span(pad, "Face", {0.5f, 0.5f}, {0.5f, 0.5f}, vec2(kStickPad - 16.0f));
+  round_image(face, Color{1.0f, 1.0f, 1.0f, 0.28f}).raycast_target = false;
   Object& knob = ui::span(pad, "Knob", {0.5f, 0.5f}, {0.5f, 0.5f}, vec2(kStickPad * 0.42f));
-  round_image(knob, Color{1.0f, 1.0f, 1.0f, 0.85f}).raycast_target = false;
+  round_image(knob, Color{0.12f, 0.1f, 0.25f, 0.7f}).raycast_target = false;
+  Object& cap = ui::span(knob, "Cap", {0.5f, 0.5f}, {0.5f, 0.5f}, vec2(kStickPad * 0.42f - 14.0f));
+  round_image(cap, Color{1.0f, 1.0f, 1.0f, 0.95f}).raycast_target = false;
   Joystick& joystick = pad.add_component<Joystick>();
   joystick.dead_zone = kStickDeadZone;
   joystick.handle = knob.get_component<UiRect>();
@@ -135,8 +159,9 @@ Object& end_panel(Object& canvas) {
   return panel.root;
 }
 
-void match_camera(Engine& engine, Object& size_up, Object& end_panel) {
-  Camera& cam = main_camera(engine, vec3(kCameraX, kCameraY, kCameraZ) + kPlayerSpawn, kPlayerSpawn);
+void match_camera(Engine& engine, const ArenaLayout& layout, Object& size_up, Object& end_panel) {
+  const vec3 start(layout.start.x, kBodyHalfHeight + 0.05f, layout.start.y);
+  Camera& cam = main_camera(engine, vec3(kCameraX, kCameraY, kCameraZ) + start, start);
   cam.object().set_angles(vec3(kCameraPitch, 0.0f, 0.0f));
   CameraFollow& follow = cam.object().add_component<CameraFollow>();
   follow.Yoffset = kCameraY;
@@ -144,18 +169,19 @@ void match_camera(Engine& engine, Object& size_up, Object& end_panel) {
   follow.Xoffset = kCameraX;
   follow.SizeUp = size_up;
   follow.Continuebutton = end_panel;
+  follow.PlayerStart = start;
   for (int i = 0; i < kCharacterCount; ++i)
     follow.chars[static_cast<std::size_t>(i)] = engine.registry().find_template(player_template(i));
 }
 
-void opponents(Engine& engine, const ArenaLayout& layout, Object& canvas) {
+void opponents(Engine& engine, const ArenaLayout& layout, Object& names) {
   OpponentSpawner& spawner = engine.create_object("Opponents").add_component<OpponentSpawner>();
   spawner.spots = layout.spawns;
   // A stored number that is no character plays the first, as the camera's player does.
   const int current = engine.prefs().get_int("CurrentChar", 1);
   const int player = current >= 1 && current <= kCharacterCount ? current - 1 : 0;
   spawner.characters = opponent_characters(static_cast<int>(layout.spawns.size()), player);
-  spawner.labels = canvas;
+  spawner.labels = names;
 }
 
 }  // namespace pb::arena::screens

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/renderers.h"
 #include "games/arena_brawl/arena_layouts.h"
 
 namespace pb::arena {
@@ -30,10 +31,15 @@ void start_button(Object& canvas, GetTheName& names);
 
 // --- the match
 // The ring under the player, and the ring that shows how much ground is left once the rim crumbles.
-void player_marker(Engine& engine);
+MeshRenderer& player_marker(Engine& engine);
+// The "CAUGHT!" badge and the red ring while an opponent holds the player.
+void caught_cue(Object& canvas, MeshRenderer& marker);
 void closing_edge(Engine& engine, const ArenaLayout& layout);
+// The layer the floating names go on, under the rest of the interface (the first hint, the stick,
+// the panels draw over them).
+Object& names_layer(Object& canvas);
 // The player's own floating name.
-void own_name(Object& canvas);
+void own_name(Object& names);
 void stick(Object& canvas);
 void kill_counter(Object& canvas);
 // The "SIZE UP!" badge, hidden until the player grows.
@@ -43,8 +49,8 @@ void tap_hint(Object& canvas);
 // The card shown when the player is out.
 Object& end_panel(Object& canvas);
 // The match camera, which places the player, and the opponents after it.
-void match_camera(Engine& engine, Object& size_up, Object& end_panel);
-void opponents(Engine& engine, const ArenaLayout& layout, Object& canvas);
+void match_camera(Engine& engine, const ArenaLayout& layout, Object& size_up, Object& end_panel);
+void opponents(Engine& engine, const ArenaLayout& layout, Object& names);
 
 // --- the podium
 void podium_stage(Engine& engine);

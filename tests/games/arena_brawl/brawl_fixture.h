@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "games/arena_brawl/arena_brawl.h"
 #include "games/arena_brawl/enemy_behaviour.h"
+#include "games/arena_brawl/tuning.h"
 #include "tests/support/test_world.h"
 
 namespace pb::arena::test {
@@ -32,6 +33,9 @@ class BrawlWorld {
     layout.side = Color::gray();
     world.load("test", [layout](Engine& e) { build_arena(e, layout); });
   }
+
+  // Runs the match past its calm first moments, after which opponents walk, notice and grab.
+  void past_the_calm() { world.advance(kCalmSeconds + 0.05); }
 
   [[nodiscard]] std::vector<EnemyBehaviour*> opponents() const {
     std::vector<EnemyBehaviour*> out;

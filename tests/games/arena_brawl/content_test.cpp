@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NameSplitTest,
                                            SplitCase{"windows_ends", "Ann\r\nBen\r\n", {"Ann", "Ben"}},
                                            SplitCase{"many_returns", "A\r\r\r\nB\r", {"A", "B"}},
                                            SplitCase{"blank_lines", "\n\nAnn\n\n", {"Ann"}}, SplitCase{"empty", "", {}},
+                                           SplitCase{"spaces_only", "Ann\n   \n\t\nBen", {"Ann", "Ben"}},
                                            SplitCase{"spaces_kept", "Big Al\n", {"Big Al"}}),
                          [](const ::testing::TestParamInfo<SplitCase>& p) { return std::string(p.param.label); });
 
@@ -52,6 +53,9 @@ TEST(NameList, ValidationNamesTheFaultyLines) {
   EXPECT_EQ(errors[3].line, 5);  // cut UTF-8
   EXPECT_EQ(errors[4].line, 0);  // too few
   EXPECT_TRUE(validate_names("Ann\nBen\n", 2).empty()) << "a final line feed is not an empty line";
+  const auto blank = validate_names("Ann\n \t \nBen\n", 2);
+  ASSERT_EQ(blank.size(), 1u) << "a line of blanks is as empty as an empty one";
+  EXPECT_EQ(blank[0].line, 2);
 }
 
 class ArenaContentTest : public ::testing::TestWithParam<int> {};
@@ -88,8 +92,33 @@ TEST_P(ArenaContentTest, NavigationMeshCoversTheFloorAndEverySpawn) {
     }
   }
   EXPECT_GT(sampled, 12);
-  // The player's spot, the middle, is on the floor and connected to every spawn.
-  for (const vec2 s : layout.spawns) EXPECT_TRUE(nav->reachable(vec3(0.0f), vec3(s.x, 0.0f, s.y))) << layout.scene;
+  // The player's start is connected to every spawn.
+  const vec3 start(layout.start.x, 0.0f, layout.start.y);
+  for (const vec2 s : layout.spawns) EXPECT_TRUE(nav->reachable(start, vec3(s.x, 0.0f, s.y))) << layout.scene;
+}
+
+// A newcomer is not swarmed: the player starts on wide ground, every opponent at least six metres
+// off, and the opponents spread over the arena rather than in a huddle.
+TEST_P(ArenaContentTest, ThePlayerStartsOnWideGroundWithTheOpponentsSpreadFarOff) {
+  const ArenaLayout& layout = arena_layouts()[static_cast<std::size_t>(GetParam())];
+  EXPECT_TRUE(on_floor(layout, layout.start, 2.0f)) << layout.scene << ": the start is near an edge or a hole";
+  for (const ArenaObstacle& o : layout.obstacles) {
+    // The start in the obstacle's own frame, against its footprint (a pillar's is round) grown by
+    // two metres.
+    const vec3 local = glm::inverse(quat_from_euler(vec3(0.0f, o.yaw, 0.0f))) *
+                       vec3(layout.start.x - o.at.x, 0.0f, layout.start.y - o.at.y);
+    const bool near = o.pillar
+                          ? glm::length(vec2(local.x, local.z)) < 0.5f * o.size.x + 2.0f
+                          : std::abs(local.x) < 0.5f * o.size.x + 2.0f && std::abs(local.z) < 0.5f * o.size.z + 2.0f;
+    EXPECT_FALSE(near) << layout.scene << ": the start is by a wall or a pillar";
+  }
+  ASSERT_EQ(layout.spawns.size(), static_cast<std::size_t>(layout.opponents)) << layout.scene;
+  for (std::size_t i = 0; i < layout.spawns.size(); ++i) {
+    const vec2 s = layout.spawns[i];
+    EXPECT_GE(glm::distance(s, layout.start), kSpawnDistance) << layout.scene << " spawn " << s.x << "," << s.y;
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GE(glm::distance(s, layout.spawns[j]), 2.0f) << layout.scene << " spawns " << i << " and " << j;
+  }
 }
 
 TEST(ArenaFloor, PointsOnTheSeamBetweenTwoPiecesAreOnTheFloor) {

@@ -109,6 +109,7 @@ TEST(Footing, ARiderFallsWhenItsCarrierRunsOffTheEdge) {
 TEST(Footing, AnOpponentHeldInPlacePicksANewGoal) {
   test::BrawlWorld brawl;
   brawl.load_square({{-8.0f, -8.0f}}, 30.0f);
+  brawl.past_the_calm();
   brawl.world.advance(1.0);
   EnemyBehaviour& e = *brawl.opponents().front();
   const vec3 held = e.object().position();

@@ -6,9 +6,11 @@
 
 #include "engine/core/random.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/renderers.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "games/arena_brawl/camera_follow.h"
+#include "games/arena_brawl/footing.h"
 #include "games/arena_brawl/get_this_name.h"
 #include "games/arena_brawl/global.h"
 #include "games/arena_brawl/player_movement.h"
@@ -31,6 +33,7 @@ const std::vector<vec2> kFourCorners{{12.0f, 12.0f}, {-12.0f, 12.0f}, {12.0f, -1
 
 TEST_F(MatchTest, AHolderIsNeverGrabbedAndNeverGrabsTwice) {
   brawl.load_square(kFourCorners);
+  brawl.past_the_calm();
   auto e = brawl.opponents();
   ASSERT_EQ(e.size(), 4u);
   e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
@@ -50,8 +53,44 @@ TEST_F(MatchTest, AHolderIsNeverGrabbedAndNeverGrabsTwice) {
   EXPECT_EQ(e[0]->CollectedObject.get(), &e[1]->object());
 }
 
+TEST_F(MatchTest, TheFirstSecondIsCalm) {
+  // An opponent beside the player: for the first second it stands, notices nobody and grabs nobody.
+  brawl.load_square({{2.0f, 0.0f}, {-9.0f, -9.0f}});
+  EnemyBehaviour& e = *brawl.opponents().front();
+  const vec3 at = e.object().position();
+  brawl.world.advance(kCalmSeconds * 0.9);
+  e.on_collision(test::BrawlWorld::touching(brawl.player()));
+  EXPECT_FALSE(e.HaveSomethingInTheHand);
+  EXPECT_FALSE(e.isAware);
+  EXPECT_LT(glm::distance(vec2(at.x, at.z), vec2(e.object().position().x, e.object().position().z)), 0.05f);
+  brawl.world.advance(1.0);
+  EXPECT_GT(e.ground_speed(), 1.0f) << "the calm is over";
+  e.on_collision(test::BrawlWorld::touching(brawl.opponents()[1]->object()));
+  EXPECT_TRUE(e.HaveSomethingInTheHand);
+}
+
+TEST_F(MatchTest, ACaughtPlayerIsToldSoUntilItIsFree) {
+  brawl.load_square({{3.0f, 0.0f}, {-9.0f, -9.0f}});
+  brawl.past_the_calm();
+  EnemyBehaviour& e = *brawl.opponents().front();
+  const Object& badge = *engine().find("Canvas")->find_child("Caught");
+  const auto* ring = engine().find("FollowMarker")->get_component<MeshRenderer>();
+  const auto free_look = ring->material();
+  EXPECT_FALSE(badge.own_active());
+  e.on_collision(test::BrawlWorld::touching(brawl.player()));
+  ASSERT_EQ(brawl.player().parent(), &e.object());
+  brawl.world.step();
+  EXPECT_TRUE(badge.own_active());
+  EXPECT_NE(ring->material(), free_look);
+  let_go(brawl.player());
+  brawl.world.step();
+  EXPECT_FALSE(badge.own_active());
+  EXPECT_EQ(ring->material(), free_look);
+}
+
 TEST_F(MatchTest, TheLastGrabberIsTheThrower) {
   brawl.load_square(kFourCorners);
+  brawl.past_the_calm();
   auto e = brawl.opponents();
   e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
   e[2]->on_collision(test::BrawlWorld::touching(e[1]->object()));
@@ -114,9 +153,12 @@ TEST(BumpOrder, ThePlayersRuleHearsABumpFirst) {
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     test::BrawlWorld brawl;
     Random::seed(seed);
-    brawl.load_square({{1.2f, 0.0f}});
+    brawl.load_square({{10.0f, 0.0f}});
+    brawl.past_the_calm();
     auto* player = brawl.player().get_component<PlayerMovement>();
     EnemyBehaviour* e = brawl.opponents().front();
+    // Beside the player once the calm is over: it notices the player and walks into it.
+    e->object().set_position(vec3(1.2f, kBodyHalfHeight + 0.05f, 0.0f));
     for (int frame = 0; frame < 30 && !player->HaveSomethingInTheHand && !e->HaveSomethingInTheHand; ++frame)
       brawl.world.step();
     ASSERT_NE(player->HaveSomethingInTheHand, e->HaveSomethingInTheHand) << "seed " << seed;
@@ -129,6 +171,7 @@ TEST(BumpOrder, ThePlayersRuleHearsABumpFirst) {
 
 TEST_F(MatchTest, AThrowCarriesACharacterThreeToSixMetres) {
   brawl.load_square({{10.0f, 0.0f}, {10.0f, 1.5f}}, 40.0f);
+  brawl.past_the_calm();
   auto e = brawl.opponents();
   e[0]->on_collision(test::BrawlWorld::touching(e[1]->object()));
   // Carried 1 s + 3-6 s, then thrown; it lands when it touches the arena again.
@@ -240,6 +283,17 @@ TEST_F(MatchTest, CameraClosesAFixedTwentiethOfTheGapEachPhysicsStep) {
   const vec3 goal(10.0f + follow.Xoffset, follow.Yoffset, 20.0f + follow.Zoffset);
   const float left = std::pow(0.95f, static_cast<float>(n));
   EXPECT_NEAR(glm::distance(cam.position(), goal), glm::length(goal) * left, 1e-3f);
+}
+
+TEST_F(MatchTest, TheCameraFollowsThePlayerItPlaced) {
+  brawl.load_square(kFourCorners);
+  brawl.world.step();
+  Object& cam = CameraFollow::of(engine())->object();
+  const vec3 from = cam.position();
+  brawl.player().set_position(vec3(6.0f, kBodyHalfHeight + 0.05f, 5.0f));
+  brawl.world.advance(2.0);
+  EXPECT_NEAR(cam.position().x - from.x, 6.0f, 0.5f);
+  EXPECT_NEAR(cam.position().z - from.z, 5.0f, 0.5f);
 }
 
 TEST_F(MatchTest, AnArenaWithNoOpponentsReachesThePodiumAfterTheCount) {

@@ -1,9 +1,11 @@
-// Texts fit their boxes at the three phone sizes with the longest names the menu takes: the podium
-// names stay whole and on screen, the lost-match caption stays on its card.
+// The three phone sizes: texts fit their boxes with the longest names the menu takes (the podium
+// names stay whole and on screen, the lost-match caption stays on its card), and the match's view
+// frames the arena (its width in the picture, the player mid-screen, clouds rather than empty sky).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/gfx/camera.h"
 #include "engine/gfx/font.h"
 #include "engine/gfx/screen.h"
 #include "engine/input/input.h"
@@ -87,6 +89,41 @@ TEST(TextFit, TheLostCaptionStaysOnItsCard) {
     EXPECT_EQ(caption->get_component<Text>()->text(), kLongest + " Have Been Eliminated");
     expect_fits(*caption, std::to_string(s.w) + "x" + std::to_string(s.h));
   }
+}
+
+TEST(Framing, TheArenaFillsTheViewAtEveryAspect) {
+  for (const Size s : kSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    ASSERT_TRUE(brawl.world->load_scene_now("s4"));
+    brawl.world.step(3);
+    const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const Camera* cam = Camera::primary(engine);
+    ASSERT_NE(cam, nullptr);
+    const vec3 player = brawl.player().position();
+    const vec3 on_screen = cam->world_to_screen(player);
+    EXPECT_GT(on_screen.y, 0.35f * static_cast<float>(s.h)) << at;
+    EXPECT_LT(on_screen.y, 0.65f * static_cast<float>(s.h)) << at;
+    // As much of the width round the player as a 9:16 screen shows, however tall the phone.
+    for (const float side : {-5.5f, 5.5f}) {
+      const vec3 p = cam->world_to_screen(vec3(player.x + side, 0.0f, player.z));
+      EXPECT_GT(p.x, 0.0f) << at << " the arena's side is cut";
+      EXPECT_LT(p.x, static_cast<float>(s.w)) << at << " the arena's side is cut";
+    }
+    // Beyond the arena's far side the top of the screen looks down on clouds.
+    const CameraRay top =
+        cam->screen_to_world_ray(vec2(0.5f * static_cast<float>(s.w), static_cast<float>(s.h) - 1.0f));
+    ASSERT_LT(top.direction.y, 0.0f) << at;
+    const vec3 below = top.point((-20.0f - top.origin.y) / top.direction.y);
+    float nearest = 1e9f;
+    for (Object* o : engine.roots()) {
+      if (o->name() == "Cloud")
+        nearest = std::min(nearest, glm::length(vec2(o->position().x - below.x, o->position().z - below.z)));
+    }
+    EXPECT_LT(nearest, 16.0f) << at << ": empty sky at the top of the screen";
+  }
+  Screen::set_size(540, 960);
 }
 
 TEST(TextFit, AShortTextKeepsItsSizeAndALongOneShrinksNoFurtherThanNeeded) {
