@@ -32,7 +32,7 @@ void top_bar(const Context& c, Object& hud) {
 
 void wheel_counters(const Context& c, Object& hud) {
   c.round.levelText = &text(hud, "HudLevel", {0.5f, 1.0f}, {0.0f, -215.0f}, {700.0f, 80.0f}, "LEVEL 1", 60);
-  Object& pill = at(hud, "WheelCount", {0.5f, 0.0f}, {0.0f, 400.0f}, {330.0f, 80.0f});
+  Object& pill = at(hud, "WheelCount", {0.5f, 0.0f}, {0.0f, 445.0f}, {330.0f, 80.0f});
   plate(pill, Color::rgba8(40, 44, 72, 150), 40.0f, false);
   c.round.count_balls_text =
       &text(pill, "count_balls_text", {0.5f, 0.5f}, {-60.0f, 0.0f}, {90.0f, 80.0f}, "1", 50, Color::white());
@@ -41,7 +41,7 @@ void wheel_counters(const Context& c, Object& hud) {
       &text(pill, "total_balls_text", {0.5f, 0.5f}, {55.0f, 0.0f}, {90.0f, 80.0f}, "2", 50, Color::white());
 
   // The balls left for this wheel, in a row above the cannon.
-  Object& row = at(hud, "Balls", {0.5f, 0.0f}, {0.0f, 300.0f}, {800.0f, 70.0f});
+  Object& row = at(hud, "Balls", {0.5f, 0.0f}, {0.0f, 345.0f}, {800.0f, 70.0f});
   for (std::size_t i = 0; i < c.round.balls.size(); ++i) {
     c.round.balls[i] = &icon(row, "Ball" + std::to_string(i), {0.5f, 0.5f},
                              {-337.5f + 75.0f * static_cast<float>(i), 0.0f}, 60.0f, "icon/circle", Color::white());

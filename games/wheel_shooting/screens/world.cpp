@@ -12,6 +12,7 @@
 #include "games/wheel_shooting/screens/look.h"
 #include "games/wheel_shooting/screens/screens.h"
 #include "games/wheel_shooting/templates.h"
+#include "games/wheel_shooting/view_fit.h"
 
 namespace pb::wheel::screens {
 
@@ -53,11 +54,13 @@ void camera_and_sky(Engine& engine) {
   camera.background = kSky;
   camera.field_of_view = 62.0f;
   cam.add_component<AudioEar>();
+  // The pose above is where a first frame looks from; the fit frames the play for the screen.
+  cam.add_component<ViewFit>();
 
-  // A sky behind everything: a far quad square to the view, lighter towards the top.
-  Object& backdrop = engine.create_object("Sky");
-  backdrop.set_rotation(cam.rotation());
-  backdrop.set_position(cam.position() + cam.forward() * 300.0f);
+  // A sky behind everything: a far quad square to the view, lighter towards the top, carried with
+  // the camera wherever the fit puts it.
+  Object& backdrop = engine.create_object("Sky", &cam);
+  backdrop.set_local_position(vec3(0.0f, 0.0f, 300.0f));
   backdrop.add_component<MeshRenderer>(meshes::quad(vec2(900.0f, 520.0f)), world_look(engine).sky);
 
   Object& sun = engine.create_object("Light");
