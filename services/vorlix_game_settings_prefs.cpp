@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace pb::services {
 
@@ -85,7 +86,7 @@ void VorlixGameSettingsPrefs::report_type_mismatch(std::string_view key) {
 }
 
 bool VorlixGameSettingsPrefs::parse(std::string_view text, float& out) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  const auto [end, ec] = read_float(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
 

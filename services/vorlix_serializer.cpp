@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace pb::services {
 
@@ -26,7 +27,7 @@ double float_as_written(float f) {
   // The shortest text that reads back as this float, so 0.1f is written 0.1 rather than 0.10000000149.
   const std::string text = fmt::format("{}", f);
   double d = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), d);
+  read_float(text.data(), text.data() + text.size(), d);
   return d;
 }
 
@@ -52,7 +53,7 @@ bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n"
 
 double parse_number_text(const std::string& text, std::string_view name) {
   double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, ec] = read_float(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) throw_shape(name, "a number");
   return v;
 }

@@ -1,7 +1,13 @@
 // The OpenAL Soft backend: one AL source per playing AudioSource, one AL buffer per clip in use.
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// A browser's OpenAL has no extensions header, and no device pause: the pointers stay empty there.
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#endif
 
 #include <algorithm>
 #include <cstdlib>

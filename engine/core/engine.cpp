@@ -643,7 +643,7 @@ RoutineHandle Engine::start_routine(Behaviour& owner, Routine routine) {
 
 void Engine::resume(RoutineEntry& entry) {
   // The entry may move while the routine runs (it can start others), so work on copies.
-  const Routine::Handle h = entry.handle;
+  Routine::Handle h = entry.handle;
   const std::uint64_t id = entry.id;
   const std::uint64_t outer = running_routine_;
   running_routine_ = id;

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,6 +17,13 @@
 
 namespace pb {
 namespace {
+// Floats compare by their bits for "already set": -0 replaces 0, and a NaN stored again is the same.
+std::uint32_t float_bits(float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
 
 // A save inside a frame never waits for a lock: a frame that waited would stall the game for as long
 // as another copy of it holds the file. A locked save is kept and tried again a second later.
@@ -562,7 +568,7 @@ void PrefStore::assign(std::string_view key, const In& value) {
     values_.emplace(std::string(key), Value(std::in_place_type<T>, value));
   } else if (T* current = std::get_if<T>(&it->second)) {
     if constexpr (std::is_same_v<T, float>) {
-      if (std::bit_cast<std::uint32_t>(*current) == std::bit_cast<std::uint32_t>(value)) return;
+      if (float_bits(*current) == float_bits(value)) return;
     } else {
       if (*current == value) return;
     }

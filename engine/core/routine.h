@@ -8,11 +8,25 @@
 // behaviour's object is deactivated or destroyed.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+// The browser build's C++ library still keeps coroutines under their technical-specification name.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace pb::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace pb::coro
+#else
+#include <experimental/coroutine>
+namespace pb::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace pb::coro
+#endif
 
 namespace pb {
 
@@ -27,9 +41,9 @@ class Routine {
     const void* predicate = nullptr;  // Until: the awaitable, alive for as long as the wait
     bool (*test)(const void*) = nullptr;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
     // Frames come from free lists by size, so a steady stream of short routines reuses the frames
@@ -37,7 +51,7 @@ class Routine {
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -123,6 +125,7 @@ struct Font::Impl {
   bool builtin = false;
   int ascent = 0, descent = 0, line_gap = 0, units_per_em = 1;
   int fallback_glyph = 0;
+#if __has_include(<memory_resource>)
   // Characters and sizes keep turning up during play (a score's digits, a typed name): their entries
   // come from room set aside with the face, so meeting a new one allocates nothing.
   static constexpr std::size_t kEntryRoom = std::size_t{160} * 1024;
@@ -131,6 +134,11 @@ struct Font::Impl {
   std::pmr::unsynchronized_pool_resource entries{&entry_buffer};
   mutable std::pmr::unordered_map<char32_t, Metrics> metrics{&entries};
   std::pmr::unordered_map<std::uint64_t, Baked> baked{&entries};
+#else
+  // The browser build's C++ library has no memory resources: there the entries come from the heap.
+  mutable std::unordered_map<char32_t, Metrics> metrics;
+  std::unordered_map<std::uint64_t, Baked> baked;
+#endif
   // Made at the first glyph drawn: a face that is only measured (or refused) never pays for 4 MiB.
   mutable std::unique_ptr<Texture> atlas_texture;
 

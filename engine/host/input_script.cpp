@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/number_text.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/gfx/camera.h"
@@ -46,7 +47,13 @@ template <class T>
 bool number(std::string_view w, T& out) {
   if (w.empty()) return false;
   const char* end = w.data() + w.size();
-  auto [p, ec] = std::from_chars(w.data(), end, out);
+  std::from_chars_result read{};
+  if constexpr (std::is_floating_point_v<T>) {
+    read = read_float(w.data(), end, out);
+  } else {
+    read = std::from_chars(w.data(), end, out);
+  }
+  const auto [p, ec] = read;
   if (ec != std::errc() || p != end) return false;
   if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
   return true;

@@ -14,7 +14,8 @@ void DisableChar::on_frame() {
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, current);
   const Object* parent = object().parent();
-  const bool want = ec == std::errc() && parent && parent->name() == std::string_view(digits, end);
+  const bool want =
+      ec == std::errc() && parent && parent->name() == std::string_view(digits, static_cast<std::size_t>(end - digits));
   if (shown_ == static_cast<int>(want)) return;
   const bool appeared = shown_ == 0 && want;
   shown_ = want ? 1 : 0;
