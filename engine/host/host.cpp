@@ -1,9 +1,15 @@
 // Running the engine from the command line: start-up, the frame loop of each host, dumps at exit.
 #include "engine/host/host.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +31,11 @@ namespace {
 // A headless run with no --frames or --seconds plays this long, so a plain start on a machine
 // without a display ends by itself.
 constexpr int kDefaultHeadlessFrames = 600;
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 void print_known_scenes(const Registry& registry) {
   std::fprintf(stderr, "known scenes:");
@@ -68,21 +79,84 @@ std::optional<std::string> checked_scene(const Options& options, const App& app,
 int finish(Engine& engine, const Options& options, FrameStats& stats, bool screenshot_ok);
 
 namespace {
-// The window draws and paces the frames; the window closes before the run's last checks.
-int run_windowed(Engine& engine, std::unique_ptr<WindowHost> window, const Options& options,
-                 std::vector<ScriptCommand> script, const std::string& scene, int limit) {
-  engine.load_scene_now(scene);
-  bool automation_failed = false;
-  auto automation = Automation::start(options, std::move(script), engine, automation_failed);
-  if (automation_failed) return 2;
-  FrameStats stats(options.stats);
-  const bool shot_ok = window->run(engine, limit, screenshot_frame(options, limit), options.screenshot, stats);
-  window.reset();
-  const bool recorded = !automation || automation->finish();
-  const int status = finish(engine, options, stats, shot_ok);
+// A windowed run's parts, together on the heap: in a browser the loop outlives the call that starts it.
+struct WindowedRun {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<WindowHost> window;
+  std::unique_ptr<Automation> automation;
+  FrameStats stats;
+  Options options;
+};
+
+// The window closes before the run's last checks.
+int end_windowed(WindowedRun& run) {
+  const bool shot_ok = run.window->end();
+  run.window.reset();
+  const bool recorded = !run.automation || run.automation->finish();
+  const int status = finish(*run.engine, run.options, run.stats, shot_ok);
   return recorded ? status : 2;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's own loop calls one step a frame. The page's storage is written after every save of
+// the store, and when the page is hidden the store is committed and written at once: a phone's
+// browser may end a hidden page without a word, and a hidden page gets no frames to do it in.
+WindowedRun* g_browser_run = nullptr;
+int g_saves_written = 0;
+
+void write_saves() {
+  const int saves = g_browser_run->engine->prefs().save_tries();
+  if (saves == g_saves_written) return;
+  g_saves_written = saves;
+  EM_ASM({ Module.playboxWriteSaves(); });
+}
+
+void browser_step() {
+  WindowedRun& run = *g_browser_run;
+  const bool more = run.window->step(*run.engine);
+  write_saves();
+  if (more) return;
+  emscripten_cancel_main_loop();
+  const int status = end_windowed(run);
+  write_saves();
+  emscripten_force_exit(status);
+}
+
+[[noreturn]] void run_in_browser(std::unique_ptr<WindowedRun> run) {
+  g_browser_run = run.release();  // lives until the page goes
+  g_saves_written = g_browser_run->engine->prefs().save_tries();
+  emscripten_set_main_loop(browser_step, 0, 1);
+  std::abort();  // not reached: the call above leaves main for the browser's loop
+}
+#endif
+
+int run_windowed(std::unique_ptr<Engine> engine, std::unique_ptr<WindowHost> window, const Options& options,
+                 std::vector<ScriptCommand> script, const std::string& scene, int limit) {
+  engine->load_scene_now(scene);
+  bool automation_failed = false;
+  auto automation = Automation::start(options, std::move(script), *engine, automation_failed);
+  if (automation_failed) return 2;
+  auto run = std::make_unique<WindowedRun>(
+      WindowedRun{std::move(engine), std::move(window), std::move(automation), FrameStats(options.stats), options});
+  run->window->begin(*run->engine, limit, screenshot_frame(options, limit), options.screenshot, run->stats,
+                     run->automation.get());
+#ifdef __EMSCRIPTEN__
+  run_in_browser(std::move(run));
+#else
+  while (run->window->step(*run->engine)) {
+  }
+  return end_windowed(*run);
+#endif
+}
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void playbox_page_hidden() {
+  if (!g_browser_run) return;
+  g_browser_run->engine->prefs().commit();
+  write_saves();
+}
+#endif
 
 int run(const Options& options, const App& app) {
   std::vector<ScriptCommand> script;
@@ -97,19 +171,21 @@ int run(const Options& options, const App& app) {
   // The window opens first: whether there is one decides how the systems are installed (audio
   // opens a device only for a window).
   std::unique_ptr<WindowHost> window;
-  // Input scripts are played by the headless loop.
-  if (!options.headless && options.input_file.empty()) {
+  // Input scripts are played by the headless loop, except in a browser, where there is no other.
+  if (!options.headless && (options.input_file.empty() || kBrowser)) {
     std::string reason;
     window = WindowHost::open(options, reason);
     if (!window) std::fprintf(stderr, "playbox: no display found; running headless\n");
   }
   Screen::set_size(options.width, options.height);
-  Engine engine(config);
+  // On the heap: a windowed run in a browser outlives this call.
+  auto owned_engine = std::make_unique<Engine>(config);
+  Engine& engine = *owned_engine;
   install_systems(engine, !window);
   app.register_content(engine.registry());
 
   int limit = frame_limit(options);
-  if (window) return run_windowed(engine, std::move(window), options, std::move(script), scene, limit);
+  if (window) return run_windowed(std::move(owned_engine), std::move(window), options, std::move(script), scene, limit);
   // Frames of uneven length cannot be counted out in advance: the run ends once its game time is up.
   const bool timed = limit < 0 && options.frame_jitter && options.seconds;
   const double until = timed ? *options.seconds : 0.0;

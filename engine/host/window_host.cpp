@@ -2,7 +2,11 @@
 #include "engine/host/window_host.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
 #include "engine/host/frame_clock.h"
+#include "engine/host/input_script.h"
 #include "engine/host/screenshot.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
@@ -59,12 +64,14 @@ bool key_of(SDL_Keycode code, Key& key) {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& reason) {
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) {
     reason = "no DISPLAY or WAYLAND_DISPLAY";
     return nullptr;
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     return nullptr;
@@ -230,63 +237,104 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   }
 }
 
-bool WindowHost::run(Engine& engine, int frame_limit, int screenshot_at, const std::string& screenshot_file,
-                     FrameStats& stats) {
-  gfx::Renderer* renderer = engine.system<gfx::Renderer>();
-  if (renderer && !renderer->attach_context()) renderer = nullptr;
+void WindowHost::begin(Engine& engine, int frame_limit, int screenshot_at, std::string screenshot_file,
+                       FrameStats& stats, Automation* automation) {
+  renderer_ = engine.system<gfx::Renderer>();
+  if (renderer_ && !renderer_->attach_context()) renderer_ = nullptr;
   // A screen where nothing changed keeps showing its last picture instead of drawing it again.
-  if (renderer) renderer->set_skip_unchanged(true);
+  if (renderer_) renderer_->set_skip_unchanged(true);
   // Immediate-mode labels and buttons draw through ImGui once there is a context to draw into.
-  UiSystem* ui = renderer ? engine.system<UiSystem>() : nullptr;
-  if (ui) ui->enable_imgui_drawing();
+  ui_ = renderer_ ? engine.system<UiSystem>() : nullptr;
+  if (ui_) ui_->enable_imgui_drawing();
   update_size(engine);
-  bool ok = true;
+  automation_ = automation;
+  stats_ = &stats;
+  frame_ = 0;
+  frame_limit_ = frame_limit;
+  screenshot_at_ = screenshot_at;
+  screenshot_file_ = std::move(screenshot_file);
+  last_ = SDL_GetPerformanceCounter();
+  ok_ = true;
+}
+
+bool WindowHost::pace(Engine& engine) {
+  // A frame-rate target below the display's is kept by sleeping in the event wait, so menus
+  // that ask for a low rate leave the core idle.
+  // Without a target the loop still keeps to 60 a second: vsync may be off or not honoured (a
+  // virtual display, some drivers), and a menu must not spin a core drawing frames nobody sees.
+  // --fps and --frame-jitter, when given, set the pace instead (a slow phone, played by hand).
+  const int asked = engine.time().target_frame_rate();
+  const int target = asked > 0 ? asked : kDefaultFrameRate;
   FrameClock& clock = *clock_;
-  Uint64 last = SDL_GetPerformanceCounter();
+  const double budget = clock.chosen() ? clock.next_frame() : 1.0 / target;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  for (int frame = 1; (frame_limit < 0 || frame <= frame_limit) && !closed_ && !engine.quit_requested(); ++frame) {
-    // A frame-rate target below the display's is kept by sleeping in the event wait, so menus
-    // that ask for a low rate leave the core idle.
-    // Without a target the loop still keeps to 60 a second: vsync may be off or not honoured (a
-    // virtual display, some drivers), and a menu must not spin a core drawing frames nobody sees.
-    // --fps and --frame-jitter, when given, set the pace instead (a slow phone, played by hand).
-    const int asked = engine.time().target_frame_rate();
-    const int target = asked > 0 ? asked : kDefaultFrameRate;
-    SDL_Event e;
-    if (target > 0) {
-      const double budget = clock.chosen() ? clock.next_frame() : 1.0 / target;
-      double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
-      while (elapsed < budget) {
-        const int wait_ms = static_cast<int>((budget - elapsed) * 1000.0);
-        if (wait_ms <= 0) break;
-        if (SDL_WaitEventTimeout(&e, wait_ms)) feed_event(engine, e);
-        elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
-      }
-    }
-    while (SDL_PollEvent(&e)) feed_event(engine, e);
-    if (engine.paused()) {
-      // Away (no focus, hidden, in the background): nothing to show, so block until something happens.
-      if (SDL_WaitEventTimeout(&e, 100)) feed_event(engine, e);
-      last = SDL_GetPerformanceCounter();
-      --frame;
-      continue;
-    }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-    last = now;
-    // Immediate-mode drawing is not part of the renderer's picture, so frames with any are drawn.
-    if (renderer && (frame == screenshot_at || (ui && !ui->gui().items().empty()))) renderer->redraw();
-    stats.begin_frame();
-    engine.frame(dt);
-    const bool drew = !renderer || renderer->drew_last_frame();
-    if (ui && drew) ui->render_imgui();  // over the scene and the canvases
-    stats.end_frame();
-    if (renderer && drew) stats.count_draw_calls(renderer->last_frame().draw_calls);
-    if (frame == screenshot_at) ok = save_screenshot(screenshot_file, 0, width_, height_) && ok;
-    if (drew) SDL_GL_SwapWindow(as_window(window_));
+  double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
+#ifdef __EMSCRIPTEN__
+  // The browser calls at its display's rate; a frame that would come more than half a display
+  // frame early waits for a later call.
+  (void)engine;
+  return elapsed + 0.5 / kDefaultFrameRate >= budget;
+#else
+  SDL_Event e;
+  while (elapsed < budget) {
+    const int wait_ms = static_cast<int>((budget - elapsed) * 1000.0);
+    if (wait_ms <= 0) break;
+    if (SDL_WaitEventTimeout(&e, wait_ms)) feed_event(engine, e);
+    elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
   }
-  if (renderer) renderer->detach_context();
-  return ok;
+  return true;
+#endif
+}
+
+bool WindowHost::step(Engine& engine) {
+  if ((frame_limit_ >= 0 && frame_ >= frame_limit_) || closed_ || engine.quit_requested()) return false;
+  if (!pace(engine)) return true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) feed_event(engine, e);
+  if (engine.paused()) {
+    // Away (no focus, hidden, in the background): nothing to show, so wait for something to happen.
+#ifndef __EMSCRIPTEN__
+    if (SDL_WaitEventTimeout(&e, 100)) feed_event(engine, e);
+#endif
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+  if (automation_) {
+    if (!automation_->before_frame()) {
+      ok_ = false;
+      return false;
+    }
+    if (frame_limit_ < 0 && automation_->script_over()) return false;
+  }
+  draw_frame(engine);
+  return true;
+}
+
+void WindowHost::draw_frame(Engine& engine) {
+  ++frame_;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const float dt =
+      static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  last_ = now;
+  const bool shot = frame_ == screenshot_at_;
+  // Immediate-mode drawing is not part of the renderer's picture, so frames with any are drawn.
+  if (renderer_ && (shot || (ui_ && !ui_->gui().items().empty()))) renderer_->redraw();
+  stats_->begin_frame();
+  engine.frame(dt);
+  const bool drew = !renderer_ || renderer_->drew_last_frame();
+  if (ui_ && drew) ui_->render_imgui();  // over the scene and the canvases
+  stats_->end_frame();
+  if (renderer_ && drew) stats_->count_draw_calls(renderer_->last_frame().draw_calls);
+  if (shot) ok_ = save_screenshot(screenshot_file_, 0, width_, height_) && ok_;
+  if (drew) SDL_GL_SwapWindow(as_window(window_));
+}
+
+bool WindowHost::end() {
+  if (renderer_) renderer_->detach_context();
+  renderer_ = nullptr;
+  ui_ = nullptr;
+  automation_ = nullptr;
+  return ok_;
 }
 
 }  // namespace pb::host

@@ -14,7 +14,16 @@
 
 union SDL_Event;
 
+namespace pb {
+class UiSystem;
+namespace gfx {
+class Renderer;
+}
+}  // namespace pb
+
 namespace pb::host {
+
+class Automation;
 
 // What the system says about the app's place on screen, turned into the engine's pause: no frame
 // and no sound while the app has lost focus, is hidden or is in the background, and on again where
@@ -40,9 +49,16 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Runs frames until the window closes, the game quits, or `frame_limit` frames (-1: no limit);
-  // takes the screenshot after frame `screenshot_at` (-1: none). Returns false if it failed.
-  bool run(Engine& engine, int frame_limit, int screenshot_at, const std::string& screenshot_file, FrameStats& stats);
+  // A run in steps, so that the loop may be someone else's (a browser calls one step a frame and
+  // must never be kept waiting): begin, then step until it gives false (the window closed, the
+  // game quit, `frame_limit` frames were drawn (-1: no limit) or the script is over), then end
+  // (false if anything failed). The screenshot is taken after frame `screenshot_at` (-1: none).
+  // `automation`, when given, is played before each frame; a run without a frame limit ends with
+  // its script.
+  void begin(Engine& engine, int frame_limit, int screenshot_at, std::string screenshot_file, FrameStats& stats,
+             Automation* automation = nullptr);
+  [[nodiscard]] bool step(Engine& engine);
+  [[nodiscard]] bool end();
 
  private:
   WindowHost() = default;
@@ -50,6 +66,10 @@ class WindowHost {
   void feed_event(Engine& engine, const SDL_Event& event);
   void update_size(Engine& engine);
   void away(Engine& engine, Lifecycle::Change change);
+  // Sleeps in the event wait until the frame's budget is spent; false where waiting is not
+  // allowed and the budget is not spent yet (the frame is skipped, not drawn early).
+  bool pace(Engine& engine);
+  void draw_frame(Engine& engine);
 
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
@@ -59,6 +79,18 @@ class WindowHost {
   bool closed_ = false;
   Lifecycle lifecycle_;
   std::optional<FrameClock> clock_;
+
+  // The run begun last.
+  gfx::Renderer* renderer_ = nullptr;
+  UiSystem* ui_ = nullptr;
+  Automation* automation_ = nullptr;
+  FrameStats* stats_ = nullptr;
+  int frame_ = 0;  // frames drawn so far
+  int frame_limit_ = -1;
+  int screenshot_at_ = -1;
+  std::string screenshot_file_;
+  std::uint64_t last_ = 0;  // the performance counter at the last frame
+  bool ok_ = true;
 };
 
 }  // namespace pb::host
