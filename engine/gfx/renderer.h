@@ -1,4 +1,5 @@
-// The forward renderer: draws every camera's view of the world in passes, then the screen-space batch.
+// The forward renderer: collects what the engine shows into a FrameScene, then draws it in passes
+// (the shadow map, every camera's view of the world, the screen-space batch).
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/batch2d.h"
+#include "engine/gfx/frame_scene.h"
 
 namespace pb {
 class Camera;
@@ -90,21 +92,12 @@ class Renderer : public System {
 
  private:
   struct Gl;
-  struct View;
   [[nodiscard]] std::uint64_t picture_signature() const;
-  void free_dead_names();
-  void collect_lights();
-  void sort_cameras();
-  void collect(View& view);
-  void shadow_pass(const View& view);
-  void background_pass(const View& view);
-  void opaque_pass(const View& view);
-  void transparent_pass(const View& view);
-  void sprite_pass(const View& view);
-  void overlay_pass();
-  void begin_pass(RenderPass pass, int camera);
+  void reset_report();
+  void draw_frame();
 
   Batch2D overlay_;
+  FrameScene frame_;
   std::unique_ptr<Gl> gl_;
   std::uint32_t target_ = 0;
   int width_ = 540;
