@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The long sweep of whole arena matches: every arena, SEEDS seeds, a passive and a busy player, at
-# 60 and 20 frames a second. Prints one line per match and a summary: how matches ended, the
+# 60 and 20 frames a second and at 60 with frames 0-30 ms longer at random. Prints one line per match and a summary: how matches ended, the
 # longest, and the longest spell anyone stayed perched, hanging or jogging on the spot.
 # Usage: scripts/arena_sweep.sh [build dir (build/ci)] [seeds (6)]
 set -euo pipefail

@@ -209,7 +209,8 @@ std::vector<ArenaLayout> build_layouts() {
   return all;
 }
 
-struct Shared {
+// The meshes and materials of the floors, obstacles and clouds, one set per engine.
+struct WorldLook {
   std::shared_ptr<Mesh> cloud = meshes::sphere(1.0f, 16, 10);
   std::shared_ptr<Mesh> wall_box = meshes::box(vec3(1.0f));
   std::shared_ptr<Mesh> pillar = meshes::cylinder(0.5f, 1.0f, 20);
@@ -218,10 +219,6 @@ struct Shared {
   std::shared_ptr<Material> stone = std::make_shared<Material>("arena/stone", Color::rgba8(236, 232, 224));
   std::shared_ptr<Material> stone_trim = std::make_shared<Material>("arena/trim", Color::rgba8(255, 120, 90));
 };
-Shared& shared() {
-  static auto* s = new Shared();
-  return *s;
-}
 
 }  // namespace
 
@@ -303,7 +300,7 @@ void build_arena_world(Engine& engine, const ArenaLayout& layout) {
   Object& underside = engine.create_object("Rock", &floor);
   underside.add_component<MeshRenderer>(rock, std::make_shared<Material>("arena/rock", layout.side));
 
-  Shared& s = shared();
+  const WorldLook& s = engine.cache<WorldLook>();
   for (const ArenaObstacle& ob : layout.obstacles) {
     Object& o = engine.create_object(ob.pillar ? "Pillar" : "Wall");
     o.set_tag("Wall");

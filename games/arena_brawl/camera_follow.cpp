@@ -100,7 +100,7 @@ namespace {
 // The badge's picture and its caption fade together.
 void fade_badge(Object& badge, float to, float seconds) {
   for (Graphic* g : badge.components_in_subtree<Graphic>(true)) {
-    tweens()
+    tweens(*badge.engine())
         .tween_float(
             *g, [g] { return g->color.a; }, [g](float a) { g->color = g->color.with_alpha(a); }, to, seconds)
         .unscaled();
@@ -112,14 +112,14 @@ void fade_badge(Object& badge, float to, float seconds) {
 Routine CameraFollow::DoSizeUp() {
   Object* badge = SizeUp.get();
   if (!badge) co_return;
-  tweens().kill_tweens_of(*badge);
-  for (Graphic* g : badge->components_in_subtree<Graphic>(true)) tweens().kill_tweens_of(*g);
-  tweens().scale(*badge, badge->local_scale() * 1.2f, 0.2f).unscaled();
+  tweens(engine()).kill_tweens_of(*badge);
+  for (Graphic* g : badge->components_in_subtree<Graphic>(true)) tweens(engine()).kill_tweens_of(*g);
+  tweens(engine()).scale(*badge, badge->local_scale() * 1.2f, 0.2f).unscaled();
   fade_badge(*badge, 1.0f, 0.2f);
   co_await real_seconds(2.0f);
   badge = SizeUp.get();
   if (!badge) co_return;
-  tweens().scale(*badge, badge->local_scale() * 0.8f, 0.2f).unscaled();
+  tweens(engine()).scale(*badge, badge->local_scale() * 0.8f, 0.2f).unscaled();
   fade_badge(*badge, 0.0f, 0.5f);
 }
 

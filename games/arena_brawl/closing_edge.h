@@ -11,8 +11,9 @@ class ClosingEdge : public Behaviour {
   // Seconds into the match when the rim starts to go, and when nothing is left.
   static constexpr float kFrom = 80.0f;
   static constexpr float kUntil = 120.0f;
-  // How far from the middle the floor reaches, set as the arena is built.
-  static inline float Reach = 0.0f;
+  // How far from the middle the floor reaches: set as the arena is built, kept per engine.
+  static void set_reach(Engine& engine, float reach);
+  [[nodiscard]] static float reach(Engine& engine);
 
   // The radius of ground still standing (huge before the crumbling begins).
   [[nodiscard]] static float safe_radius(Engine& engine);

@@ -18,7 +18,7 @@ void destroyAfterTime::on_frame() {
 Routine destroyAfterTime::DE() {
   // The hint is drawn by the images of its object and of what lies under it; all of them fade.
   for (Graphic* g : object().components_in_subtree<Graphic>()) {
-    tweens()
+    tweens(engine())
         .tween_float(
             *g, [g] { return g->color.a; }, [g](float a) { g->color = g->color.with_alpha(a); }, 0.0f, 1.0f)
         .unscaled();

@@ -138,7 +138,7 @@ void EnemyBehaviour::land() {
   footing_.reset();
   progress_.restart();
   juice::squash_stretch(object(), 0.25f, 0.25f);
-  SoundBoard::play(Sfx::Land, 1.0f, 0.6f);
+  SoundBoard::play(engine(), Sfx::Land, 1.0f, 0.6f);
 }
 
 void EnemyBehaviour::eliminate() {
@@ -168,7 +168,7 @@ void EnemyBehaviour::eliminate() {
       engine().prefs().add_int("OurLevel", 1);
     }
   }
-  SoundBoard::play(Sfx::Fall, Random::range(0.9f, 1.1f));
+  SoundBoard::play(engine(), Sfx::Fall, Random::range(0.9f, 1.1f));
   // Whoever rides on this opponent falls on by itself rather than vanishing with it (or hanging
   // where it was let go), so every opponent counted is also counted out.
   let_go_riders(object());
@@ -244,7 +244,7 @@ Routine EnemyBehaviour::PickToWalkPick() {
   co_await real_seconds(1.0f);
   set_stat(MyAnim, 6);
   co_await real_seconds(Random::range(3.0f, 6.0f));
-  if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
+  if (Object* v = CollectedObject.get()) tweens(engine()).kill_tweens_of(*v);
   set_stat(MyAnim, 7);
   start_routine(FromThrowTowalk());
 }
@@ -275,8 +275,8 @@ Routine EnemyBehaviour::holdfor() {
 }
 
 void EnemyBehaviour::Scale() {
-  tweens().scale(object(), 1.1f * object().local_scale().x, 0.4f);
-  SoundBoard::play(Sfx::Grow, 1.2f, 0.5f);
+  tweens(engine()).scale(object(), 1.1f * object().local_scale().x, 0.4f);
+  SoundBoard::play(engine(), Sfx::Grow, 1.2f, 0.5f);
 }
 
 }  // namespace pb::arena

@@ -1,9 +1,11 @@
 // Landing, walking off perches and real ground speed.
 #include "games/arena_brawl/footing.h"
 
+#include "engine/core/engine.h"
 #include "engine/motion/tween.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "games/arena_brawl/grab.h"
 #include "games/arena_brawl/tuning.h"
@@ -22,7 +24,8 @@ vec3 way_down(const Object& self, const Navigation* nav) {
   const vec3 at = self.position();
   const vec3 below(at.x, 0.0f, at.z);
   if (nav) {
-    if (const auto floor = nav->nearest_point(below, 6.0f)) {
+    // The mesh may also cover the top of a pillar: only a point on the floor is a way down.
+    if (const auto floor = nav->nearest_point(below, 6.0f); floor && floor->y < kFloorTolerance) {
       const vec3 d(floor->x - at.x, 0.0f, floor->z - at.z);
       if (glm::length(d) > 0.05f) return glm::normalize(d);
     }
@@ -32,6 +35,33 @@ vec3 way_down(const Object& self, const Navigation* nav) {
   const vec3 f = self.forward();
   const vec3 flat(f.x, 0.0f, f.z);
   return glm::length(flat) > 0.05f ? glm::normalize(flat) : vec3(1.0f, 0.0f, 0.0f);
+}
+
+// The body of the character whose head `self` stands on, if any; `found` is kept between calls.
+const Rigidbody* head_below(const Object& self, std::vector<Collider*>& found) {
+  PhysicsWorld* physics = self.engine() ? self.engine()->system<PhysicsWorld>() : nullptr;
+  if (!physics) return nullptr;
+  const float half_height = kBodyHalfHeight * self.world_scale().y;
+  // As wide as the feet (one may rest on a head by a corner of its box) and reaching just below.
+  const float half_width = 0.5f * kBodySize.x * self.world_scale().x;
+  const vec3 under_feet = self.position() - vec3(0.0f, half_height + 0.3f, 0.0f);
+  physics->overlap_sphere(under_feet, half_width + 0.15f, found, QueryTriggers::Ignore);
+  const Rigidbody* nearest = nullptr;
+  float best = 0.0f;
+  for (const Collider* c : found) {
+    const Object& o = c->object();
+    if (&o == &self || (!o.has_tag("Target") && !o.has_tag("Player"))) continue;
+    // Its head, not a shoulder beside a pillar the body stands on.
+    const float head = o.position().y + kBodyHalfHeight * o.world_scale().y;
+    const float feet = self.position().y - half_height;
+    if (head < feet - 0.15f || head > feet + 0.15f) continue;
+    const float d = glm::length(vec2(o.position().x - self.position().x, o.position().z - self.position().z));
+    if (!nearest || d < best) {
+      nearest = o.get_component<Rigidbody>();
+      best = d;
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -51,11 +81,33 @@ bool Footing::step(Object& self, Rigidbody& body, float dt, const Navigation* na
   }
   walking_off_ = true;
   walked_ += dt;
-  // Something that moves along (a head walking the same way) is left another way: a quarter turn
-  // for every second the walk has not got it down.
-  const float turn = 90.0f * std::floor(walked_);
-  const vec3 d = quat_from_euler(vec3(0.0f, turn, 0.0f)) * way_down(self, nav) * kWalkOffSpeed;
-  body.set_velocity(vec3(d.x, v.y, d.z));
+  // On someone's head: off its far side, keeping pace with it, so a head walking along is left as
+  // surely as a still one.
+  if (const Rigidbody* under = head_below(self, found_)) {
+    const vec3 away(self.position().x - under->object().position().x, 0.0f,
+                    self.position().z - under->object().position().z);
+    const vec3 f = self.forward();
+    const vec3 d =
+        glm::length(away) > 0.05f ? glm::normalize(away) : glm::normalize(vec3(f.x, 0.0f, f.z) + vec3(1e-3f));
+    const vec3 carried = under->velocity();
+    body.set_velocity(vec3(carried.x + d.x * kWalkOffSpeed, v.y, carried.z + d.z * kWalkOffSpeed));
+    return false;
+  }
+  // The way is chosen once and kept: chosen afresh each step, it flips as the body crosses the
+  // middle between two ways down and the body rocks on the spot. Only something in the way (or
+  // moving along) turns it: a quarter turn whenever half a second has not carried it a step.
+  const vec3 at = self.position();
+  if (glm::length(way_) < 0.5f) {
+    way_ = way_down(self, nav);
+    checked_at_ = at;
+    next_check_ = walked_ + kTurnSeconds;
+  } else if (walked_ >= next_check_) {
+    if (glm::length(vec2(at.x - checked_at_.x, at.z - checked_at_.z)) < kStepLength)
+      way_ = quat_from_euler(vec3(0.0f, 90.0f, 0.0f)) * way_;
+    checked_at_ = at;
+    next_check_ = walked_ + kTurnSeconds;
+  }
+  body.set_velocity(vec3(way_.x * kWalkOffSpeed, v.y, way_.z * kWalkOffSpeed));
   return false;
 }
 
@@ -85,7 +137,7 @@ void Sinking::step(Object& self, float dt) {
 
 void let_go(Object& rider) {
   rider.set_parent(nullptr, true);
-  tweens().kill_tweens_of(rider);
+  tweens(*rider.engine()).kill_tweens_of(rider);
   if (auto* rb = rider.get_component<Rigidbody>()) rb->set_kinematic(false);
   if (Collider* box = solid_box(rider)) box->set_enabled(true);
 }

@@ -1,10 +1,13 @@
 // How a thrown or dropped character gets back on its feet, and how far a walking one really goes.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace pb {
+class Collider;
 class Navigation;
 class Rigidbody;
 }  // namespace pb
@@ -19,6 +22,8 @@ class Footing {
   // Seconds of (nearly) no vertical motion before a body counts as resting.
   static constexpr float kRestSeconds = 0.25f;
   static constexpr float kWalkOffSpeed = 3.0f;
+  static constexpr float kTurnSeconds = 0.5f;
+  static constexpr float kStepLength = 0.3f;
 
   // One physics step; true when the body stands on the floor and has landed.
   bool step(Object& self, Rigidbody& body, float dt, const Navigation* nav);
@@ -28,12 +33,17 @@ class Footing {
     rest_ = 0.0f;
     walking_off_ = false;
     walked_ = 0.0f;
+    way_ = vec3(0.0f);
   }
 
  private:
   float rest_ = 0.0f;
   bool walking_off_ = false;
-  float walked_ = 0.0f;  // seconds spent walking off
+  float walked_ = 0.0f;    // seconds spent walking off
+  vec3 way_{0.0f};         // the way off, a unit vector once chosen
+  vec3 checked_at_{0.0f};  // where the body was when its progress was last looked at
+  float next_check_ = 0.0f;
+  std::vector<Collider*> found_;  // what lies under the feet, kept so the look allocates once
 };
 
 // The ground under a character gave way: its body stops answering to physics and it drops through

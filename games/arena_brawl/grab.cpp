@@ -39,10 +39,11 @@ void seize(Object& holder, EnemyBehaviour& victim) {
 }
 
 void lift_over_head(Object& victim) {
-  tweens().move_local(victim, vec3(0.015f, 2.2f, 0.0f), 0.8f);
-  tweens().rotate_local(victim, vec3(0.0f, 180.0f, 0.0f), 0.5f);
+  Engine& engine = *victim.engine();
+  tweens(engine).move_local(victim, vec3(0.015f, 2.2f, 0.0f), 0.8f);
+  tweens(engine).rotate_local(victim, vec3(0.0f, 180.0f, 0.0f), 0.5f);
   if (Object* parent = victim.parent()) juice::squash_stretch(*parent, 0.2f, 0.25f);
-  SoundBoard::play(Sfx::Grab, 1.0f + 0.1f * static_cast<float>(victim.index_in_parent() % 3));
+  SoundBoard::play(engine, Sfx::Grab, 1.0f + 0.1f * static_cast<float>(victim.index_in_parent() % 3));
 }
 
 Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
@@ -54,7 +55,7 @@ Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
     }
     v->set_parent(nullptr, true);
     if (auto* puff = holder.component_in_subtree<ParticleSystem>()) puff->emit(14);
-    SoundBoard::play(Sfx::Throw);
+    SoundBoard::play(*holder.engine(), Sfx::Throw);
     if (holder.has_tag("Player") || v->has_tag("Player")) juice::shake(*holder.engine(), 0.18f, 0.25f);
   }
   co_await real_seconds(0.2f);

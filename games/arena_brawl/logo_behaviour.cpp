@@ -9,9 +9,9 @@ void LogoBehaviour::on_create() { start_routine(grow()); }
 
 Routine LogoBehaviour::grow() {
   for (;;) {
-    tweens().scale(object(), 0.9f, 0.3f).unscaled();
+    tweens(engine()).scale(object(), 0.9f, 0.3f).unscaled();
     co_await real_seconds(0.3f);
-    tweens().scale(object(), 1.0f, 0.2f).unscaled();
+    tweens(engine()).scale(object(), 1.0f, 0.2f).unscaled();
     co_await real_seconds(0.2f);
   }
 }

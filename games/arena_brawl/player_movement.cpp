@@ -94,7 +94,7 @@ void PlayerMovement::on_frame() {
     if (CameraFollow* cam = CameraFollow::of(engine())) {
       if (Object* panel = cam->Continuebutton.get()) panel->set_active(true);
     }
-    SoundBoard::play(Sfx::Out);
+    SoundBoard::play(engine(), Sfx::Out);
     // Whoever the player carries falls on by itself.
     let_go_riders(object());
     object().set_active(false);
@@ -127,7 +127,7 @@ void PlayerMovement::land() {
   Walk = true;
   footing_.reset();
   juice::squash_stretch(object(), 0.25f, 0.25f);
-  SoundBoard::play(Sfx::Land, 0.9f);
+  SoundBoard::play(engine(), Sfx::Land, 0.9f);
 }
 
 void PlayerMovement::seized_by(Object& holder) {
@@ -150,7 +150,7 @@ Routine PlayerMovement::PickToWalkPick() {
 }
 
 void PlayerMovement::throw_held() {
-  if (Object* v = CollectedObject.get()) tweens().kill_tweens_of(*v);
+  if (Object* v = CollectedObject.get()) tweens(engine()).kill_tweens_of(*v);
   set_stat(MyAnim, 7);
   start_routine(FromThrowTowalk());
 }
@@ -174,11 +174,11 @@ Routine PlayerMovement::RandomWalkingType() {
 }
 
 void PlayerMovement::Scale() {
-  tweens().scale(object(), 1.1f * object().local_scale().x, 0.4f);
+  tweens(engine()).scale(object(), 1.1f * object().local_scale().x, 0.4f);
   CameraFollow::newyoffset *= 1.05f;
   CameraFollow::newzoffset *= 1.05f;
   if (CameraFollow* cam = CameraFollow::of(engine())) cam->DoSize();
-  SoundBoard::play(Sfx::Grow);
+  SoundBoard::play(engine(), Sfx::Grow);
 }
 
 }  // namespace pb::arena

@@ -15,12 +15,11 @@ class SoundBoard : public Behaviour {
  public:
   static constexpr int kVoices = 6;
   void on_create() override;
-  void on_destroy() override;
-  // Plays on the next free voice (the oldest when all are busy); nothing without a board.
-  static void play(Sfx sound, float pitch = 1.0f, float volume = 1.0f);
+  // Plays on the next free voice of the engine's board (the oldest when all are busy); nothing
+  // without a board.
+  static void play(Engine& engine, Sfx sound, float pitch = 1.0f, float volume = 1.0f);
 
  private:
-  static inline SoundBoard* instance = nullptr;
   std::array<Ref<AudioSource>, kVoices> voices_{};
   int next_ = 0;
 };

@@ -19,7 +19,8 @@ namespace pb::arena {
 
 namespace {
 
-struct Shared {
+// The shadow every character casts, one per engine.
+struct BodyLook {
   std::shared_ptr<Mesh> shadow = meshes::cylinder(0.6f, 0.02f, 24);
   std::shared_ptr<Material> shadow_colour = [] {
     auto m = std::make_shared<Material>("arena/shadow", Color{0.05f, 0.05f, 0.15f, 0.28f}, Shading::Unlit);
@@ -27,10 +28,6 @@ struct Shared {
     return m;
   }();
 };
-Shared& shared() {
-  static auto* s = new Shared();
-  return *s;
-}
 
 // What player and opponents share: the solid box and body, the model with its animator, the name
 // holder over the head, a soft shadow and a puff of dust for throws.
@@ -50,7 +47,8 @@ void build_body(Object& root, int index, const char* tag) {
   name.add_component<GetThisName>();
   Object& shadow = engine.create_object("Shadow", &root);
   shadow.set_local_position(vec3(0.0f, -kBodyHalfHeight + 0.02f, 0.0f));
-  shadow.add_component<MeshRenderer>(shared().shadow, shared().shadow_colour);
+  const BodyLook& look = engine.cache<BodyLook>();
+  shadow.add_component<MeshRenderer>(look.shadow, look.shadow_colour);
   Object& puff = engine.create_object("Puff", &root);
   puff.set_local_position(vec3(0.0f, 1.2f, 0.0f));
   puff.add_component<ParticleSystem>().configure({

@@ -82,7 +82,7 @@ void closing_edge(Engine& engine, const ArenaLayout& layout) {
   for (const auto& piece : layout.floor) {
     for (const vec2 p : piece) reach = std::max(reach, glm::length(p));
   }
-  ClosingEdge::Reach = reach;
+  ClosingEdge::set_reach(engine, reach);
   Object& edge = engine.create_object("ClosingEdge");
   Object& ring = engine.create_object("Ring", &edge);
   ring.set_position(vec3(0.0f, 0.08f, 0.0f));

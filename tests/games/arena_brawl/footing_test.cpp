@@ -69,6 +69,65 @@ TEST(Footing, NobodyStaysOnAPillarOrAWallTop) {
   }
 }
 
+// Stops an opponent's own steering, as a throw does, so only its footing moves it.
+void thrown(EnemyBehaviour& e) {
+  e.Walk = false;
+  e.isjump = true;
+  e.IsInHand = true;
+  e.agent->set_enabled(false);
+}
+
+TEST(Footing, ABodyInTheMiddleOfAPillarTopGetsOffWithoutRocking) {
+  // From the middle the floor is about as near one way as another: a way chosen afresh each step
+  // flipped as the body crossed the middle, and it rocked there. Every pillar of every arena.
+  for (const ArenaLayout& layout : arena_layouts()) {
+    for (std::size_t p = 0; p < layout.obstacles.size(); ++p) {
+      const ArenaObstacle& pillar = layout.obstacles[p];
+      if (!pillar.pillar) continue;
+      test::BrawlWorld brawl;
+      ASSERT_TRUE(brawl.world->load_scene_now(layout.scene));
+      brawl.world.step(2);
+      brawl.player().set_active(false);
+      const auto all = brawl.opponents();
+      EnemyBehaviour& e = *all.front();
+      for (EnemyBehaviour* other : all) other->object().set_active(other == &e);
+      thrown(e);
+      drop_on_top(e.object(), pillar);
+      float up_there = 0.0f;
+      for (int frame = 0; frame < 240; ++frame) {
+        brawl.world.step();
+        if (e.object().position().y > pillar.size.y + 0.5f) up_there += 1.0f / 60.0f;
+      }
+      EXPECT_LT(up_there, 1.5f) << layout.scene << " pillar " << p;
+      EXPECT_TRUE(feet_on_floor(e.object())) << layout.scene << " pillar " << p << ": at y " << e.object().position().y;
+    }
+  }
+}
+
+TEST(Footing, ABodyOnAWalkingHeadStepsOffIt) {
+  // The head walks the very way the rider would walk off (outwards), at the rider's own pace.
+  test::BrawlWorld brawl;
+  brawl.load_square({{-8.0f, 0.0f}, {-10.0f, -10.0f}}, 30.0f);
+  brawl.world.step(2);
+  brawl.player().set_active(false);
+  EnemyBehaviour& carrier = *brawl.opponents()[0];
+  EnemyBehaviour& rider = *brawl.opponents()[1];
+  carrier.set_enabled(false);
+  carrier.agent->set_enabled(false);
+  thrown(rider);
+  const ArenaObstacle head{
+      {carrier.object().position().x, carrier.object().position().z}, vec3(0.9f, 2.0f, 0.9f), 0.0f, true};
+  drop_on_top(rider.object(), head);
+  auto* body = carrier.object().get_component<Rigidbody>();
+  float on_head = 0.0f;
+  for (int frame = 0; frame < 90; ++frame) {
+    body->set_velocity(vec3(-Footing::kWalkOffSpeed, body->velocity().y, 0.0f));
+    brawl.world.step();
+    if (rider.object().position().y > 2.5f) on_head += 1.0f / 60.0f;
+  }
+  EXPECT_LT(on_head, 0.9f) << "it rode the head for " << on_head << " s";
+}
+
 TEST(Footing, ARiderFallsWhenItsCarrierRunsOffTheEdge) {
   test::BrawlWorld brawl;
   brawl.load_square({{6.0f, 1.2f}}, 14.0f);

@@ -1,11 +1,12 @@
 // Whole matches, seeded, on every arena: a player who never touches the screen and one who chases
-// and throws, at 60 and at 20 frames a second. Every match must end (the end panel or the podium)
-// and along the way nobody may stay perched off the floor, hang in the air or jog on the spot.
-// ARENA_SWEEP_SEEDS=N plays N seeds of every kind instead of the lean set (scripts/arena_sweep.sh).
+// and throws, at 60 and at 20 frames a second and (in the long sweep) at 60 with jittered frames. Every match must end
+// (the end panel or the podium) and along the way nobody may stay perched off the floor, hang in the air or jog on the
+// spot. ARENA_SWEEP_SEEDS=N plays N seeds of every kind instead of the lean set (scripts/arena_sweep.sh).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "engine/input/input.h"
@@ -26,7 +27,8 @@ enum class Play { Passive, Busy };
 struct Kind {
   Play play;
   int fps;
-  float limit;  // seconds the match may last
+  float limit;          // seconds the match may last
+  bool jitter = false;  // each frame 0-30 ms longer, drawn from the seed
 };
 
 // The longest spell of each fault seen in one match, in seconds.
@@ -127,11 +129,15 @@ Outcome play_match(const std::string& scene, std::uint64_t seed, const Kind& kin
   if (Object* p = engine.find_with_tag("Player")) watches.push_back({*p, {}, p->position()});
   BusyPlayer busy;
   Outcome out;
-  const float dt = 1.0f / static_cast<float>(kind.fps);
+  const float base = 1.0f / static_cast<float>(kind.fps);
+  // Its own generator: the jitter leaves the game's draws as they are.
+  std::mt19937 jitter(static_cast<std::uint32_t>(seed));
+  std::uniform_real_distribution<float> extra(0.0f, 0.030f);
   const CameraFollow* camera = CameraFollow::of(engine);
   const Object* panel = camera ? camera->Continuebutton.get() : nullptr;
   EXPECT_NE(panel, nullptr) << scene << ": an end panel to show";
-  for (float t = 0.0f; t < kind.limit; t += dt) {
+  for (float t = 0.0f, dt = base; t < kind.limit; t += dt) {
+    dt = kind.jitter ? base + extra(jitter) : base;
     if (kind.play == Play::Busy) busy.frame(engine, dt);
     engine.step(1, dt);
     out.seconds = t + dt;
@@ -164,8 +170,9 @@ TEST_P(WholeMatch, EndsWithNobodyPerchedHangingOrJogging) {
   if (const int seeds = sweep_seeds()) {
     plays.clear();
     for (int s = 1; s <= seeds; ++s) {
-      for (const Kind& k : {Kind{Play::Passive, 60, 125.0f}, Kind{Play::Passive, 20, 125.0f},
-                            Kind{Play::Busy, 60, 180.0f}, Kind{Play::Busy, 20, 180.0f}})
+      for (const Kind& k :
+           {Kind{Play::Passive, 60, 125.0f}, Kind{Play::Passive, 20, 125.0f}, Kind{Play::Passive, 60, 125.0f, true},
+            Kind{Play::Busy, 60, 180.0f}, Kind{Play::Busy, 20, 180.0f}, Kind{Play::Busy, 60, 180.0f, true}})
         plays.emplace_back(k, static_cast<std::uint64_t>(s));
     }
   }
@@ -173,8 +180,8 @@ TEST_P(WholeMatch, EndsWithNobodyPerchedHangingOrJogging) {
     const Outcome o = play_match(scene, seed, kind);
     const char* who = kind.play == Play::Busy ? "busy" : "passive";
     if (sweep_seeds() > 0)
-      std::printf("SWEEP %s seed %llu %s %d fps: %s after %.1f s; perched %.2f hanging %.2f jogging %.2f\n",
-                  scene.c_str(), static_cast<unsigned long long>(seed), who, kind.fps,
+      std::printf("SWEEP %s seed %llu %s %d%s fps: %s after %.1f s; perched %.2f hanging %.2f jogging %.2f\n",
+                  scene.c_str(), static_cast<unsigned long long>(seed), who, kind.fps, kind.jitter ? "+jitter" : "",
                   !o.ended ? "RUNNING" : (o.won ? "podium" : "lost"), o.seconds, o.worst.perched, o.worst.hanging,
                   o.worst.jogging);
     const std::string at = scene + " seed " + std::to_string(seed) + " " + who + " at " + std::to_string(kind.fps);
