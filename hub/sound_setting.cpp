@@ -6,7 +6,10 @@
 
 namespace pb::hub {
 
-bool SoundSetting::sound_on() const { return engine().prefs().get_int(key, absent) == 1; }
+bool SoundSetting::sound_on() const {
+  if (stored) return stored(engine());
+  return engine().prefs().get_int(key, absent) == 1;
+}
 
 void SoundSetting::follow() {
   const bool on = sound_on();

@@ -3,6 +3,7 @@
 // game's effect sources and silences the interface's click, on gives both back.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class SoundSetting : public Behaviour {
   // the player turns it off passes 1). Sound is on when the stored value is 1.
   std::string key = "sound";
   int absent = 0;
+  // For a game that keeps its switch its own way rather than as an int under `key`: true while
+  // its sound is on. When set, `key` and `absent` are not read.
+  std::function<bool(Engine&)> stored;
   // The interface's click volume while sound is on.
   float click_volume = 0.7f;
   // Sources muted while sound is off (the game's effects; its music usually has a switch of its own).

@@ -38,7 +38,7 @@ void DeadEndWatch::animate(float dt) {
 }
 
 void DeadEndWatch::on_frame() {
-  animate(pb::time().delta());
+  animate(engine().time().delta());
   const Object* house_object = house.get();
   const House* h = house_object != nullptr ? house_object->get_component<House>() : nullptr;
   if (h == nullptr) return;

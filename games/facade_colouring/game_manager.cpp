@@ -23,13 +23,13 @@ namespace pb::facade {
 
 namespace {
 
-bool sound_on() { return pb::prefs().get_int("Sound") == 1; }
-
 void show(const Ref<Object>& o, bool on) {
   if (Object* p = o.get()) p->set_active(on);
 }
 
 }  // namespace
+
+bool GameManager::sound_on() const { return engine().prefs().get_int(kSoundKey, kSoundAbsent) == 1; }
 
 House* GameManager::house() const {
   Object* o = engine().find_with_tag("House");
@@ -52,8 +52,8 @@ void GameManager::on_create() {
   const std::array<const Color*, 5> rollers{&color1, &color2, &color3, &color4, &color5};
   const std::array<const Color*, 5> paints{&trailColor1, &trailColor2, &trailColor3, &trailColor4, &trailColor5};
   const auto pair = static_cast<std::size_t>(Random::range(0, 5));
-  if (auto m = shared_material_of(player)) m->set_color(*rollers[pair]);
-  if (auto m = shared_material_of(trail)) m->set_color(*paints[pair]);
+  if (auto m = shared_material_of(engine(), player)) m->set_color(*rollers[pair]);
+  if (auto m = shared_material_of(engine(), trail)) m->set_color(*paints[pair]);
 
   gameStarted = false;
   started = true;
@@ -80,7 +80,7 @@ void GameManager::set_roller_speed(float speed, bool swipe_too) {
 }
 
 void GameManager::show_level() {
-  const int level = pb::prefs().get_int("Level");
+  const int level = engine().prefs().get_int("Level");
   if (level == shown_level_ && levelText) return;  // the text already says it
   Text* text = levelText.get();
   if (text == nullptr) return;
@@ -119,13 +119,13 @@ void GameManager::NextFace() { start_sequence(Sequence::NextFace); }
 void GameManager::start_sequence(Sequence kind) {
   if (sequences_.capacity() == 0) sequences_.reserve(256);
   const double wait = kind == Sequence::InsPlayer ? kSpawnWait : kSequenceWait;
-  sequences_.push_back({pb::time().time() + wait, kind});
+  sequences_.push_back({engine().time().time() + wait, kind});
 }
 
 void GameManager::on_late_frame() {
   // After the frame's routines, where a routine's wait would have ended: each sequence's end runs
   // in the frame its 0.5 s are over, oldest first.
-  const double now = pb::time().time() + 1e-9;
+  const double now = engine().time().time() + 1e-9;
   const std::size_t count = sequences_.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -176,7 +176,7 @@ void GameManager::finish_face(int face) {
   if (face < 1 || face > 4) return;
   Object* f = all[static_cast<std::size_t>(face - 1)]->get();
   if (f == nullptr) return;
-  if (const std::shared_ptr<Material> paint = shared_material_of(trail)) {
+  if (const std::shared_ptr<Material> paint = shared_material_of(engine(), trail)) {
     if (Object* surface = f->find_child("Surface")) {
       if (auto* r = surface->get_component<MeshRenderer>()) r->set_material(paint);
     }
@@ -199,7 +199,7 @@ void GameManager::Next() {
   gameoversoundCount = 0;
   show(gameOver, false);
   show(gameOverConfetti, false);
-  pb::prefs().add_int("Level", 1);  // stops at the last int rather than wrapping below zero
+  engine().prefs().add_int("Level", 1);  // stops at the last int rather than wrapping below zero
   SceneChoose();
 }
 
@@ -208,7 +208,7 @@ void GameManager::SettingsPressed() { show(settingsMenu, true); }
 void GameManager::BackPressed() { show(settingsMenu, false); }
 
 void GameManager::SoundToggle() {
-  if (Toggle* t = soundTog.get()) pb::prefs().set_int("Sound", t->is_on() ? 1 : 0);
+  if (Toggle* t = soundTog.get()) engine().prefs().set_int(kSoundKey, t->is_on() ? 1 : 0);
 }
 
 void GameManager::LockingSystem() {
@@ -231,7 +231,7 @@ void GameManager::FaceCompleteSoundCall() {
 void GameManager::CameraMoveFront() {
   Object* cam = engine().find_with_tag("MainCamera");
   if (cam == nullptr) return;
-  const float t = std::min(1.0f, 4.0f * pb::time().delta());
+  const float t = std::min(1.0f, 4.0f * engine().time().delta());
   const vec3 from = cam->position();
   cam->set_position(from + (kCameraFront - from) * t);
 }

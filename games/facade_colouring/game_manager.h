@@ -19,6 +19,10 @@ class CameraFit;
 class House;
 class PaintPool;
 
+// The level's one sound switch (1 on, 0 off); on until the player first turns it off.
+inline constexpr const char* kSoundKey = "Sound";
+inline constexpr int kSoundAbsent = 1;
+
 // The frame check starts a NextFace (or, once the last face is reached, a GameOver) in every frame
 // in which no cell marker is left; the flags keep the face change and the level-complete sound
 // single while those sequences overlap.
@@ -98,6 +102,8 @@ class GameManager : public Behaviour {
   void SoundToggle();
   void LockingSystem();
   void FaceCompleteSoundCall();
+  // The stored switch as the level's SoundSetting reads it.
+  [[nodiscard]] bool sound_on() const;
   void CameraMoveFront();
   void SceneChoose();
   // Plays the level again from its start menu; the level count stays.

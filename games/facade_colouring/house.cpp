@@ -27,7 +27,7 @@ void House::on_frame() {
     object().set_rotation(to);
     return;
   }
-  const float t = std::clamp(speed * pb::time().delta(), 0.0f, 1.0f);
+  const float t = std::clamp(speed * engine().time().delta(), 0.0f, 1.0f);
   object().set_rotation(glm::normalize(from * (1.0f - t) + to * t));
 }
 

@@ -1,10 +1,8 @@
-// Sounds follow the roller (rolling or not) and the sound setting.
+// Sounds follow the roller, rolling or not.
 #include "games/facade_colouring/level_feel.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/prefs.h"
 #include "engine/motion/juice.h"
-#include "engine/ui/ui_system.h"
 #include "games/facade_colouring/move.h"
 #include "games/facade_colouring/swipe_logger.h"
 
@@ -23,24 +21,10 @@ bool rolling_now(const Object& roller) {
 }  // namespace
 
 void LevelFeel::on_create() {
-  sound_on_ = pb::prefs().get_int("Sound", 1) == 1;
-  follow_sound_setting();
   if (AudioSource* m = music.get(); m != nullptr && m->clip() != nullptr) m->play();
 }
 
-void LevelFeel::follow_sound_setting() {
-  for (AudioSource* s : {music.get(), rolling.get(), bumps.get()}) {
-    if (s != nullptr) s->set_mute(!sound_on_);
-  }
-  if (UiSystem* ui = engine().system<UiSystem>()) ui->set_click_volume(sound_on_ ? 0.7f : 0.0f);
-}
-
 void LevelFeel::on_frame() {
-  const bool on = pb::prefs().get_int("Sound", 1) == 1;
-  if (on != sound_on_) {
-    sound_on_ = on;
-    follow_sound_setting();
-  }
   if (roller_.get() == nullptr) roller_ = engine().find_with_tag("Player");
   const Object* roller = roller_.get();
   const bool now = roller != nullptr && !roller->destroy_pending() && rolling_now(*roller);

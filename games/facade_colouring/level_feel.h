@@ -1,6 +1,6 @@
 // LevelFeel: the level's sounds besides the face and level sounds — the music loop, the rolling
-// sound and a soft bump when the roller meets a wall (it squashes a little too) — and the buttons'
-// clicks, all silent while "Sound" is off.
+// sound and a soft bump when the roller meets a wall (it squashes a little too). The level's
+// SoundSetting mutes them, the face and level sounds and the buttons' clicks while "Sound" is off.
 #pragma once
 
 #include <memory>
@@ -21,11 +21,8 @@ class LevelFeel : public Behaviour {
   void on_frame() override;
 
  private:
-  void follow_sound_setting();
-
   Ref<Object> roller_;
   bool was_rolling_ = false;
-  bool sound_on_ = true;
 };
 
 }  // namespace pb::facade

@@ -69,7 +69,7 @@ void RollerMotion::MovePlayer() {
     return;
   }
   locked = true;
-  const float distance = speed * pb::time().delta();
+  const float distance = speed * engine().time().delta();
   if (!(distance > 0.0f)) return;
   // A frame of exactly a quarter cell is one piece, not one and a rounding error.
   const int pieces = std::max(1, static_cast<int>(std::ceil(distance / kLongestPiece - 1e-3f)));
@@ -126,7 +126,7 @@ void RollerMotion::PlayerTrail() {
 void RollerMotion::leave_paint() {
   if (ParticleSystem* p = particles.get()) {
     // Sparks of the paint's own colour, lightened, so the trail glints as it is laid.
-    if (const auto m = shared_material_of(paint)) {
+    if (const auto m = shared_material_of(engine(), paint)) {
       const Color c = m->color();
       p->birth_color = Color{0.5f + 0.5f * c.r, 0.5f + 0.5f * c.g, 0.5f + 0.5f * c.b, 0.9f};
       p->end_color = p->birth_color.with_alpha(0.0f);

@@ -56,13 +56,13 @@ void build_level(Engine& engine, const HouseLayout& layout) {
 
   // The controller first, so its frame step (roller speed) runs before the roller's.
   Object& manager_object = engine.create_object("GameManager");
-  manager_object.add_component<AudioSource>();
+  AudioSource& level_sounds = manager_object.add_component<AudioSource>();
   GameManager& gm = manager_object.add_component<GameManager>();
   PaintPool& pool = manager_object.add_component<PaintPool>();
   pool.piece = engine.registry().find_template(kTrailTemplate);
   Object& ads = engine.create_object("Adcontrol");
   ads.add_component<Adcontrol>();
-  screens::build_sound(engine);
+  screens::build_sound(engine, level_sounds);
 
   std::vector<CameraFit::Framed> framed;
   const screens::HouseParts house = screens::build_house(engine, layout, framed);

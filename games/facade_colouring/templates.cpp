@@ -15,9 +15,8 @@ namespace pb::facade {
 
 namespace {
 
-// Process-wide and never freed: every roller and paint piece of every level shares them, and a
-// level recolours them at creation. Left alive on purpose so no exit-time order can free a mesh
-// after the renderer's bookkeeping is gone.
+// Every roller and paint piece of an engine's levels shares them, and a level recolours them at
+// creation.
 struct Shared {
   std::shared_ptr<Material> roller = std::make_shared<Material>("facade/roller", Color::rgba8(197, 44, 44));
   std::shared_ptr<Material> trail = std::make_shared<Material>("facade/trail", Color::rgba8(241, 67, 67));
@@ -46,17 +45,14 @@ struct Shared {
   }
 };
 
-Shared& shared() {
-  static Shared* s = new Shared();
-  return *s;
-}
+Shared& shared(Engine& engine) { return engine.cache<Shared>(); }
 
 const Template* g_roller = nullptr;
 const Template* g_trail = nullptr;
 
 void build_roller(Object& root) {
   Engine& engine = *root.engine();
-  Shared& s = shared();
+  Shared& s = shared(engine);
   root.set_name("Roller");
   root.set_tag("Player");
   Object& drum = engine.create_object("Drum", &root);
@@ -103,7 +99,8 @@ void build_trail(Object& root) {
   root.set_tag("Trail");
   // Flat on the face: it takes the walls' and the roller's shadows but casts none of its own (the
   // overlapping pieces would speckle each other).
-  root.add_component<MeshRenderer>(shared().piece, shared().trail).shadow = ShadowStyle::None;
+  const Shared& s = shared(*root.engine());
+  root.add_component<MeshRenderer>(s.piece, s.trail).shadow = ShadowStyle::None;
 }
 
 }  // namespace
@@ -113,10 +110,10 @@ void register_templates(Registry& registry) {
   g_roller = &registry.add_template(kRollerTemplate, build_roller);
 }
 
-std::shared_ptr<Material> shared_material_of(const Template* source) {
+std::shared_ptr<Material> shared_material_of(Engine& engine, const Template* source) {
   if (source == nullptr) return nullptr;
-  if (source->name == kRollerTemplate) return shared().roller;
-  if (source->name == kTrailTemplate) return shared().trail;
+  if (source->name == kRollerTemplate) return shared(engine).roller;
+  if (source->name == kTrailTemplate) return shared(engine).trail;
   return nullptr;
 }
 

@@ -6,6 +6,10 @@
 #include "engine/core/registry.h"
 #include "engine/gfx/material.h"
 
+namespace pb {
+class Engine;
+}
+
 namespace pb::facade {
 
 inline constexpr const char* kRollerTemplate = "facade/Roller";
@@ -15,6 +19,6 @@ void register_templates(Registry& registry);
 
 // The shared material of a template's renderers: recolouring it recolours every roller (or every
 // paint piece) at once. nullptr for a template that is not one of these.
-[[nodiscard]] std::shared_ptr<Material> shared_material_of(const Template* source);
+[[nodiscard]] std::shared_ptr<Material> shared_material_of(Engine& engine, const Template* source);
 
 }  // namespace pb::facade

@@ -32,6 +32,7 @@
 #include "games/tower_smash/vorlix_player_hit_particle.h"
 #include "games/tower_smash/vorlix_settings_window.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
+#include "hub/sound_setting.h"
 #include "services/vorlix_audio_controller.h"
 #include "services/vorlix_multilanguage.h"
 #include "services/vorlix_scene_loader.h"
@@ -44,8 +45,14 @@ using screens::kWhite;
 
 // --- world
 
-std::shared_ptr<AnimatorGraph> bounce_graph() {
-  static const std::shared_ptr<AnimatorGraph> graph = [] {
+struct BounceGraph {
+  std::shared_ptr<AnimatorGraph> graph;
+};
+
+std::shared_ptr<AnimatorGraph> bounce_graph(Engine& engine) {
+  std::shared_ptr<AnimatorGraph>& graph = engine.cache<BounceGraph>().graph;
+  if (graph) return graph;
+  graph = [] {
     constexpr float kLoop = 0.56f;
     constexpr float kLand = 0.28f;
     constexpr float kTop = 0.95f;
@@ -111,20 +118,13 @@ Ball build_ball(Engine& engine) {
   b.ball = &engine.create_object("Ball");
   b.ball->set_tag("Player");
   b.ball->set_position(start);
-  // A soft shadow on the ring under the ball: where it will land reads at a glance.
+  const TowerLook& look = tower_look(engine);
   Object& shadow = engine.create_object("Shadow", b.ball);
   shadow.set_local_position(vec3(0.0f, -0.3f, 0.0f));
-  static const std::shared_ptr<Mesh> blob = meshes::disc_sector(kBallRadius * 0.9f, 0.004f, 0.0f, 360.0f, 24);
-  static const std::shared_ptr<Material> dark = [] {
-    auto m = std::make_shared<Material>("tower/shadow", Color{0.05f, 0.04f, 0.12f, 0.32f}, Shading::Unlit);
-    m->set_transparent(true);
-    return m;
-  }();
-  shadow.add_component<MeshRenderer>(blob, dark);
+  shadow.add_component<MeshRenderer>(look.shadow_disc, look.shadow);
   Object& model = engine.create_object("Model", b.ball);
-  static const std::shared_ptr<Mesh> sphere = meshes::sphere(kBallRadius, 24, 16);
-  b.renderer = &model.add_component<MeshRenderer>(sphere, tower_look().ball);
-  b.animator = &model.add_component<Animator>(bounce_graph());
+  b.renderer = &model.add_component<MeshRenderer>(look.ball_sphere, look.ball);
+  b.animator = &model.add_component<Animator>(bounce_graph(engine));
   b.trail = &trail(*b.ball, "Trail", Color{1.0f, 0.55f, 0.66f, 0.7f}, Color{1.0f, 0.8f, 0.85f, 0.0f}, 0.32f, 40);
   b.fire = &trail(*b.ball, "Fireball", Color{1.0f, 0.7f, 0.2f, 1.0f}, Color{1.0f, 0.15f, 0.05f, 0.0f}, 0.85f, 140);
   b.fire->autoplay = false;
@@ -134,12 +134,11 @@ Ball build_ball(Engine& engine) {
 
   // The broken ball: small pieces that an explosion throws apart.
   b.broken = &engine.create_object("BrokenBall");
-  static const std::shared_ptr<Mesh> piece = meshes::sphere(0.1f, 10, 8);
   for (int i = 0; i < 8; ++i) {
     const float a = glm::radians(45.0f * static_cast<float>(i));
     Object& p = engine.create_object("Piece", b.broken);
     p.set_local_position(vec3(std::cos(a) * 0.12f, (i % 2 == 0 ? 0.06f : -0.06f), std::sin(a) * 0.12f));
-    p.add_component<MeshRenderer>(piece, tower_look().ball);
+    p.add_component<MeshRenderer>(look.piece_sphere, look.ball);
     p.add_component<SphereCollider>(0.1f);
     Rigidbody& body = p.add_component<Rigidbody>();
     body.set_mass(1.0f);
@@ -150,19 +149,21 @@ Ball build_ball(Engine& engine) {
   return b;
 }
 
-const std::shared_ptr<device::VorlixAdsData>& game_ads_settings() {
-  static const auto settings = [] {
-    auto s = std::make_shared<device::VorlixAdsData>();
-    s->bannerType = s->interstitialType = s->rewardedVideoType = device::AdvertisingModules::CrossPromo;
-    return s;
-  }();
-  return settings;
+std::shared_ptr<device::VorlixAdsData> game_ads_settings() {
+  auto s = std::make_shared<device::VorlixAdsData>();
+  s->bannerType = s->interstitialType = s->rewardedVideoType = device::AdvertisingModules::CrossPromo;
+  return s;
 }
 
 // The game's services: audio, languages, sharing.
 void build_services(Engine& engine, const std::shared_ptr<services::VorlixAudioSettings>& audio) {
   Object& services_object = engine.create_object("Services");
   services_object.add_component<services::VorlixAudioController>().audioSettings = audio;
+  // The effects go through the audio controller, which reads the "sound" setting itself; the
+  // interface's click follows the same switch.
+  services_object.add_component<hub::SoundSetting>().stored = [](Engine&) {
+    return services::VorlixAudioController::GetSoundVolume() == 1.0f;
+  };
   auto languages = std::make_shared<services::VorlixMultilanguageSettings>();
   languages->activeLanguages.clear();
   for (auto l : {services::ProjectLanguages::English, services::ProjectLanguages::French,
@@ -196,9 +197,8 @@ Stage build_stage(Engine& engine) {
   Object& backdrop = engine.create_object("Background", &cam);
   backdrop.set_local_position(vec3(0.0f, 0.0f, 60.0f));
   backdrop.set_local_scale(vec3(140.0f, 80.0f, 1.0f));
-  static const std::shared_ptr<Mesh> quad = meshes::quad(vec2(1.0f));
   auto backdrop_material = std::make_shared<Material>("tower/background", kWhite, Shading::Unlit);
-  MeshRenderer& backdrop_renderer = backdrop.add_component<MeshRenderer>(quad, backdrop_material);
+  MeshRenderer& backdrop_renderer = backdrop.add_component<MeshRenderer>(tower_look(engine).quad, backdrop_material);
   stage.gradient = &backdrop.add_component<VorlixGradientBackground>();
   stage.gradient->backgroundImage = &backdrop_renderer;
 
@@ -217,8 +217,8 @@ VorlixLevelController& build_tower(Engine& engine) {
   pillar_frame.set_local_scale(vec3(1.0f, 0.25f, 1.0f));
   Object& pillar = engine.create_object("Pillar", &pillar_frame);
   Object& pillar_mesh = engine.create_object("PillarMesh", &pillar);
-  static const std::shared_ptr<Mesh> column = meshes::cylinder(kRingInnerRadius, 2.0f, 28);
-  pillar_mesh.add_component<MeshRenderer>(column, tower_look().pillar);
+  const TowerLook& look = tower_look(engine);
+  pillar_mesh.add_component<MeshRenderer>(look.column, look.pillar);
   VorlixLevelController& level = engine.create_object("LevelController").add_component<VorlixLevelController>();
   level.platformsContainer = &tower;
   level.pillarTransform = &pillar;
@@ -301,7 +301,7 @@ void build_init(Engine& engine) {
   cam.add_component<Camera>().background = Color::rgba8(34, 36, 84);
 
   Object& init = engine.create_object("Initialiser");
-  init.add_component<VorlixInitialiser>().m_InitObjects.push_back(VorlixLevelDatabase::shipped());
+  init.add_component<VorlixInitialiser>().m_InitObjects.push_back(VorlixLevelDatabase::shipped(engine));
 
   Object& loader_root = engine.create_object("SceneLoader");
   loader_root.add_component<UiRect>();
@@ -340,9 +340,9 @@ void build_game(Engine& engine) {
   game.uiController = &ui;
   game.audioSettings = audio;
   game.adsSettings = game_ads_settings();
-  game.levelDatabase = VorlixLevelDatabase::shipped();
-  game.defaultPlatformMaterial = tower_look().safe;
-  game.obstaclePlatformMaterial = tower_look().obstacle;
+  game.levelDatabase = VorlixLevelDatabase::shipped(engine);
+  game.defaultPlatformMaterial = tower_look(engine).safe;
+  game.obstaclePlatformMaterial = tower_look(engine).obstacle;
 }
 
 void register_tower_smash(Registry& registry) {

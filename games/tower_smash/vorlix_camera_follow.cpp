@@ -23,7 +23,7 @@ void VorlixCameraFollow::on_physics_step() {
   const vec3 p = self->position();
   if (p.y <= minYPosition) return;
   const vec3 goal(p.x, ball->position().y + offsetY, p.z);
-  const float share = std::min(1.0f, time().fixed_delta() * speed);
+  const float share = std::min(1.0f, engine().time().fixed_delta() * speed);
   self->set_position(p + (goal - p) * share);
 }
 

@@ -45,8 +45,8 @@ void VorlixGameController::AddScore(int points) {
 
 void VorlixGameController::on_create() {
   instance = this;
-  score = prefs().get_int(CURRENT_SCORE_PREFS_NAME, 0);
-  bestScore = prefs().get_int(BEST_SCORE_PREFS_NAME, 0);
+  score = engine().prefs().get_int(CURRENT_SCORE_PREFS_NAME, 0);
+  bestScore = engine().prefs().get_int(BEST_SCORE_PREFS_NAME, 0);
 }
 
 void VorlixGameController::on_destroy() {
@@ -61,13 +61,13 @@ void VorlixGameController::on_start() {
     return;
   }
   if (!levelDatabase->initialized()) levelDatabase->Init();
-  currentLevelIndex = prefs().get_int(LAST_LEVEL_PREFS_NAME, 0);
+  currentLevelIndex = engine().prefs().get_int(LAST_LEVEL_PREFS_NAME, 0);
   // A negative number (a damaged store) is treated like one past the last level.
   VorlixLevel* level = currentLevelIndex >= 0 ? levelDatabase->GetLevel(currentLevelIndex) : nullptr;
   if (level == nullptr) {
     currentLevelIndex = 0;
     level = levelDatabase->GetLevel(0);
-    prefs().set_int(LAST_LEVEL_PREFS_NAME, 0);
+    engine().prefs().set_int(LAST_LEVEL_PREFS_NAME, 0);
   }
   if (level == nullptr || level->levelPlatformType == nullptr) {
     Log::error("Level {} cannot be built: it has no ring shape.", currentLevelIndex + 1);
@@ -105,8 +105,8 @@ void VorlixGameController::WinGame() {
 
 void VorlixGameController::win_game() {
   if (audioSettings) VorlixAudioController::PlaySound(audioSettings->gameWinAudioClip, AudioType::Sound, 1.0f);
-  prefs().set_int(CURRENT_SCORE_PREFS_NAME, score);
-  prefs().set_int(LAST_LEVEL_PREFS_NAME, currentLevelIndex + 1);
+  engine().prefs().set_int(CURRENT_SCORE_PREFS_NAME, score);
+  engine().prefs().set_int(LAST_LEVEL_PREFS_NAME, currentLevelIndex + 1);
   if (ParticleSystem* p = winParticle.get()) p->play();
   juice::shake(engine(), 0.12f, 0.3f);
   if (audioSettings && services::VorlixGameSettingsPrefs::Get<bool>("vibration")) {
@@ -123,9 +123,9 @@ void VorlixGameController::game_over() {
   ++game_overs_;
   if (score > bestScore) {
     bestScore = score;
-    prefs().set_int(BEST_SCORE_PREFS_NAME, bestScore);
+    engine().prefs().set_int(BEST_SCORE_PREFS_NAME, bestScore);
   }
-  prefs().set_int(CURRENT_SCORE_PREFS_NAME, 0);
+  engine().prefs().set_int(CURRENT_SCORE_PREFS_NAME, 0);
   const bool showRevive = score >= adsSettings->adsFrequensy.minReviveScore && !revived &&
                           VorlixAdsManager::IsRewardBasedVideoLoaded(adsSettings->rewardedVideoType);
   if (VorlixUIController* ui = uiController.get()) ui->OnGameOver(showRevive);
@@ -147,17 +147,18 @@ void VorlixGameController::ReviveAdsButton() {
       if (VorlixUIController* ui = controller->uiController.get()) ui->DisableReviveCountdown();
       return;
     }
-    tweens().call_after(
-        0.0f,
-        [self] {
-          if (self) GameOver();
-        },
-        controller);
+    tweens(controller->engine())
+        .call_after(
+            0.0f,
+            [self] {
+              if (self) GameOver();
+            },
+            controller);
   });
 }
 
 void VorlixGameController::ReplayLevelButton() {
-  const auto now = static_cast<float>(time().real_time_since_startup());
+  const auto now = static_cast<float>(engine().time().real_time_since_startup());
   if (!services::VorlixGameSettingsPrefs::Get<bool>("no_ads") &&
       now > lastAddsTime + static_cast<float>(adsSettings->adsFrequensy.showInterstitialDelay)) {
     VorlixAdsManager::ShowInterstitial(adsSettings->interstitialType);

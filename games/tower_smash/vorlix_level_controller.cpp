@@ -78,7 +78,8 @@ VorlixPlatform* VorlixLevelController::NextPlatform() const {
 
 void VorlixLevelController::on_physics_step() {
   if (Object* container = platformsContainer.get()) {
-    container->rotate(vec3(0.0f, projectData->platformsRotationSpeed * time().fixed_delta(), 0.0f), Space::Self);
+    container->rotate(vec3(0.0f, projectData->platformsRotationSpeed * engine().time().fixed_delta(), 0.0f),
+                      Space::Self);
   }
 }
 

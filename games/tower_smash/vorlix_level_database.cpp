@@ -36,11 +36,10 @@ namespace {
 
 constexpr std::string_view kLevelFile = "tower_smash/levels";
 
-std::shared_ptr<VorlixLevelDatabase> read_shipped() {
+std::shared_ptr<VorlixLevelDatabase> read_shipped(Engine& engine) {
   auto db = std::make_shared<VorlixLevelDatabase>();
   std::vector<LevelFileError> errors;
-  Engine* engine = Engine::current();
-  const auto text = engine != nullptr ? engine->resources().load_text(kLevelFile) : std::nullopt;
+  const auto text = engine.resources().load_text(kLevelFile);
   if (text && parse_level_file(*text, *db, errors)) return db;
   for (const LevelFileError& e : errors) Log::error("{}.txt:{}: {}", kLevelFile, e.line, e.message);
   Log::error("{}.txt could not be read; a single practice level is played instead.", kLevelFile);
@@ -52,13 +51,19 @@ std::shared_ptr<VorlixLevelDatabase> read_shipped() {
 
 }  // namespace
 
-std::shared_ptr<VorlixLevelDatabase> VorlixLevelDatabase::shipped() {
-  static const std::shared_ptr<VorlixLevelDatabase> db = read_shipped();
-  // Templates belong to the running engine's registry, so they are looked up again each time.
-  if (Engine* engine = Engine::current()) {
-    for (VorlixLevelPlatformType& shape : db->levelPlatformTypes) {
-      shape.platformTemplate = engine->registry().find_template("tower/" + shape.name);
-    }
+namespace {
+struct ShippedLevels {
+  std::shared_ptr<VorlixLevelDatabase> db;
+};
+}  // namespace
+
+std::shared_ptr<VorlixLevelDatabase> VorlixLevelDatabase::shipped(Engine& engine) {
+  std::shared_ptr<VorlixLevelDatabase>& db = engine.cache<ShippedLevels>().db;
+  if (db) return db;
+  db = read_shipped(engine);
+  // The ring templates are this engine's own.
+  for (VorlixLevelPlatformType& shape : db->levelPlatformTypes) {
+    shape.platformTemplate = engine.registry().find_template("tower/" + shape.name);
   }
   return db;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "games/tower_smash/vorlix_level.h"
 
 namespace pb::tower {
@@ -31,9 +32,9 @@ class VorlixLevelDatabase : public VorlixIInitialized {
   // a number outside the levels.
   VorlixLevel* GetLevel(int id);
 
-  // The shipped database from assets/tower_smash/levels.txt, read once per process; a damaged
-  // file is logged by line and a one-level stand-in is played instead.
-  [[nodiscard]] static std::shared_ptr<VorlixLevelDatabase> shipped();
+  // The shipped database from assets/tower_smash/levels.txt, read once per engine; a damaged file
+  // is logged by line and a one-level stand-in is played instead.
+  [[nodiscard]] static std::shared_ptr<VorlixLevelDatabase> shipped(Engine& engine);
 
  private:
   bool initialized_ = false;

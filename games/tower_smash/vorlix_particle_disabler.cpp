@@ -13,7 +13,7 @@ void VorlixParticleDisabler::on_enable() {
 void VorlixParticleDisabler::on_frame() {
   ParticleSystem* p = ps.get();
   if (p == nullptr) return;
-  waited_ += time().delta();
+  waited_ += engine().time().delta();
   if (waited_ < checkDelay) return;
   waited_ = 0.0f;
   if (!p->is_alive(true)) object().set_active(false);

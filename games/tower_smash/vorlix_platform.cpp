@@ -76,8 +76,9 @@ void VorlixPlatform::ResetPositions() {
 
 void VorlixPlatform::ScalePlatform() {
   Object* ring = &object();
-  tweens().scale(*ring, SCALE_POSITION, 0.15f).ease(Ease::BackIn).physics_pass().on_complete([ring] {
-    tweens().scale(*ring, 1.0f, 0.15f).physics_pass();
+  TweenSystem& tw = tweens(engine());
+  tw.scale(*ring, SCALE_POSITION, 0.15f).ease(Ease::BackIn).physics_pass().on_complete([ring, &tw] {
+    tw.scale(*ring, 1.0f, 0.15f).physics_pass();
   });
 }
 
@@ -88,6 +89,7 @@ void VorlixPlatform::DestructObject() {
   }
   const vec3 centre = object().position();
   Object* ring = &object();
+  TweenSystem& tw = tweens(engine());
   for (const Ref<Object>& p : platformParts) {
     Object* part = p.get();
     if (part == nullptr) continue;
@@ -96,17 +98,17 @@ void VorlixPlatform::DestructObject() {
     const vec3 target = centre + vec3(side, 10.0f, 0.0f);
     const auto r = static_cast<float>(Random::range(-2, 2));
     // The segment dies with its ring, so the raw pointer is never used after the ring is gone.
-    tweens().move_x(*part, target.x + r, 1.0f).physics_pass().on_complete([ring] {
+    tw.move_x(*part, target.x + r, 1.0f).physics_pass().on_complete([ring] {
       if (ring->own_active()) ring->set_active(false);
     });
-    tweens().move_y(*part, target.y, 1.0f).physics_pass();
+    tw.move_y(*part, target.y, 1.0f).physics_pass();
     const auto a = static_cast<float>(Random::range(-40, 40));
     const auto b = static_cast<float>(Random::range(-40, 40));
     const auto c = static_cast<float>(Random::range(-40, 40));
     const vec3 spin(a, b, c);
-    tweens().rotate_local(*part, part->angles() + spin, 0.4f).physics_pass();
+    tw.rotate_local(*part, part->angles() + spin, 0.4f).physics_pass();
     // Shrinking as they fly keeps the burst from covering the tower below.
-    tweens().scale(*part, 0.2f, 0.5f).physics_pass();
+    tw.scale(*part, 0.2f, 0.5f).physics_pass();
   }
 }
 

@@ -112,7 +112,7 @@ Routine VorlixPlayerController::JumpRoutine() {
       float timer = projectData->playerSafeTime;
       const Ref<VorlixPlatform> under(ring);
       for (;;) {
-        timer -= time().fixed_delta();
+        timer -= engine().time().fixed_delta();
         if (!mouseDown) co_return;
         co_await next_physics_step();
         if (timer <= 0.0f) {
@@ -123,10 +123,10 @@ Routine VorlixPlayerController::JumpRoutine() {
     }
     smashing_ = ring;
     const float landing = ring->object().position().y - 0.5f + playerOffset;
-    movementTween =
-        tweens().move_y(*playerTransform, landing, projectData->playerFallTime).physics_pass().on_complete([this] {
-          Smashed();
-        });
+    movementTween = tweens(engine())
+                        .move_y(*playerTransform, landing, projectData->playerFallTime)
+                        .physics_pass()
+                        .on_complete([this] { Smashed(); });
   }
 }
 
@@ -231,7 +231,7 @@ void VorlixPlayerController::Revive() {
 
 void VorlixPlayerController::on_frame() {
   if (!isEnabled || !isComboEnabled) return;
-  const float drain = time().delta() / comboActiveTime;
+  const float drain = engine().time().delta() / comboActiveTime;
   if (!mouseDown) {
     comboTimer -= drain;
   } else if (isComboReached) {

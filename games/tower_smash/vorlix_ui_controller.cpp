@@ -175,7 +175,7 @@ Routine VorlixUIController::FillTextSmooth(int value, float seconds_to_fill) {
   number(resultScoreText, 0);
   co_await next_frame();
   for (;;) {
-    progress += time().delta() / seconds_to_fill;
+    progress += engine().time().delta() / seconds_to_fill;
     if (progress >= 1.0f) {
       number(resultScoreText, value);
       co_return;

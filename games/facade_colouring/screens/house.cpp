@@ -61,7 +61,7 @@ void add_wall(Engine& engine, Object& walls, vec3 at) {
   Object& wall = engine.create_object("Wall", &walls);
   wall.set_tag("Obstacle");
   wall.set_local_position(at);
-  wall.add_component<MeshRenderer>(look().wall_mesh, look().wall);
+  wall.add_component<MeshRenderer>(look(engine).wall_mesh, look(engine).wall);
   wall.add_component<BoxCollider>(vec3(1.0f));
 }
 
@@ -77,7 +77,7 @@ Object& add_marker(Engine& engine, Object& face, vec3 at) {
   box.set_center(vec3(0.0f, 0.495f, 0.0f));
   box.set_is_trigger(true);
   marker.add_component<GameComplete>();
-  marker.add_component<MeshRenderer>(look().tile_mesh, look().tile).shadow = ShadowStyle::None;
+  marker.add_component<MeshRenderer>(look(engine).tile_mesh, look(engine).tile).shadow = ShadowStyle::None;
   return marker;
 }
 
@@ -93,7 +93,7 @@ Object& build_face(Engine& engine, Object& house, const FaceGrid& grid, int inde
   Object& surface = engine.create_object("Surface", &face);
   surface.set_local_position(vec3(0.0f, -0.1f, 0.0f));
   surface.set_local_scale(vec3(size.x, 0.2f, size.y));
-  surface.add_component<MeshRenderer>(look().unit, look().surface).shadow = ShadowStyle::None;
+  surface.add_component<MeshRenderer>(look(engine).unit, look(engine).surface).shadow = ShadowStyle::None;
   Object& walls = engine.create_object("Walls", &face);
   framed.push_back({&walls, vec3(-0.5f * size.x, 0.0f, -0.5f * size.y), vec3(0.5f * size.x, 1.0f, 0.5f * size.y)});
 
@@ -138,7 +138,7 @@ HouseParts build_house(Engine& engine, const HouseLayout& layout, std::vector<Ca
   house.face3Position = kFaceEuler[3];
   Object& body = engine.create_object("Body", &house_object);
   body.set_local_scale(vec3(side - 0.02f, side - 0.02f, length));
-  body.add_component<MeshRenderer>(look().unit, look().body);
+  body.add_component<MeshRenderer>(look(engine).unit, look(engine).body);
   framed.push_back({&body, vec3(-0.5f), vec3(0.5f)});
 
   parts.watch = &engine.create_object("DeadEndWatch").add_component<DeadEndWatch>();

@@ -45,7 +45,7 @@ Object& build_settings(Object& canvas, GameManager& gm) {
   Toggle& toggle = toggle_object.add_component<Toggle>();
   toggle.checkmark = &ui::image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
   // The toggle starts from the stored choice, so turning sound off lasts into the next level.
-  toggle.set_is_on(canvas.engine()->prefs().get_int("Sound", 1) == 1, false);
+  toggle.set_is_on(canvas.engine()->prefs().get_int(kSoundKey, kSoundAbsent) == 1, false);
   toggle.bind("SoundToggle", [sound = call(gm, &GameManager::SoundToggle)](bool) { sound(); });
   button(*card, "RestartButton", {0.10f, 0.32f}, {0.90f, 0.50f}, soft_button(), "RESTART LEVEL", "", "RestartLevel",
          call(gm, &GameManager::RestartLevel));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/material.h"
@@ -51,7 +52,8 @@ struct Look {
   std::shared_ptr<Mesh> wall_mesh;
   std::shared_ptr<Mesh> tile_mesh;
 };
-Look& look();
+// The level's shared materials and meshes, made at their first use in an engine.
+Look& look(Engine& engine);
 
 // --- the stage
 // The camera, looking down from where the start glide begins.
@@ -59,7 +61,7 @@ Object& build_camera(Engine& engine);
 // The camera's fit (the bands above); made last, see CameraFit.
 CameraFit& build_framing(Engine& engine, Object& camera);
 void build_light(Engine& engine);
-void build_sound(Engine& engine);
+void build_sound(Engine& engine, AudioSource& level_sounds);
 // Paper bursts over the house, shown with the level-complete card.
 Object& build_confetti(Engine& engine);
 Object& build_canvas(Engine& engine);

@@ -7,8 +7,10 @@
 #include "engine/gfx/sprite.h"
 #include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/camera_fit.h"
+#include "games/facade_colouring/game_manager.h"
 #include "games/facade_colouring/level_feel.h"
 #include "games/facade_colouring/screens/screens.h"
+#include "hub/sound_setting.h"
 
 namespace pb::facade::screens {
 
@@ -58,10 +60,10 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
 
 }  // namespace
 
-Look& look() {
-  // Shared by every level and never freed (see templates.cpp for why).
-  static Look* l = new Look(make_look());
-  return *l;
+Look& look(Engine& engine) {
+  Look& l = engine.cache<Look>();
+  if (!l.body) l = make_look();
+  return l;
 }
 
 Object& build_camera(Engine& engine) {
@@ -95,9 +97,14 @@ void build_light(Engine& engine) {
   light.shadow_distance = 28.0f;
 }
 
-void build_sound(Engine& engine) {
+void build_sound(Engine& engine, AudioSource& level_sounds) {
   Object& feel_object = engine.create_object("LevelFeel");
   LevelFeel& feel = feel_object.add_component<LevelFeel>();
+  // "Sound" is the level's one switch: the music, every effect and the interface's click; on
+  // until the player turns it off.
+  hub::SoundSetting& setting = feel_object.add_component<hub::SoundSetting>();
+  setting.key = kSoundKey;
+  setting.absent = kSoundAbsent;
   auto voice = [&](const char* name, const char* clip, float volume, bool loop) {
     Object& o = engine.create_object(name, &feel_object);
     AudioSource& a = o.add_component<AudioSource>();
@@ -110,6 +117,7 @@ void build_sound(Engine& engine) {
   feel.rolling = voice("Rolling", "audio/sfx/whoosh", 0.25f, true);
   feel.bumps = voice("Bumps", "", 0.35f, false);
   feel.bump_clip = AudioClip::load("audio/sfx/bounce");
+  setting.effects = {feel.music, feel.rolling, feel.bumps, Ref<AudioSource>(&level_sounds)};
 }
 
 Object& build_confetti(Engine& engine) {

@@ -35,7 +35,10 @@ Hud build_hud(Object& canvas) {
   Image& tap = ui::image(canvas, "TapToPlay", {0.2f, 0.1f}, {0.8f, 0.16f}, Color{0.08f, 0.08f, 0.18f, 0.55f});
   tap.corner_radius = 40.0f;
   word(tap.object(), "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "game.tap_to_play", 60, kWhite);
-  tweens().scale(tap.object(), vec3(1.08f, 1.08f, 1.0f), 0.6f).ease(Ease::QuadInOut).loops(-1, LoopType::PingPong);
+  tweens(*canvas.engine())
+      .scale(tap.object(), vec3(1.08f, 1.08f, 1.0f), 0.6f)
+      .ease(Ease::QuadInOut)
+      .loops(-1, LoopType::PingPong);
   hud.tapToPlay = &tap.object();
 
   // The combo bar, shown while a streak counts, and its running-out warning.
@@ -45,7 +48,7 @@ Hud build_hud(Object& canvas) {
   hud.comboFill->set_fill_amount(0.0f);
   Object& warning = ui::span(combo.object(), "ComboWarning", {0.0f, 1.2f}, {1.0f, 3.2f});
   text(warning, "Label", {0.0f, 0.0f}, {1.0f, 1.0f}, "FIRE!", 48, kGold);
-  tweens().scale(warning, vec3(1.25f, 1.25f, 1.0f), 0.18f).loops(-1, LoopType::PingPong);
+  tweens(*canvas.engine()).scale(warning, vec3(1.25f, 1.25f, 1.0f), 0.18f).loops(-1, LoopType::PingPong);
   warning.set_active(false);
   combo.object().set_active(false);
   hud.combo = &combo.object();

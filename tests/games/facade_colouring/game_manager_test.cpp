@@ -167,6 +167,36 @@ TEST_F(GameManagerTest, SoundOffMutesTheLevelSource) {
   EXPECT_TRUE(gm->object().get_component<AudioSource>()->mute());
 }
 
+// One switch for the whole level, on until turned off: a fresh install (no "Sound" stored) hears
+// the level-complete sound as well as the music (the complete sound was silent there while the
+// toggle showed on), and off silences the music, every effect and the buttons' click.
+TEST_F(GameManagerTest, TheSoundSwitchGovernsEverySoundOfTheLevel) {
+  struct Case {
+    const char* name;
+    int stored;  // -1: nothing stored
+    bool on;
+  };
+  for (const Case& c : {Case{"fresh install", -1, true}, Case{"on", 1, true}, Case{"off", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.stored >= 0) world->prefs().set_int("Sound", c.stored);
+    play(kOneFace);
+    world.step();
+    EXPECT_EQ(gm->soundTog->is_on(), c.on);
+    AudioSource* level = gm->object().get_component<AudioSource>();
+    gm->GameStart();
+    world.advance(1.5);
+    paint_current_face();
+    world.advance(1.2);
+    ASSERT_TRUE(gm->gameOver->own_active());
+    EXPECT_EQ(level->clip() == gm->levelComplete && level->is_playing() && !level->mute(), c.on);
+    for (const char* name : {"LevelFeel/Music", "LevelFeel/Rolling", "LevelFeel/Bumps"}) {
+      EXPECT_EQ(world->find(name)->get_component<AudioSource>()->mute(), !c.on) << name;
+    }
+    EXPECT_EQ(world->system<UiSystem>()->click_volume() > 0.0f, c.on);
+    world->prefs().delete_key("Sound");
+  }
+}
+
 TEST_F(GameManagerTest, SceneChooseNeverPicksTheSceneJustPlayed) {
   play(kOneFace, "Level 5");
   gm->activeSceneName = "Level 5";

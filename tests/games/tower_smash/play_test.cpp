@@ -23,6 +23,7 @@
 #include "games/tower_smash/vorlix_player_controller.h"
 #include "games/tower_smash/vorlix_settings_window.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
+#include "services/vorlix_sound_toggle_button.h"
 #include "tests/support/test_world.h"
 
 namespace pb::tower {
@@ -411,6 +412,29 @@ TEST_F(Play, PanelsWaitForTheBreakAndTakePressesOnceTheyHaveAppeared) {
   EXPECT_FALSE(shown("Canvas/WinPanel/Confetti")) << "and is gone after its flight";
 }
 
+// The settings' sound switch governs the interface's click as well as the effects (the click
+// sounded on with sound off), and the stored choice holds in the next play.
+TEST_F(Play, TheSoundSwitchSilencesTheClickToo) {
+  start(database({rings(3)}));
+  // The switch as a player reaches it: in the opened settings window.
+  auto toggle = [this] {
+    world->find_first<VorlixSettingsWindow>()->SetState(true);
+    world.step();
+    return world->find_first<services::VorlixSoundToggleButton>();
+  };
+  auto click = [this] { return world->system<UiSystem>()->click_volume(); };
+  ASSERT_NE(toggle(), nullptr);
+  EXPECT_GT(click(), 0.0f);
+  toggle()->SwitchState();
+  world.step();
+  EXPECT_EQ(click(), 0.0f);
+  start(database({rings(3)}));
+  EXPECT_EQ(click(), 0.0f) << "off lasts into the next play";
+  toggle()->SwitchState();
+  world.step();
+  EXPECT_GT(click(), 0.0f);
+}
+
 // Off a phone no share sheet shows; a short note says the link went to the clipboard, then goes.
 TEST_F(Play, ShareSaysWhatItDidOnTheDesktop) {
   start(database({rings(2)}));
@@ -483,7 +507,7 @@ TEST_F(Play, FirstTouchWithTheSettingsOpenOnlyClosesThem) {
 // let go as soon as a smash leaves an obstacle under it. The fireball must come within reach.
 TEST_F(Play, CarefulPlayReachesTheFireballOnTheThirdLevel) {
   world->prefs().set_int("lastLevel", 2);
-  start(VorlixLevelDatabase::shipped());
+  start(VorlixLevelDatabase::shipped(world.engine()));
   ASSERT_EQ(game().currentLevelIndex, 2);
   VorlixPlayerController& b = ball();
   b.onPlayerDestructPlatform.subscribe([&b, this](VorlixPlatform&) {
