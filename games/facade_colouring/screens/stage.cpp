@@ -36,21 +36,22 @@ ParticleSystem& confetti_burst(Engine& engine, Object& parent, const Color& colo
   o.set_local_position(vec3(x, 0.0f, 0.0f));
   ParticleSystem& p = o.add_component<ParticleSystem>();
   // One burst and a short shower, then the sky is clear again and the screen goes still. Crisp
-  // slips of paper, not glows: hard-edged and fully coloured until they fade at the end.
+  // slips of paper, not glows: hard-edged, small and nearly opaque all the way, falling out of
+  // the picture before their lives end (a fade over the whole life showed as tinted panes).
   p.configure({.looping = false,
                .duration = 1.0f,
                .rate = 30.0f,
                .burst = 24,
-               .lifetime = 2.4f,
-               .lifetime_spread = 0.3f,
+               .lifetime = 2.9f,
+               .lifetime_spread = 0.2f,
                .speed = 7.0f,
                .speed_spread = 0.5f,
                .spread_degrees = 55.0f,
                .emit_radius = 0.8f,
-               .birth_size = 0.34f,
-               .end_size = 0.30f,
+               .birth_size = 0.24f,
+               .end_size = 0.2f,
                .birth_color = colour,
-               .end_color = colour.with_alpha(0.0f),
+               .end_color = colour.with_alpha(0.8f),
                .gravity = vec3(0.0f, -9.81f, 0.0f),
                .gravity_scale = 0.9f,
                .max_particles = 96,
