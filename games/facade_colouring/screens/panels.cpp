@@ -43,7 +43,9 @@ Object& build_settings(Object& canvas, GameManager& gm) {
   toggle_face.color = kButtonSoft;
   toggle_face.corner_radius = 28.0f;
   Toggle& toggle = toggle_object.add_component<Toggle>();
-  toggle.checkmark = &ui::image(toggle_object, "Check", {0.25f, 0.12f}, {0.75f, 0.88f}, kButton, "icon/check");
+  Image& check = ui::image(toggle_object, "Check", {0.5f, 0.5f}, {0.5f, 0.5f}, kButton, "icon/check");
+  check.ui_rect()->size_offset = {96.0f, 96.0f};  // square, centred on the switch of any shape
+  toggle.checkmark = &check;
   // The toggle starts from the stored choice, so turning sound off lasts into the next level.
   toggle.set_is_on(canvas.engine()->prefs().get_int(kSoundKey, kSoundAbsent) == 1, false);
   toggle.bind("SoundToggle", [sound = call(gm, &GameManager::SoundToggle)](bool) { sound(); });

@@ -48,7 +48,8 @@ Button& button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const 
   if (caption.empty()) keep_icon_square(b);
   if (!caption.empty() && *icon != '\0') {
     if (Object* face = b.object().find_child("Face")) {
-      ui::image(*face, "Icon", {0.12f, 0.25f}, {0.12f, 0.75f}, style.ink, icon).ui_rect()->size_offset = {70.0f, 0.0f};
+      // Square, at the caption's left: a share of the face's height would stretch it with the screen.
+      ui::image(*face, "Icon", {0.12f, 0.5f}, {0.12f, 0.5f}, style.ink, icon).ui_rect()->size_offset = {84.0f, 84.0f};
     }
   }
   return b;

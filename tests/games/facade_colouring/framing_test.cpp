@@ -13,6 +13,7 @@
 #include "engine/gfx/screen.h"
 #include "engine/host/host.h"
 #include "engine/input/input.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/facade_colouring.h"
 #include "games/facade_colouring/game_manager.h"
@@ -168,6 +169,29 @@ TEST_P(Framing, LevelCompleteCardLeavesTheFinishedHouseInSight) {
     expect_on_screen(h, number.lo.y, card.hi.y);
     EXPECT_GT(h.size().y, 0.35f) << "the house is the reward: it is shown large " << h;
   }
+}
+
+// Every icon of the start menu, the controls and the settings card keeps its square shape inside
+// its control, whatever the screen's shape (the sound switch's check was stretched into a bar).
+TEST_P(Framing, IconsStaySquareInsideTheirControls) {
+  open(1);
+  gm->SettingsPressed();
+  world.step();
+  int icons = 0;
+  for (Image* image : world->find("Canvas")->components_in_subtree<Image>()) {
+    const Object& o = image->object();
+    if (!o.effective_active() || image->sprite.rfind("icon/", 0) != 0 || o.parent() == nullptr) continue;
+    ++icons;
+    const Rect r = o.get_component<UiRect>()->screen_rect();
+    const Rect p = o.parent()->get_component<UiRect>()->screen_rect();
+    const std::string name = o.path() + " (" + image->sprite + ")";
+    EXPECT_NEAR(r.w, r.h, 1.5f) << name;
+    EXPECT_GE(r.x, p.x - 0.5f) << name;
+    EXPECT_GE(r.y, p.y - 0.5f) << name;
+    EXPECT_LE(r.x + r.w, p.x + p.w + 0.5f) << name;
+    EXPECT_LE(r.y + r.h, p.y + p.h + 0.5f) << name;
+  }
+  EXPECT_GE(icons, 4) << "the play, home, settings and check icons at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, Framing,
