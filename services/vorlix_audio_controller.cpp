@@ -74,7 +74,7 @@ AudioSource* VorlixAudioController::GetAudioSource() {
 
 void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioType type) {
   // A fade of the source's earlier play may outlast that play's clip; it must not reach this one.
-  tweens().kill_tweens_of(source);
+  if (TweenSystem* tw = source.object().engine()->system<TweenSystem>()) tw->kill_tweens_of(source);
   switch (type) {
     case AudioType::Music:
       source.set_loop(true);

@@ -1,6 +1,7 @@
 // Log fan-out to subscribers and the terminal.
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace pb {
@@ -16,6 +17,8 @@ LogState& state() {
   static LogState s;
   return s;
 }
+
+std::atomic<int> live_captures{0};
 
 }  // namespace
 
@@ -52,9 +55,16 @@ void Log::set_echo(bool on) { state().echo = on; }
 LogCapture::LogCapture()
     : token_(Log::subscribe([this](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
-      })) {}
+      })) {
+  ++live_captures;
+}
 
-LogCapture::~LogCapture() { Log::unsubscribe(token_); }
+LogCapture::~LogCapture() {
+  Log::unsubscribe(token_);
+  --live_captures;
+}
+
+int LogCapture::live() { return live_captures.load(); }
 
 std::size_t LogCapture::count(LogLevel level) const {
   std::size_t n = 0;

@@ -62,6 +62,9 @@ class LogCapture {
   [[nodiscard]] bool contains(std::string_view text) const { return count_containing(text) > 0; }
   void clear() { lines_.clear(); }
 
+  // How many captures are alive: the test harness takes an error logged inside one as expected.
+  [[nodiscard]] static int live();
+
  private:
   EventToken token_;
   std::vector<Line> lines_;

@@ -170,6 +170,30 @@ void Input::release_all() {
   }
 }
 
+void Input::remember_canceled(int id) {
+  if (was_canceled(id)) return;
+  if (canceled_count_ == canceled_ids_.size()) {
+    // Full: the oldest finger's late up, if it ever comes, is reported like any stray one.
+    std::copy(canceled_ids_.begin() + 1, canceled_ids_.end(), canceled_ids_.begin());
+    --canceled_count_;
+  }
+  canceled_ids_[canceled_count_++] = id;
+}
+
+bool Input::forget_canceled(int id) {
+  auto* end = canceled_ids_.data() + canceled_count_;
+  auto* it = std::find(canceled_ids_.data(), end, id);
+  if (it == end) return false;
+  std::copy(it + 1, end, it);
+  --canceled_count_;
+  return true;
+}
+
+bool Input::was_canceled(int id) const {
+  const auto* end = canceled_ids_.data() + canceled_count_;
+  return std::find(canceled_ids_.data(), end, id) != end;
+}
+
 // ------------------------------------------------------------------ latching
 
 void Input::begin_frame() {
@@ -250,6 +274,7 @@ bool Input::apply_touch(const Pending& e) {
   switch (e.kind) {
     case Pending::Kind::Down: {
       if (t != nullptr && changed_[slot]) return false;  // it ended this frame; begin again next frame
+      forget_canceled(e.id);
       if (t != nullptr) {
         Log::error("Input: touch {} went down while already down; taken as a move.", e.id);
         return apply_touch({Pending::Kind::Move, e.id, e.position, e.key});
@@ -273,6 +298,7 @@ bool Input::apply_touch(const Pending& e) {
     }
     case Pending::Kind::Move: {
       if (t == nullptr) {
+        if (was_canceled(e.id)) return true;
         Log::error("Input: touch {} moved but is not down; the host must send touch_down first.", e.id);
         return true;
       }
@@ -291,7 +317,7 @@ bool Input::apply_touch(const Pending& e) {
     case Pending::Kind::Cancel: {
       const bool cancel = e.kind == Pending::Kind::Cancel;
       if (t == nullptr) {
-        if (!cancel) Log::error("Input: touch {} came up but is not down; ignored.", e.id);
+        if (!cancel && !forget_canceled(e.id)) Log::error("Input: touch {} came up but is not down; ignored.", e.id);
         return true;
       }
       if (changed_[slot]) return false;  // it began this frame; it ends next frame
@@ -309,6 +335,7 @@ bool Input::apply_touch(const Pending& e) {
       }
       events_.push_back({cancel ? TouchEvent::Kind::Cancel : TouchEvent::Kind::Up, e.id, t->position});
       if (cancel) {
+        remember_canceled(e.id);
         swipes_.touch_canceled(e.id);
       } else {
         swipes_.touch_ended(e.id, t->position);

@@ -136,6 +136,10 @@ class Input : public System {
   bool apply_key(const Pending& e);
   Touch* find_touch(int id);
   void begin_frame();
+  // Fingers the system took away: their own late move or up is expected and dropped quietly.
+  void remember_canceled(int id);
+  bool forget_canceled(int id);
+  [[nodiscard]] bool was_canceled(int id) const;
 
   vec2 screen_size_{1080.0f, 1920.0f};
   std::vector<Pending> queue_;
@@ -145,6 +149,8 @@ class Input : public System {
   std::size_t touch_count_ = 0;
   // Touches whose phase changed this frame (began or ended), by slot.
   std::array<bool, max_touches> changed_{};
+  std::array<int, max_touches> canceled_ids_{};
+  std::size_t canceled_count_ = 0;
   std::vector<TouchEvent> events_;
   PrimaryPress press_;
   std::array<KeyState, key_count> keys_{};

@@ -429,10 +429,25 @@ bool Navigation::rebuild() {
     const vec3 dest = a->destination_;
     a->has_destination_ = false;
     if (im.place(*a, a->object().position() - vec3(0.0f, a->height_offset_, 0.0f), settings_) && had) {
-      a->set_destination(dest);
+      resume_walk(*a, dest);
     }
   }
   return true;
+}
+
+void Navigation::resume_walk(NavAgent& agent, const vec3& destination) {
+  // A destination of the mesh before (an agent kept alive into the next scene) may lie off this
+  // one. The game did not ask again, so it is no error of the game's, and it must not use up the
+  // one report a later off-mesh destination of its own would get.
+  const float d = settings_.destination_search;
+  dtPolyRef ref = 0;
+  float at[3];
+  if (impl_->nearest(destination, vec3(d, 2.0f * d, d), ref, at)) {
+    agent.set_destination(destination);
+    return;
+  }
+  Log::warning("NavAgent on '{}': its destination ({}, {}, {}) is off the rebuilt navigation mesh; the agent stops.",
+               agent.object().name(), destination.x, destination.y, destination.z);
 }
 
 bool Navigation::has_mesh() const { return impl_->mesh != nullptr; }

@@ -73,7 +73,7 @@ class Navigation : public System {
   void set_settings(const NavSettings& settings);
 
   // Builds the mesh from every enabled NavSurface on an active object and places every enabled agent
-  // again (at the mesh point nearest its object, keeping its destination). False when nothing
+  // again (at the mesh point nearest its object, keeping its destination if the new mesh has it). False when nothing
   // walkable was found or the build failed (logged); the old mesh is gone either way.
   bool rebuild();
   [[nodiscard]] bool has_mesh() const;
@@ -102,6 +102,7 @@ class Navigation : public System {
   friend struct NavigationImplAccess;
   void attach(NavAgent& agent);
   void detach(NavAgent& agent);
+  void resume_walk(NavAgent& agent, const vec3& destination);
 
   NavSettings settings_;
   std::unique_ptr<Impl> impl_;

@@ -34,6 +34,18 @@ void Control::sink_on_press(Object& face, float depth) {
   sink_depth_ = depth;
 }
 
+void Control::scale_look(const vec3& scale, float seconds, Ease ease) {
+  TweenSystem* tw = engine().system<TweenSystem>();
+  if (tw == nullptr) {
+    // An engine without tweens (a bare test world, a tool) still shows the press, only at once.
+    object().set_local_scale(scale);
+    return;
+  }
+  tw->kill(press_tween_);
+  // Unscaled: a pause menu's buttons answer while the game's time stands still.
+  press_tween_ = tw->scale(object(), scale, seconds).ease(ease).unscaled().handle();
+}
+
 void Control::show_pressed(bool down) {
   if (down == shown_pressed_) return;
   if (down && (!press_feedback || !can_be_pressed())) return;
@@ -45,12 +57,10 @@ void Control::show_pressed(bool down) {
     if (down) sink_rest_y_ = r->anchored_position.y;
     r->anchored_position.y = down ? sink_rest_y_ - sink_depth_ : sink_rest_y_;
   }
-  // Unscaled: a pause menu's buttons answer while the game's time stands still.
-  TweenSystem& tw = tweens();
   if (down) {
-    if (!tw.is_active(press_tween_)) rest_scale_ = o.local_scale();
-    tw.kill(press_tween_);
-    press_tween_ = tw.scale(o, rest_scale_ * kPressedScale, 0.06f).ease(Ease::QuadOut).unscaled().handle();
+    const TweenSystem* tw = engine().system<TweenSystem>();
+    if (tw == nullptr || !tw->is_active(press_tween_)) rest_scale_ = o.local_scale();
+    scale_look(rest_scale_ * kPressedScale, 0.06f, Ease::QuadOut);
     if (face) {
       rest_color_ = face->color;
       pressed_color_ = Color{rest_color_.r * kPressedShade, rest_color_.g * kPressedShade,
@@ -58,8 +68,7 @@ void Control::show_pressed(bool down) {
       face->color = pressed_color_;
     }
   } else {
-    tw.kill(press_tween_);
-    press_tween_ = tw.scale(o, rest_scale_, 0.14f).ease(Ease::BackOut).unscaled().handle();
+    scale_look(rest_scale_, 0.14f, Ease::BackOut);
     // A colour the game set while the finger was down is the game's; leave it.
     if (face && face->color == pressed_color_) face->color = rest_color_;
   }

@@ -41,6 +41,8 @@ class Control : public Behaviour, public PointerHandler {
   std::string operation_;
 
  private:
+  void scale_look(const vec3& scale, float seconds, Ease ease);
+
   vec3 rest_scale_{1.0f};
   Color rest_color_;
   Color pressed_color_;

@@ -561,8 +561,10 @@ TEST(PrefsDamagedFile, UnreadableEntriesAreSkippedWithOneErrorAndTheRestLoads) {
     EXPECT_EQ(store.values(), (Values{{"b", 2}}));
     store.set_int("a", 5);
   }
+  LogCapture log;
   const PrefStore reopened(file);
   EXPECT_EQ(reopened.values(), (Values{{"a", 5}, {"b", 2}}));
+  EXPECT_EQ(log.count_containing("1 unreadable entry (first: 'z'"), 1u) << "the entry never set again stays unreadable";
 }
 
 TEST(PrefsDamagedFile, AFileThatIsOnlyUnusableIsLeftAlone) {

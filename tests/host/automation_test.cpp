@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/expected_errors.h"
 #include "tests/support/test_world.h"
 
 namespace pb::host {
@@ -396,6 +397,7 @@ TEST(HostAutomation, ARefusedRunCreatesNoFiles) {
     const char* what;
     std::function<void(Options&, const std::filesystem::path&)> spoil;
     const char* says;
+    const char* logs = nullptr;  // the error logged on the way, when it words it otherwise
   };
   const Case cases[] = {
       {"an unknown scene", [](Options& o, const auto&) { o.scene = "Nowhere"; }, "no scene \"Nowhere\""},
@@ -407,7 +409,7 @@ TEST(HostAutomation, ARefusedRunCreatesNoFiles) {
        },
        "bad.txt:3"},
       {"a script that cannot be read", [](Options& o, const auto& dir) { o.input_file = (dir / "none.txt").string(); },
-       "cannot read"},
+       "cannot read", "Could not read"},
       {"a recording into a missing folder",
        [](Options& o, const auto& dir) { o.record_file = (dir / "missing" / "rec.txt").string(); }, "no folder"},
       {"a recording onto a folder", [](Options& o, const auto& dir) { o.record_file = dir.string(); },
@@ -415,6 +417,7 @@ TEST(HostAutomation, ARefusedRunCreatesNoFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const test::ExpectedErrors refusal(c.logs != nullptr ? c.logs : c.says);  // the run's error output is read below
     test::TempDir dir;
     const auto data = dir.path() / "data";
     Options options;

@@ -11,6 +11,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/renderers.h"
+#include "engine/host/host.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/spline_path.h"
 #include "engine/nav/nav_agent.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_rect.h"
+#include "tests/support/expected_errors.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -27,9 +29,11 @@ namespace {
 
 class Marker : public Component {};
 
+// With the systems a host installs, so a held component finds what the app gives it.
 template <class T>
 class NullRefTest : public ::testing::Test {
  protected:
+  void SetUp() override { host::install_systems(world.engine(), true); }
   test::TestWorld world;
 };
 
@@ -90,6 +94,11 @@ TYPED_TEST(NullRefTest, LogsOnceAndEveryUseSeesAFreshStandIn) {
 }
 
 TYPED_TEST(NullRefTest, DestroyedTargetActsLikeAnUnsetOne) {
+  // The target is a bare component, made without what its type asks for; it says so, on purpose here.
+  const test::ExpectedErrors no_triangles("has no triangle");
+  const test::ExpectedErrors no_floor("no walkable area is left");
+  const test::ExpectedErrors no_mesh("the scene has no navigation mesh");
+  const test::ExpectedErrors no_path("has no path");
   Ref<TypeParam> ref;
   if constexpr (std::is_same_v<TypeParam, Object>) {
     this->world.load("A", [&](Engine& e) { ref = e.create_object("target"); });
@@ -117,6 +126,11 @@ struct TypeState {
 TEST(NullRefStateTest, NothingWrittenThroughOneNullRefIsReadThroughTheNext) {
   test::TestWorld world;
   world->add_system<PhysicsWorld>();
+  // Each null Ref's first use is reported, and the stand-ins answer what they are asked as bare
+  // components do: an animator without a controller, an agent off every mesh.
+  const test::ExpectedErrors null_uses("A destroyed or unset reference");
+  const test::ExpectedErrors bare_animator("[Animator]");
+  const test::ExpectedErrors bare_agent("needs an enabled agent placed on a navigation mesh");
   int clicks = 0;
   const TypeState cases[] = {
       {"Collider",

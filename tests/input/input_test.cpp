@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/expected_errors.h"
 #include "tests/support/test_world.h"
 
 namespace pb {
@@ -207,6 +208,33 @@ TEST_F(InputWorld, ReleaseAllCancelsTouchesAndReleasesKeys) {
   EXPECT_EQ(frame().touches, 0u);
 }
 
+// After the system takes a finger away, that finger's own late move and up are expected (a phone
+// or a window sends them once the finger lifts); only a second stray up is the host's fault.
+TEST_F(InputWorld, ACanceledFingersLateMoveAndUpAreDroppedQuietly) {
+  in.touch_down(0, {1.0f, 1.0f});
+  in.touch_down(1, {5.0f, 5.0f});
+  frame();
+  in.release_all();
+  frame();
+  LogCapture log;
+  in.touch_move(0, {2.0f, 2.0f});
+  in.touch_up(0, {2.0f, 2.0f});
+  in.touch_up(1, {5.0f, 5.0f});
+  EXPECT_EQ(frame().touches, 0u);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  in.touch_up(0, {2.0f, 2.0f});
+  frame();
+  EXPECT_EQ(log.count_containing("touch 0 came up but is not down"), 1u) << "the late up is forgiven once";
+  // A new press of the same finger is an ordinary touch again.
+  in.touch_down(1, {3.0f, 3.0f});
+  EXPECT_TRUE(frame().began);
+  in.touch_up(1, {3.0f, 3.0f});
+  frame();
+  in.touch_up(1, {3.0f, 3.0f});
+  frame();
+  EXPECT_EQ(log.count_containing("touch 1 came up but is not down"), 1u);
+}
+
 TEST_F(InputWorld, TouchEventsListOnlyThisFramesTransitions) {
   in.touch_down(0, {0.0f, 0.0f});
   frame();
@@ -221,6 +249,7 @@ TEST_F(InputWorld, TouchEventsListOnlyThisFramesTransitions) {
 
 TEST(InputFree, WithoutAnInputSystemEverythingReadsAsUp) {
   test::TestWorld world;
+  const test::ExpectedErrors missing("the engine has no Input system");
   EXPECT_FALSE(input().press().held);
   EXPECT_EQ(input().touch_count(), 0u);
 }

@@ -343,6 +343,14 @@ TEST_F(NavAgentTest, KeptAliveAgentIsPlacedOnTheNextScenesMesh) {
   ASSERT_TRUE(agent.on_mesh());
   EXPECT_NEAR(agent.object().position().y, 2.0f, 0.2f);
   EXPECT_EQ(nav_->crowd_size(), 1);
+  // The old scene's destination is off this mesh: the agent stands, and the game's own first
+  // off-mesh destination is still reported (the load did not use up that report).
+  EXPECT_FALSE(agent.has_path());
+  {
+    LogCapture log;
+    EXPECT_FALSE(agent.set_destination(vec3(-7.0f, 0.0f, -7.0f)));
+    EXPECT_TRUE(log.contains("no navigation mesh within"));
+  }
   ASSERT_TRUE(agent.set_destination(vec3(5.5f, 2.0f, 5.5f)));
   walk(agent);
   EXPECT_TRUE(agent.reached());

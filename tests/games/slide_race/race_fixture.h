@@ -98,19 +98,20 @@ class RaceTest : public ::testing::Test {
       in().touch_move(0, at);
       frame();
     };
+    bool down = false;
     if (running()) {
       in().touch_down(0, at);
+      down = true;
       frame();
     }
     while (running() && !in_window()) move(1.2f);
     if (running()) move(4.0f);
     if (running() && !RaveluneGlobal::PlayerInsideTheSlide) r.launched = r.seconds;
     while (running() && !RaveluneGlobal::PlayerInsideTheSlide) move(f.steer);
-    if (!race_over()) {
-      if (r.launched >= 0.0 && !global->FinishedPos->own_active()) r.landed = r.seconds;
-      in().touch_up(0, at);
-      frame();
-    }
+    if (!race_over() && r.launched >= 0.0 && !global->FinishedPos->own_active()) r.landed = r.seconds;
+    // The finger comes up however the flight ended: a race over mid-flight left it down for the next ride.
+    if (down) in().touch_up(0, at);
+    if (!race_over()) frame();
     while (running()) frame();
     r.outcome = race_over() ? Outcome::RaceOver : ended() ? Outcome::Finished : Outcome::StillRacing;
     return r;

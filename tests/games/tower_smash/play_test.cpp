@@ -23,6 +23,7 @@
 #include "games/tower_smash/vorlix_player_controller.h"
 #include "games/tower_smash/vorlix_settings_window.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
+#include "services/vorlix_scene_loader.h"
 #include "services/vorlix_sound_toggle_button.h"
 #include "tests/support/test_world.h"
 
@@ -61,11 +62,28 @@ class Play : public testing::Test {
     for (auto& shape : db->levelPlatformTypes) {
       shape.platformTemplate = world->registry().find_template("tower/" + shape.name);
     }
-    world.load("Game", [db](Engine& e) {
+    world->registry().replace_scene("Game", [db](Engine& e) {
       build_game(e);
       e.find_first<VorlixGameController>(true)->levelDatabase = db;
     });
+    if (services::VorlixSceneLoader::instance == nullptr) {
+      // As the app starts: "Init" makes the loader, kept alive, whose fade hands over to "Game".
+      world->load_scene_now("Init");
+      settle();
+    } else {
+      world->load_scene_now("Game");
+    }
+    ASSERT_EQ(world->active_scene_name(), "Game");
     world.step(2);
+  }
+  // Runs until the loader's fade is over (it takes presses while it covers the screen).
+  void settle() {
+    const auto* loader = services::VorlixSceneLoader::instance;
+    for (int frame = 0; frame < 300; ++frame) {
+      const Image* panel = loader != nullptr ? loader->fadePanel.get() : nullptr;
+      if (world->active_scene_name() == "Game" && (panel == nullptr || !panel->object().own_active())) return;
+      world.step();
+    }
   }
   VorlixGameController& game() { return *VorlixGameController::instance; }
   VorlixPlayerController& ball() { return *VorlixPlayerController::instance; }
