@@ -108,15 +108,28 @@ void Renderer::render() {
     overlay_.set_screen_size(Screen::width(), Screen::height());
     return;
   }
-  bool draw = true;
-  if (skip_unchanged_) {
-    const std::uint64_t signature = picture_signature();
-    draw = force_redraw_ || signature != last_signature_;
-    last_signature_ = signature;
-  }
-  if (draw) draw_frame();
+  collect(engine(), width_, height_, overlay_, frame_);
+  if (!skip_unchanged_ || worth_drawing()) draw_frame();
   overlay_.clear();
   overlay_.set_screen_size(width_, height_);
+}
+
+// A frame is drawn when its picture differs from the last one drawn, unless the difference is
+// only slow drift (ambience: a turning preview, a drifting sky) and the last frame drawn is less
+// than 1/30 s old. Moves are judged in screen pixels, so a far-away turn counts as slow.
+bool Renderer::worth_drawing() {
+  constexpr float kSlowPixels = 1.0f;                              // per 1/60 s
+  constexpr float kSlowColourSteps = 1.0f;                         // of 255, per 1/60 s
+  constexpr double kSlowFrameInterval = 1.0 / 30.0 - 1.0 / 240.0;  // two frames of 60 Hz, four of 120
+  sample_frame(frame_, target_, sample_);
+  if (force_redraw_ || !drawn_valid_) return true;
+  const FrameMotion m = motion_between(sample_, drawn_);
+  if (m.same) return false;
+  if (m.restructured) return true;
+  const double since = engine().time().real_time_since_startup() - drawn_at_;
+  const auto frames = static_cast<float>(std::max(since * 60.0, 1.0));
+  const bool slow = m.pixels <= kSlowPixels * frames && m.colour_steps <= kSlowColourSteps * frames;
+  return !slow || since >= kSlowFrameInterval;
 }
 
 void Renderer::reset_report() {
@@ -133,7 +146,11 @@ void Renderer::draw_frame() {
   reset_report();
   GpuContext::free_dead_names();
   gl.gpu.choose_framebuffer(target_, width_, height_, samples_wanted_);
-  collect(engine(), width_, height_, overlay_, frame_);
+  if (skip_unchanged_) {
+    std::swap(sample_, drawn_);
+    drawn_valid_ = true;
+    drawn_at_ = engine().time().real_time_since_startup();
+  }
   for (const FrameView& v : frame_.active_views()) {
     report_.cameras.push_back(v.camera);
     report_.meshes_culled += v.culled;

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/batch2d.h"
+#include "engine/gfx/frame_change.h"
 #include "engine/gfx/frame_scene.h"
 
 namespace pb {
@@ -79,7 +80,9 @@ class Renderer : public System {
   void finish_frame();
 
   // With this on, a frame whose picture would be the same as the last one drawn is not drawn
-  // again (the window keeps showing it); the host then skips its swap. Off by default.
+  // again (the window keeps showing it), and one where things only drift slowly (under a pixel
+  // and a colour step per 1/60 s) is drawn at most 30 times a second; the host skips its swap
+  // when nothing was drawn. Off by default.
   void set_skip_unchanged(bool on) { skip_unchanged_ = on; }
   // The next frame is drawn whatever it shows (the window was exposed, a screenshot is due).
   void redraw() { force_redraw_ = true; }
@@ -92,7 +95,7 @@ class Renderer : public System {
 
  private:
   struct Gl;
-  [[nodiscard]] std::uint64_t picture_signature() const;
+  [[nodiscard]] bool worth_drawing();
   void reset_report();
   void draw_frame();
 
@@ -107,7 +110,10 @@ class Renderer : public System {
   bool skip_unchanged_ = false;
   bool force_redraw_ = true;
   bool drew_last_frame_ = false;
-  std::uint64_t last_signature_ = 0;
+  FrameSample sample_;  // this frame's
+  FrameSample drawn_;   // the last frame drawn's
+  bool drawn_valid_ = false;
+  double drawn_at_ = 0.0;  // real time of the last frame drawn
   FrameReport report_;
 };
 

@@ -54,7 +54,10 @@ std::variant<Options, int> parse_command_line(int argc, const char* const* argv)
   app.add_option("--seconds", o.seconds, "Exit after this many seconds of game time")->excludes(frames);
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--data-dir", o.data_dir, "Folder for preferences and saved files (default $XDG_DATA_HOME/playbox)");
-  app.add_option("--input", o.input_file, "Play this input script")->check(CLI::ExistingFile);
+  auto* input = app.add_option("--input", o.input_file, "Play this input script")->check(CLI::ExistingFile);
+  app.add_flag("--script-in-window", o.script_in_window,
+               "Play the --input script in a window, in real time, instead of headless (for measuring a window)")
+      ->needs(input);
   app.add_option("--record", o.record_file, "Write this session's input as a script");
   app.add_flag("--dump-prefs", o.dump_prefs, "Print the preference store as JSON at exit");
   app.add_flag("--dump-scene", o.dump_scene, "Print the active scene as JSON at exit");

@@ -16,7 +16,8 @@ struct FrameJitter {
 
 struct Options {
   bool headless = false;
-  std::string scene;  // empty: the first registered scene
+  bool script_in_window = false;  // an --input script plays in a window (real time) instead of headless
+  std::string scene;              // empty: the first registered scene
   std::optional<int> frames;
   std::optional<double> seconds;
   std::optional<std::uint64_t> seed;

@@ -171,8 +171,9 @@ int run(const Options& options, const App& app) {
   // The window opens first: whether there is one decides how the systems are installed (audio
   // opens a device only for a window).
   std::unique_ptr<WindowHost> window;
-  // Input scripts are played by the headless loop, except in a browser, where there is no other.
-  if (!options.headless && (options.input_file.empty() || kBrowser)) {
+  // Input scripts are played by the headless loop, except in a browser, where there is no other,
+  // or when asked to (a window's frames and CPU are measured with a scripted player).
+  if (!options.headless && (options.input_file.empty() || kBrowser || options.script_in_window)) {
     std::string reason;
     window = WindowHost::open(options, reason);
     if (!window) std::fprintf(stderr, "playbox: no display found; running headless\n");

@@ -8,7 +8,9 @@
 
 #include "engine/gfx/camera.h"
 #include "engine/gfx/component_list.h"
+#include "engine/gfx/font.h"
 #include "engine/gfx/offscreen.h"
+#include "engine/gfx/particles.h"
 #include "engine/gfx/renderers.h"
 #include "engine/gfx/screen.h"
 #include "tests/support/test_world.h"
@@ -270,6 +272,114 @@ TEST_F(RendererTest, UnchangedFramesAreSkippedUntilSomethingChanges) {
       world_.step(1);
       EXPECT_EQ(renderer_->frames_drawn(), before + 1);
     }
+  }
+}
+
+// What the interface does every frame: a panel and a caption into the overlay.
+class OverlayPainter : public Behaviour {
+ public:
+  std::string caption = "PLAY";
+  ScreenRect panel{10, 10, 40, 20};
+  void on_late_frame() override {
+    Batch2D& batch = engine().system<gfx::Renderer>()->overlay();
+    batch.quad(panel, Color::white());
+    Font::regular()->draw(batch, caption, {10, 60}, 16, Color::black());
+  }
+};
+
+// A scene with a mesh, a still particle, a panel and a caption; the renderer skipping unchanged frames.
+class SkippingTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    if (!renderer_) return;
+    world_.load("S", [&](Engine& e) {
+      cam_ = &camera(e, "Cam", {0, 0, -5}, {0, 0, 0});
+      box_ = &mesh(e, "Box", meshes::box(), Color::rgba8(200, 40, 40), {0, 0, 0});
+      sparks_ = &e.create_object("Sparks").add_component<ParticleSystem>();
+      sparks_->configure({.autoplay = false, .lifetime = 1000.0f, .speed = 0.0f, .end_color = Color::white()});
+      painter_ = &e.create_object("Painter").add_component<OverlayPainter>();
+    });
+    sparks_->emit(1);
+    renderer_->set_skip_unchanged(true);
+    world_.step(5);
+  }
+  // Frames drawn over the next `frames` frames.
+  std::uint64_t drawn_over(int frames) {
+    const std::uint64_t before = renderer_->frames_drawn();
+    world_.step(frames);
+    return renderer_->frames_drawn() - before;
+  }
+
+  Camera* cam_ = nullptr;
+  MeshRenderer* box_ = nullptr;
+  ParticleSystem* sparks_ = nullptr;
+  OverlayPainter* painter_ = nullptr;
+};
+
+TEST_F(SkippingTest, AStillScreenDrawsNothingAndAnySingleChangeDrawsTheNextFrame) {
+  EXPECT_EQ(drawn_over(60), 0u) << "a settled screen draws no frames";
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"caption", [&] { painter_->caption = "PLAT"; }},
+      {"one colour step", [&] { box_->material()->set_color(Color::rgba8(201, 40, 40)); }},
+      {"camera moved a hair",
+       [&] {
+         cam_->object().set_position({0.0005f, 0, -5});
+       }},
+      {"panel moved half a pixel", [&] { painter_->panel.x += 0.5f; }},
+      {"a particle born", [&] { sparks_->emit(1); }},
+      {"window resized", [&] { renderer_->set_target(ctx_->framebuffer(), kWidth - 2, kHeight); }},
+      // Last: from here on the particle keeps falling.
+      {"a particle moved",
+       [&] {
+         sparks_->configure({.autoplay = false,
+                             .lifetime = 1000.0f,
+                             .speed = 0.0f,
+                             .end_color = Color::white(),
+                             .gravity_scale = 0.001f});
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    EXPECT_EQ(drawn_over(1), 1u) << "the change shows in the very next frame";
+    if (std::string_view(c.name) != "a particle moved") {
+      EXPECT_EQ(drawn_over(10), 0u) << "and once shown, nothing more is drawn";
+    }
+  }
+}
+
+TEST_F(SkippingTest, SlowDriftDrawsAtMostThirtyASecondAndRealMotionEveryFrame) {
+  struct Case {
+    const char* name;
+    float panel_pixels;         // per frame
+    float turn_degrees;         // of the box, per frame
+    std::uint64_t least, most;  // frames drawn of 60
+  };
+  const Case cases[] = {
+      {"a tween moving a panel", 6.0f, 0.0f, 60, 60},
+      {"a panel creeping", 0.3f, 0.0f, 29, 31},
+      {"a slowly turning preview", 0.0f, 0.2f, 29, 31},
+      {"a box spun in play", 0.0f, 12.0f, 60, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t drawn = 0;
+    float angle = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+      painter_->panel.x += c.panel_pixels;
+      angle += c.turn_degrees;
+      box_->object().set_angles({0, angle, 0});
+      drawn += drawn_over(1);
+    }
+    EXPECT_GE(drawn, c.least);
+    EXPECT_LE(drawn, c.most);
+    EXPECT_LE(drawn_over(2), 1u) << "a drift held back is drawn once it stops";
+    EXPECT_EQ(drawn_over(30), 0u) << "then nothing";
   }
 }
 
