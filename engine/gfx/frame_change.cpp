@@ -86,6 +86,7 @@ void Sampler::item(const DrawItem& item, const mat4& view_projection) {
   fixed(item.mesh->version);
   material(item.material);
   fixed(item.lit);
+  fixed(item.blended);
   fixed(item.shadowed);
   colour(item.color);
   picture.add(item.model);
@@ -96,6 +97,8 @@ void Sampler::item(const DrawItem& item, const mat4& view_projection) {
   }
 }
 
+// Items in the engine's order, not the view's: a turning model changes which part is nearest
+// every frame, and that alone is no new layout. The drawing order goes into the picture.
 void Sampler::view(const FrameView& v) {
   picture.add(v.view_projection);
   picture.add(v.eye);
@@ -104,9 +107,10 @@ void Sampler::view(const FrameView& v) {
   fixed(v.background_bottom.has_value());
   if (v.background_bottom) colour(*v.background_bottom);
   fixed(v.opaque.size());
-  for (const ViewItem& i : v.opaque) item(scene.items[i.item], v.view_projection);
   fixed(v.blended.size());
-  for (const ViewItem& i : v.blended) item(scene.items[i.item], v.view_projection);
+  for (const ViewItem& i : v.opaque) picture.add(i.item);
+  for (const ViewItem& i : v.blended) picture.add(i.item);
+  for (const DrawItem& i : scene.items) item(i, v.view_projection);
   vertices(scene.blob_vertices, &v.view_projection);
   vertices(scene.view_vertices(v), &v.view_projection);
   for (const ColorRun& run : scene.view_runs(v)) {

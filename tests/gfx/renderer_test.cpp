@@ -383,6 +383,30 @@ TEST_F(SkippingTest, SlowDriftDrawsAtMostThirtyASecondAndRealMotionEveryFrame) {
   }
 }
 
+// A ring of boxes turning slowly, as a menu's preview does: which box is nearest the camera changes
+// as it turns, and that reordering alone must not count as a change of what is drawn.
+TEST_F(SkippingTest, ASlowlyTurningRingDrawsAtHalfRateThoughItsDrawingOrderChanges) {
+  Object& ring = world_->create_object("Ring");
+  for (int i = 0; i < 40; ++i) {
+    // Uneven angles and radii, so two pieces trade places in the drawing order every few frames.
+    const float a = glm::radians(9.0f * static_cast<float>(i) + 2.0f * static_cast<float>(i % 3));
+    const float r = 1.0f + 0.02f * static_cast<float>(i);
+    Object& o = world_->create_object("Piece");
+    o.set_parent(&ring, false);
+    o.set_local_position({r * std::cos(a), 0.0f, r * std::sin(a)});
+    o.set_local_scale(vec3(0.15f));
+    o.add_component<MeshRenderer>(meshes::box(), std::make_shared<Material>("Piece", Color::green()));
+  }
+  world_.step(3);
+  std::uint64_t drawn = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    ring.set_angles({0, 0.3f * static_cast<float>(frame), 0});
+    drawn += drawn_over(1);
+  }
+  EXPECT_GE(drawn, 58u);
+  EXPECT_LE(drawn, 61u) << "at most 30 frames a second";
+}
+
 // Each engine has its own lists: a second engine's camera is neither drawn nor found by the first.
 TEST(ComponentLists, BelongToTheirEngine) {
   test::TestWorld a;
