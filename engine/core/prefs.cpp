@@ -24,7 +24,6 @@ std::uint32_t float_bits(float f) {
   return bits;
 }
 
-
 // A save inside a frame never waits for a lock: a frame that waited would stall the game for as long
 // as another copy of it holds the file. A locked save is kept and tried again a second later.
 constexpr int kFrameBusyTimeoutMs = 0;
