@@ -9,6 +9,7 @@
 #   # scene: Level 7
 #   # frames: 330        (else: the frame the script ends on)
 #   # seed: 8
+#   # fps: 20            (else 60: a long moment renders a third of the frames for the same play)
 # and is played through the real binary from that scene, so the sheet shows each game mid-play and
 # at its end card, not only its first screen. --quick leaves the moments out.
 #
@@ -47,7 +48,7 @@ mapfile -t scenes < <("$exe" --headless --scene "?list?" 2>&1 | sed -n 's/^known
   tr -d '"' | grep -v -e '^bench\.' -e '^EngineDemo$')
 [ ${#scenes[@]} -gt 0 ] || { echo "gallery: no scenes found" >&2; exit 2; }
 
-# A moment script's header field (scene, frames, seed), or nothing.
+# A moment script's header field (scene, frames, seed, fps), or nothing.
 header() { sed -n "s/^# $2: //p" "$1" | head -1; }
 export -f header
 
@@ -58,6 +59,7 @@ render() {  # scene size index [moment script]
               --screenshot "$out/shots/$(printf %03d "$n")-$size.png")
   [ -n "$length" ] && args+=(--frames "$length")
   [ -n "${4:-}" ] && [ -n "$(header "$4" seed)" ] && args+=(--seed "$(header "$4" seed)")
+  [ -n "${4:-}" ] && [ -n "$(header "$4" fps)" ] && args+=(--fps "$(header "$4" fps)")
   [ -f "$script" ] && args+=(--input "$script")
   if ! "$exe" "${args[@]}" >"$out/shots/$n-$size.log" 2>&1; then
     echo "gallery: \"$scene\" at $size failed:" >&2
