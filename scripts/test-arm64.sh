@@ -77,41 +77,82 @@ export PLAYBOX_EXE=$PWD/$build/emulated/playbox
 # The app's sound and window layers find no devices here; they are not what is tested.
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 
+# What ran, what was left out and why: printed at the end, also when a group fails.
+ran=()
+left_out=()
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+summary() {
+  echo "== arm64 summary ($(( $(date +%s) - start )) s)"
+  local line
+  for line in "${ran[@]}"; do echo "  ran:      $line"; done
+  for line in "${left_out[@]}"; do echo "  left out: $line"; done
+}
+fail() {
+  echo "test-arm64: $*" >&2
+  summary
+  exit 1
+}
+ran+=("build ($build, $(( $(date +%s) - start )) s with the install)")
+
 if [ $quick -eq 1 ]; then
   # Each suite in one emulated process (starting one per case would cost most of the time), two
   # at a time; then one whole play per game through the real binary.
   say "core and game unit tests under qemu-aarch64"
-  logs=$(mktemp -d)
-  trap 'rm -rf "$logs"' EXIT
+  t0=$(date +%s)
   printf '%s\n' "${unit_suites[@]}" |
     xargs -P 2 -I{} sh -c "qemu-aarch64 $build/tests/{} --gtest_brief=1 >$logs/{}.log 2>&1 || { echo failed: {}; exit 1; }" ||
-    { tail -n 60 "$logs"/*.log; exit 1; }
+    { tail -n 60 "$logs"/*.log; fail "a unit suite failed"; }
   grep -h "PASSED" "$logs"/*.log
+  cases=$(awk '/PASSED/ { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+$/) { n += $i; break } } END { print n + 0 }' "$logs"/*.log)
+  ran+=("core and game unit tests: ${#unit_suites[@]} suites, $cases cases ($(( $(date +%s) - t0 )) s)")
   say "one whole play per game"
+  t0=$(date +%s)
   plays="TowerE2E.BackKeyLeavesTheTowerForTheHub:WheelE2E.TimedShotsFillLevelOneAndTheNextLevelIsStored"
   plays+=":FacadeE2E.BackToTheHubLogsBackToHome:ArenaBrawlE2E.WalkingOffTheEdgeShowsTheEndPanel"
   plays+=":SlideE2E.TheRidersNameSurvivesARestart"
   qemu-aarch64 "$build/tests/e2e/tests_e2e" --gtest_filter="$plays" >"$logs/plays.log" 2>&1 ||
-    { cat "$logs/plays.log"; exit 1; }
+    { cat "$logs/plays.log"; fail "a whole play failed"; }
   grep "^\[       OK \]" "$logs/plays.log"
-  [ "$(grep -c "^\[       OK \]" "$logs/plays.log")" -eq 5 ] || { echo "test-arm64: not every game's play ran" >&2; exit 1; }
-  say "quick pass done"
+  [ "$(grep -c "^\[       OK \]" "$logs/plays.log")" -eq 5 ] || fail "not every game's play ran"
+  ran+=("one whole play per game: 5 plays ($(( $(date +%s) - t0 )) s)")
+  left_out+=("the other engine suites, the other plays, the fuzz corpora and offscreen rendering (the full form runs them)")
+  summary
   exit 0
 fi
 
-# Needs a display, or renders on an emulated software rasteriser: run after the rest, with time.
-rendering='^(Renderer|Showcase|Gfx|Gles3|WindowedHost|Gallery)'
-say "every test that needs no display, under qemu-aarch64"
-# Left out: the won arena match. Its touches are a fixed script against a chaotic simulation, and
-# the arm64 builds of the physics and maths libraries round differently (a body is 7e-7 m apart
-# after 150 frames), so the same touches play a different match; the walk off the edge is kept.
-ctest --test-dir "$build" -j "$jobs" --timeout 600 --output-on-failure -E "$rendering|^ArenaBrawlE2E\.AWonMatch"
+# One group of CTest cases under qemu: its name, the case count and the time go in the summary.
+group() {
+  local name=$1 timeout=$2
+  shift 2
+  say "$name"
+  local t0 log=$logs/group.log
+  t0=$(date +%s)
+  if ! ctest --test-dir "$build" -j "$jobs" --timeout "$timeout" --output-on-failure "$@" | tee "$log"; then
+    fail "$name: some cases failed (above)"
+  fi
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+  [ -n "$count" ] && [ "$count" -gt 0 ] || fail "$name: no case ran"
+  ran+=("$name: $count cases ($(( $(date +%s) - t0 )) s)")
+}
 
-say "offscreen rendering on the emulated software renderer"
-# Left out: the gallery renders every scene of the collection, which the emulated rasteriser takes
-# far too long over; the windowed host needs a display server for an arm64 client.
-ctest --test-dir "$build" -j "$jobs" --timeout 900 --output-on-failure -R "$rendering" -E '^(Gallery|WindowedHost)\.'
-echo "test-arm64: left out ArenaBrawlE2E.AWonMatch... (a scripted win replays only on the arithmetic it was recorded on)"
-echo "test-arm64: left out Gallery.EverySceneDrawsATile (every scene on an emulated software rasteriser)"
-echo "test-arm64: left out WindowedHost.ShowcaseOnAVirtualDisplay (an arm64 window on a virtual display)"
-say "done"
+# Need a display, or render on the emulated software rasteriser: run after the rest, with time.
+rendering='^(Renderer|Showcase|OffscreenRender|Screenshot|Gfx|Gles3|WindowedHost|Gallery)'
+plays='E2E\.'
+# Mesa's llvmpipe crashes under qemu-user on multisampled targets (in the code it generates at run
+# time for them; the same calls draw on softpipe and on x86-64's llvmpipe), so the cases that draw
+# multisampled run on softpipe, Mesa's interpreting rasteriser: the same GL, slower, without
+# multisampling.
+multisampled='^(OffscreenRender\.|ShowcaseScreenshot\.OffscreenPng)'
+slow='^(Gallery\.|WindowedHost\.|ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
+group "unit suites (no display)" 600 -E "$rendering|$plays|^FuzzCorpus\."
+group "whole plays through the real binary" 600 -R "$plays" -E "$slow"
+group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
+group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled"
+GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
+left_out+=("Gallery.EverySceneDrawsATile: every scene of the collection on an emulated software rasteriser takes far too long")
+left_out+=("WindowedHost.ShowcaseOnAVirtualDisplay: an arm64 window needs a display server the emulated program can reach")
+left_out+=("RendererTest.MultisamplingSmoothsEdges: llvmpipe's multisampling crashes under qemu-user and softpipe has none")
+left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 minutes and more each")
+summary

@@ -122,7 +122,14 @@ TEST_F(Pair, EachNavigatesOnItsOwnMesh) {
 }
 
 TEST(EngineOrder, EndingAnEngineBeforeANewerOneIsRefused) {
+#ifdef PLAYBOX_EMULATED_TESTS
+  // A threadsafe death test starts this program again, which an emulated one (run by name through
+  // qemu, the machine knowing nothing of its format) cannot. Forked as it stands instead: the
+  // engines are made and ended in the child.
+  GTEST_FLAG_SET(death_test_style, "fast");
+#else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
   EXPECT_DEATH(
       {
         auto older = std::make_unique<Engine>(EngineConfig{.persistent_prefs = false});
