@@ -146,8 +146,9 @@ plays='E2E\.'
 # multisampling.
 multisampled='^(OffscreenRender\.|ShowcaseScreenshot\.OffscreenPng)'
 slow='^(Gallery\.|WindowedHost\.|ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
-group "unit suites (no display)" 600 -E "$rendering|$plays|^FuzzCorpus\."
-group "whole plays through the real binary" 600 -R "$plays" -E "$slow"
+# Timeouts for a machine that is busy as well: the longest sweeps take minutes under the emulator.
+group "unit suites (no display)" 1800 -E "$rendering|$plays|^FuzzCorpus\."
+group "whole plays through the real binary" 1800 -R "$plays" -E "$slow"
 group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
 group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled"
 GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
