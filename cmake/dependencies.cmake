@@ -13,6 +13,9 @@ find_package(benchmark REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# GL ES 3 through epoxy (the browser build has the GL ES header and WebGL 2 instead).
+add_library(playbox_gl INTERFACE)
+target_link_libraries(playbox_gl INTERFACE PkgConfig::EPOXY)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 

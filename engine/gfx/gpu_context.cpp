@@ -48,15 +48,25 @@ void make_quad_buffers(GLuint& vao, GLuint& vbo, GLuint& ibo) {
   glBindVertexArray(0);
 }
 
-void upload_pixels(const Texture& tex) {
+// `scratch` holds a one-channel texture on its way up where it must be widened first.
+void upload_pixels(const Texture& tex, [[maybe_unused]] std::vector<std::uint8_t>& scratch) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (tex.format() == TextureFormat::Alpha8) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle; luminance-alpha samples as white with the texel as alpha.
+    const std::size_t texels = static_cast<std::size_t>(tex.width()) * static_cast<std::size_t>(tex.height());
+    scratch.resize(texels * 2, 255);
+    for (std::size_t i = 0; i < texels; ++i) scratch[i * 2 + 1] = tex.data()[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, tex.width(), tex.height(), 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, scratch.data());
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.width(), tex.height(), 0, GL_RED, GL_UNSIGNED_BYTE, tex.data());
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+#endif
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.data());
   }
@@ -230,7 +240,7 @@ void GpuContext::bind_texture(const Texture* t) {
   }
   glBindTexture(GL_TEXTURE_2D, tex->gpu_name);
   if (tex->gpu_version != tex->version()) {
-    upload_pixels(*tex);
+    upload_pixels(*tex, upload_scratch_);
     tex->gpu_version = tex->version();
   }
   if (tex->gpu_params_dirty) {

@@ -3,10 +3,15 @@
 // count of what was drawn. Lives while the renderer has a GL context.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/gfx/frame_scene.h"
 #include "engine/gfx/renderer.h"
@@ -89,6 +94,7 @@ class GpuContext {
   std::size_t quad_capacity_ = 0;  // quads the index buffer covers
   std::size_t vbo_bytes_ = 0;
   Texture white_{1, 1};
+  std::vector<std::uint8_t> upload_scratch_;  // kept for the next upload that needs it
   Sprite blob_ = sprites::soft_dot(64);
   GLuint msaa_fbo_ = 0, msaa_colour_ = 0, msaa_depth_ = 0;
   int msaa_width_ = 0, msaa_height_ = 0, msaa_samples_ = 0;

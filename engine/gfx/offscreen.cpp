@@ -1,10 +1,14 @@
 // Offscreen GLES contexts through EGL (via epoxy) and PNG screenshots through stb_image_write.
 #include "engine/gfx/offscreen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +33,7 @@
 
 namespace pb::gfx {
 
+#ifndef __EMSCRIPTEN__
 struct OffscreenContext::Egl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
@@ -169,6 +174,18 @@ OffscreenContext::~OffscreenContext() {
   eglTerminate(egl_->display);
   eglReleaseThread();  // the per-thread EGL state would otherwise outlive the display
 }
+
+#else
+// A page draws only into its canvas.
+struct OffscreenContext::Egl {};
+
+std::unique_ptr<OffscreenContext> OffscreenContext::create(int /*width*/, int /*height*/, std::string& error) {
+  error = "a browser has no offscreen context";
+  return nullptr;
+}
+
+OffscreenContext::~OffscreenContext() = default;
+#endif
 
 std::vector<std::uint8_t> read_pixels(std::uint32_t framebuffer, int width, int height) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);

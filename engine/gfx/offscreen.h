@@ -25,7 +25,8 @@ class OffscreenContext {
   OffscreenContext() = default;
   struct Egl;
   std::unique_ptr<Egl> egl_;
-  std::uint32_t fbo_ = 0, colour_ = 0, depth_ = 0;
+  std::uint32_t fbo_ = 0;
+  [[maybe_unused]] std::uint32_t colour_ = 0, depth_ = 0;  // unused in a browser, which has no such context
   int width_ = 0, height_ = 0;
 };
 

@@ -116,7 +116,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__  // a page's frames come with the display's already
   SDL_GL_SetSwapInterval(1);
+#endif
   SDL_StartTextInput();
   std::unique_ptr<WindowHost> host(new WindowHost());
   host->window_ = window;

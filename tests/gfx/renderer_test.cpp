@@ -408,6 +408,28 @@ TEST_F(SkippingTest, ASlowlyTurningRingDrawsAtHalfRateThoughItsDrawingOrderChang
 }
 
 // Each engine has its own lists: a second engine's camera is neither drawn nor found by the first.
+// One-channel textures (font atlases) draw as white with the texel as alpha, so tinted text shows
+// its tint where a glyph covers the texel, half of it where it half covers, and the scene where not.
+TEST_F(RendererTest, AnAlphaTextureDrawsAsItsTintWithTheTexelAsAlpha) {
+  world_.load("S", [&](Engine& e) { camera(e, "Cam", {0, 0, -5}, {0, 0, 0}).background = Color::black(); });
+  Texture glyphs(3, 1, TextureFormat::Alpha8);
+  glyphs.set_filter(TextureFilter::Point);
+  glyphs.data()[0] = 0;
+  glyphs.data()[1] = 128;
+  glyphs.data()[2] = 255;
+  glyphs.apply();
+  renderer_->overlay().quad({0, 0, kWidth, kHeight}, Color::rgba8(200, 100, 40), &glyphs);
+  draw();
+  const int y = kHeight / 2;
+  const Rgb none = at(kWidth / 6, y), half = at(kWidth / 2, y), full = at(kWidth * 5 / 6, y);
+  EXPECT_EQ(brightness(none), 0);
+  const Rgb tint{200, 100, 40};
+  for (std::size_t c = 0; c < 3; ++c) {
+    EXPECT_NEAR(full[c], tint[c], 2) << c;
+    EXPECT_NEAR(half[c], tint[c] / 2, 3) << c;
+  }
+}
+
 TEST(ComponentLists, BelongToTheirEngine) {
   test::TestWorld a;
   Camera* in_a = nullptr;
