@@ -125,9 +125,10 @@ if (gallery) {
   for (const name of ['tower-mid-play', 'arena-mid-play', 'slide-mid-play', 'facade-mid-paint']) {
     const script = fs.readFileSync(path.join(process.env.PLAYBOX_ROOT, 'scripts', 'gallery', `${name}.txt`), 'utf8');
     const seed = (script.match(/^# seed: (\d+)/m) || [])[1];
-    const at = Number((script.match(/^# frames: (\d+)/m) || [])[1] || 300);
+    // A software WebGL draws a few frames a second: the long plays are shot earlier than named.
+    const at = Math.min(400, Number((script.match(/^# frames: (\d+)/m) || [])[1] || 300));
     const page = await open(`?script=../gallery/${name}.txt&arg=--frames&arg=100000${seed ? `&arg=--seed&arg=${seed}` : ''}`);
-    await frames(page, at, 300000);
+    await frames(page, at, 600000);
     await shoot(page, path.join(out, `${name}-browser.png`));
     console.log(`gallery: ${name}-browser.png at frame ${at}`);
     await page.close();
