@@ -37,7 +37,7 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
   state.counters["ns_per_behaviour"] = benchmark::Counter(static_cast<double>(frames) * count,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -77,6 +77,7 @@ class Behaviour : public Component {
   bool start_queued_ = false;
   std::uint64_t enabled_order_ = 0;  // when on_enable last ran; the back key asks the newest first
   unsigned hooks_ = 0;
+  std::uint32_t run_slot_ = 0;  // where the engine keeps runs() for its per-frame walks
 };
 
 }  // namespace pb

@@ -234,18 +234,29 @@ void Engine::for_each_gui(const std::function<void(Behaviour&)>& fn) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void Engine::on_component_attached(Component& c, unsigned hooks) {
-  if (c.is_behaviour_) {
-    auto& b = static_cast<Behaviour&>(c);
-    b.hooks_ = hooks;
-    if (hooks & detail::kHookFrame) frame_list_.push_back(&b);
-    if (hooks & detail::kHookPhysics) physics_list_.push_back(&b);
-    if (hooks & detail::kHookLate) late_list_.push_back(&b);
-    if (hooks & detail::kHookGui) gui_list_.push_back(&b);
-    if (hooks & detail::kHookBack) back_list_.push_back(&b);
-  }
+void Engine::on_component_attached(Component& c, const detail::Hooks& hooks) {
+  if (c.is_behaviour_) add_to_walks(static_cast<Behaviour&>(c), hooks);
   pending_create_.push_back(&c);
   if (batch_depth_ == 0) flush_activation();
+}
+
+void Engine::add_to_walks(Behaviour& b, const detail::Hooks& hooks) {
+  b.hooks_ = hooks.bits;
+  if (hooks.bits & kWalkedHooks) {
+    if (free_slots_.empty()) {
+      b.run_slot_ = static_cast<std::uint32_t>(runs_.size());
+      runs_.push_back(kSlotIdle);
+    } else {
+      b.run_slot_ = free_slots_.back();
+      free_slots_.pop_back();
+      runs_[b.run_slot_] = kSlotIdle;
+    }
+  }
+  if (hooks.frame != nullptr) frame_list_.push_back({&b, hooks.frame, b.run_slot_});
+  if (hooks.physics != nullptr) physics_list_.push_back({&b, hooks.physics, b.run_slot_});
+  if (hooks.late != nullptr) late_list_.push_back({&b, hooks.late, b.run_slot_});
+  if (hooks.bits & detail::kHookGui) gui_list_.push_back(&b);
+  if (hooks.bits & detail::kHookBack) back_list_.push_back(&b);
 }
 
 void Engine::end_batch() {
@@ -280,6 +291,7 @@ void Engine::create_component(Component& c) {
 void Engine::enable_component(Component& c) {
   if (!c.created_ || c.enable_called_ || c.destroying_) return;
   c.enable_called_ = true;
+  if (c.is_behaviour_) sync_runs(static_cast<Behaviour&>(c));
   c.on_enable();
   if (c.is_behaviour_) {
     auto& b = static_cast<Behaviour&>(c);
@@ -294,6 +306,7 @@ void Engine::enable_component(Component& c) {
 void Engine::disable_component(Component& c) {
   if (!c.enable_called_) return;
   c.enable_called_ = false;
+  if (c.is_behaviour_) sync_runs(static_cast<Behaviour&>(c));
   c.on_disable();
 }
 
@@ -318,6 +331,7 @@ void Engine::run_starts() {
     Behaviour* b = pending_start_[i];
     if (b == nullptr || b->started_ || !b->active_and_enabled()) continue;
     b->started_ = true;
+    sync_runs(*b);
     b->on_start();
   }
   // Keep those still waiting (disabled, or added during these starts) for a later frame.
@@ -338,6 +352,7 @@ void Engine::run_destroy_hooks(Object& o) {
     c->destroying_ = true;
     if (c->is_behaviour_) {
       auto& b = static_cast<Behaviour&>(*c);
+      sync_runs(b);
       stop_routines_of(b);
       cancel_calls(b, nullptr);
     }
@@ -360,6 +375,7 @@ void Engine::destroy_component_now(Component& c) {
   c.destroying_ = true;
   if (c.is_behaviour_) {
     auto& b = static_cast<Behaviour&>(c);
+    sync_runs(b);
     stop_routines_of(b);
     cancel_calls(b, nullptr);
   }
@@ -373,9 +389,15 @@ void Engine::collect_garbage() {
   if (!garbage_) return;
   garbage_ = false;
   const auto dead = [](Behaviour* b) { return b == nullptr || b->destroying_; };
-  std::erase_if(frame_list_, dead);
-  std::erase_if(physics_list_, dead);
-  std::erase_if(late_list_, dead);
+  const auto dead_entry = [this](const HookEntry& e) { return runs_[e.slot] == kSlotDestroyed; };
+  std::erase_if(frame_list_, dead_entry);
+  std::erase_if(physics_list_, dead_entry);
+  std::erase_if(late_list_, dead_entry);
+  for (std::uint32_t slot = 0; slot < runs_.size(); ++slot) {
+    if (runs_[slot] != kSlotDestroyed) continue;
+    runs_[slot] = kSlotIdle;
+    free_slots_.push_back(slot);
+  }
   std::erase_if(gui_list_, dead);
   std::erase_if(back_list_, dead);
   std::erase_if(pending_start_, dead);
@@ -516,16 +538,30 @@ void Engine::physics_step() {
   time_.in_physics_step_ = true;
   // Counted first, so a routine that starts waiting during this step waits for the next one.
   ++physics_step_count_;
-  const std::size_t n = physics_list_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = physics_list_[i];
-    if (b->runs()) b->on_physics_step();
-  }
+  walk(physics_list_);
   for (auto& s : systems_) s->before_world_step(dt);
   for (auto& s : systems_) s->world_step(dt);
   resume_waiting(WaitKind::PhysicsStep);
   time_.fixed_time_ += dt;
   time_.in_physics_step_ = false;
+}
+
+// Behaviours added by a hook join the next walk, not this one; the list may grow (and move) as
+// hooks run, so each entry is read by index and copied before its call. Behaviours lie scattered
+// over the heap, so the walk asks for those a few entries ahead to be fetched while this one runs:
+// their first line (the object, the flags) and the next, where a behaviour class's own fields begin.
+void Engine::walk(const std::vector<HookEntry>& list) {
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].behaviour);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Behaviour));
+    }
+    const HookEntry e = list[i];
+    if (runs_[e.slot] == kSlotRuns) e.call(*e.behaviour);
+  }
 }
 
 void Engine::frame(float real_dt) {
@@ -558,26 +594,14 @@ void Engine::frame(float real_dt) {
   }
   if (accumulator_ < 0.0) accumulator_ = 0.0;
   // 4. behaviours
-  {
-    const std::size_t n = frame_list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = frame_list_[i];
-      if (b->runs()) b->on_frame();
-    }
-  }
+  walk(frame_list_);
   // 5. routines and delayed calls
   resume_timed();
   run_delayed_calls();
   // 6. frame-pass tweens
   for (auto& s : systems_) s->frame_pass(time_.delta_, time_.unscaled_delta_);
   // 7. late
-  {
-    const std::size_t n = late_list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = late_list_[i];
-      if (b->runs()) b->on_late_frame();
-    }
-  }
+  walk(late_list_);
   // 8. end of frame: waits, destroys, scene loads
   resume_waiting(WaitKind::EndOfFrame);
   ++end_of_frame_count_;

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <typeinfo>
 #include <vector>
@@ -54,6 +55,84 @@ void settle_stand_in(Lifetime& stand_in) {
   component->object_ = &detached;
 }
 }  // namespace detail
+
+namespace {
+
+// Size classes of 16 bytes up to 512; a bigger component goes to the heap. Slabs are never given
+// back: the free lists hold what the busiest scene needed, for the next one to reuse. Under the
+// address sanitizer every component is its own allocation, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolComponents = false;
+#else
+constexpr bool kPoolComponents = true;
+#endif
+constexpr std::size_t kComponentGranule = 16;
+constexpr std::size_t kComponentClasses = 32;
+constexpr std::size_t kSlabBytes = std::size_t{64} * 1024;
+
+class ComponentPool {
+ public:
+  void* take(std::size_t cls) {
+    const std::lock_guard lock(mutex_);
+    if (Free* f = free_[cls]) {
+      free_[cls] = f->next;
+      return f;
+    }
+    const std::size_t bytes = cls * kComponentGranule;
+    Slab& slab = slabs_[cls];
+    if (slab.left < bytes) {
+      slab.next = static_cast<std::byte*>(::operator new(kSlabBytes));
+      slab.left = kSlabBytes;
+    }
+    void* p = slab.next;
+    slab.next += bytes;
+    slab.left -= bytes;
+    return p;
+  }
+  void give_back(void* p, std::size_t cls) {
+    const std::lock_guard lock(mutex_);
+    auto* f = static_cast<Free*>(p);
+    f->next = free_[cls];
+    free_[cls] = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  struct Slab {
+    std::byte* next = nullptr;
+    std::size_t left = 0;
+  };
+  std::mutex mutex_;
+  Free* free_[kComponentClasses + 1] = {};
+  Slab slabs_[kComponentClasses + 1] = {};
+};
+
+ComponentPool& component_pool() {
+  static auto* pool = new ComponentPool();  // never ended: components of statics may end after it
+  return *pool;
+}
+
+std::size_t component_class(std::size_t size) { return (size + kComponentGranule - 1) / kComponentGranule; }
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  const std::size_t cls = component_class(size);
+  if (!kPoolComponents || cls > kComponentClasses) return ::operator new(size);
+  return component_pool().take(cls);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  const std::size_t cls = component_class(size);
+  if (!kPoolComponents || cls > kComponentClasses) {
+    ::operator delete(p);
+    return;
+  }
+  component_pool().give_back(p, cls);
+}
 
 Component::Component() : object_(&detail::detached_object()) {}
 Component::~Component() = default;
@@ -291,7 +370,7 @@ void Object::set_survives_loads(bool keep) {
   survives_loads_ = keep;
 }
 
-Component& Object::attach(std::unique_ptr<Component> component, unsigned hooks) {
+Component& Object::attach(std::unique_ptr<Component> component, const detail::Hooks& hooks) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));

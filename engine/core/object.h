@@ -1,7 +1,9 @@
 // Scene objects: name, tag, activity, hierarchy, transform and components.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,22 @@ class Behaviour;
 class Gui;
 class Collider;
 struct Contact;
+
+namespace detail {
+// Which per-frame hooks a behaviour type overrides, so the engine only walks those that do, and
+// the type's own per-frame hooks called directly: the walks then reach a behaviour's memory only
+// to run it, never to find out which function to call.
+enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };
+using HookCall = void (*)(Behaviour&);
+struct Hooks {
+  unsigned bits = 0;
+  HookCall frame = nullptr;
+  HookCall physics = nullptr;
+  HookCall late = nullptr;
+};
+template <class T>
+Hooks hooks_of();
+}  // namespace detail
 
 // What a component shows in the scene dump (texts, bound operations, ...).
 class DumpFields {
@@ -58,6 +76,16 @@ class Component : public Lifetime {
 
   // Adds what this component contributes to the scene dump.
   virtual void describe(DumpFields& /*out*/) const {}
+
+  // Components come from slabs by size, so those made one after another lie side by side and the
+  // per-frame walks read memory in order instead of hopping over each object's other allocations;
+  // freed ones are reused by the next of their size. Over-aligned types go to the heap as usual.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t /*size*/, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
+  }
 
  protected:
   bool is_behaviour_ = false;
@@ -193,7 +221,7 @@ class Object : public Lifetime {
  private:
   friend class Engine;
   friend class Component;
-  Component& attach(std::unique_ptr<Component> component, unsigned hooks);
+  Component& attach(std::unique_ptr<Component> component, const detail::Hooks& hooks);
   // World values are cached; a change marks this object and its subtree stale. A stale object's
   // descendants are all stale, so marking stops at the first one already marked.
   void invalidate_world() {
@@ -244,11 +272,6 @@ namespace detail {
 Object& detached_object();
 // A new engine reports every type's first null reference use again.
 void forget_reported_null_refs();
-
-// Which per-frame hooks a behaviour type overrides, so the engine only walks those that do.
-enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };
-template <class T>
-unsigned hooks_of();
 }  // namespace detail
 
 }  // namespace pb
