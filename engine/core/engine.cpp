@@ -89,8 +89,9 @@ Engine::Engine(EngineConfig config)
   detail::forget_reported_null_refs();
   if (config_.seed) Random::seed(*config_.seed);
   time_.set_fixed_delta(config_.fixed_step);
-  prefs_ = std::make_unique<PrefStore>(config_.persistent_prefs ? resources_.data_dir() / "prefs.sqlite"
-                                                                : std::filesystem::path{});
+  prefs_ = std::make_unique<PrefStore>(
+      config_.persistent_prefs ? resources_.data_dir() / "prefs.sqlite" : std::filesystem::path{},
+      PrefStore::Creation::AtFirstCommit);
   frame_list_.reserve(256);
   routines_.reserve(64);
   delayed_calls_.reserve(64);
@@ -610,8 +611,9 @@ void Engine::frame(float real_dt) {
   process_scene_requests();
   // 9. render
   for (auto& s : systems_) s->render();
-  // 10. preferences
-  prefs_->commit();
+  // 10. preferences; a store still to be made waits for the second frame, so the first one
+  // reaches the screen without waiting for the disk.
+  if (time_.frame_count_ > 1 || !prefs_->creation_pending()) prefs_->commit();
 }
 
 void Engine::press_back() {

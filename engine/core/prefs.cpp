@@ -401,7 +401,36 @@ Outcome PrefStore::Db::load(std::map<std::string, Value, std::less<>>& out, Unre
   return o;
 }
 
-PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { open(); }
+PrefStore::PrefStore(std::filesystem::path file, Creation creation) : file_(std::move(file)) {
+  std::error_code ec;
+  creation_pending_ = creation == Creation::AtFirstCommit && !file_.empty() &&
+                      std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found;
+  if (!creation_pending_) open();
+}
+
+// Opens (and so makes) the file as the constructor would have, then replays over what it holds
+// every change made before it existed: another copy of the game may have made it meanwhile.
+void PrefStore::create_file() {
+  creation_pending_ = false;
+  Values meanwhile = std::move(values_);
+  const auto changes = std::move(changes_);
+  const bool cleared = cleared_;
+  values_.clear();
+  changes_.clear();
+  pending_ = 0;
+  cleared_ = false;
+  open();
+  if (cleared) delete_all();
+  for (const auto& [key, change] : changes) {
+    const auto it = meanwhile.find(key);
+    if (change == Change::Set && it != meanwhile.end()) {
+      values_.insert_or_assign(key, std::move(it->second));
+      mark(key, Change::Set);
+    } else if (change == Change::Deleted) {
+      delete_key(key);
+    }
+  }
+}
 
 PrefStore::~PrefStore() { flush(true); }
 
@@ -628,6 +657,7 @@ void PrefStore::mark(std::string_view key, Change change) {
 void PrefStore::commit() { flush(false); }
 
 void PrefStore::flush(bool last) {
+  if (creation_pending_) create_file();
   if (pending_ == 0 && !cleared_) return;
   const auto now = std::chrono::steady_clock::now();
   // A file that could not be written is tried again at most once a second, and always at the last

@@ -22,7 +22,12 @@ class PrefStore {
   // fresh one starts. A file that cannot be used for now (locked past a bounded wait, a full disk,
   // a read-only file or folder) is left alone: what can be read of it is loaded, one error says so,
   // and the changes are kept and saved at a later commit once the file can be written.
-  explicit PrefStore(std::filesystem::path file = {});
+  //
+  // Creating a store costs several waits for the disk. With Creation::AtFirstCommit a file that does
+  // not exist yet is made at the first commit instead (values set meanwhile are saved then), so a
+  // first start shows its first frame without waiting on them.
+  enum class Creation { AtOnce, AtFirstCommit };
+  explicit PrefStore(std::filesystem::path file = {}, Creation creation = Creation::AtOnce);
   ~PrefStore();  // commits what is still pending
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -53,6 +58,8 @@ class PrefStore {
   [[nodiscard]] std::vector<std::string> unsaved_keys() const;
   // How many times a save has gone to the file, whether it succeeded or not.
   [[nodiscard]] int save_tries() const { return save_tries_; }
+  // The file is still to be made, at the next commit.
+  [[nodiscard]] bool creation_pending() const { return creation_pending_; }
 
   [[nodiscard]] const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
@@ -62,6 +69,7 @@ class PrefStore {
   using Values = std::map<std::string, Value, std::less<>>;
   enum class Change : unsigned char { None, Set, Deleted };
   void open();
+  void create_file();
   bool reopen(bool last);
   void start_afresh(const std::string& why, Values carried);
   void flush(bool last);
@@ -83,6 +91,7 @@ class PrefStore {
   bool waiting_ = false;     // the file could not be opened for writing; reopen() is tried at commits
   int save_tries_ = 0;
   bool started_afresh_ = false;                       // a damaged file was replaced in this session
+  bool creation_pending_ = false;                     // Creation::AtFirstCommit and no file yet
   std::chrono::steady_clock::time_point next_try_{};  // while failing or waiting: no try before this
 };
 

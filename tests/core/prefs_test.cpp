@@ -382,7 +382,8 @@ struct WriterRun {
 // Starts prefs_writer on `file`, reads the frames it reports committed, and SIGKILLs it once it has
 // reported `frames` of them, `then` later: the kill lands somewhere inside a following frame however
 // fast or slow the machine is.
-WriterRun run_writer_and_kill(const fs::path& file, int frames, std::chrono::microseconds then) {
+WriterRun run_writer_and_kill(const fs::path& file, int frames, std::chrono::microseconds then,
+                              bool create_at_first_commit = false) {
   WriterRun run;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -394,7 +395,8 @@ WriterRun run_writer_and_kill(const fs::path& file, int frames, std::chrono::mic
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   std::string program = PREFS_WRITER_PATH;
   std::string arg = file.string();
-  char* argv[] = {program.data(), arg.data(), nullptr};
+  std::string option = "--create-at-first-commit";
+  char* argv[] = {program.data(), arg.data(), create_at_first_commit ? option.data() : nullptr, nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -474,6 +476,79 @@ TEST(PrefsDurability, SigkillAtRandomMomentsKeepsEveryCommittedFrame) {
     EXPECT_EQ(store.values(), writer_state(stored));
     frame = stored;
   }
+}
+
+// A store made at its first commit: what was set before that commit is in the file the moment the
+// commit returns, so a kill right after it loses nothing.
+TEST(PrefsDurability, AStoreMadeAtItsFirstCommitKeepsWhatWasSetBeforeIt) {
+  for (const int then_us : {0, 500, 2'000}) {
+    SCOPED_TRACE("killed " + std::to_string(then_us) + " us after the first commit");
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    const WriterRun run = run_writer_and_kill(file, 1, std::chrono::microseconds(then_us), true);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "the writer ended on its own, status " << run.status;
+    ASSERT_GE(run.last_frame, 1);
+    EXPECT_EQ(integrity(file), "ok");
+    const PrefStore store(file);
+    EXPECT_GE(store.get_int("frame"), run.last_frame) << "a frame reported committed was lost";
+    EXPECT_EQ(store.values(), writer_state(store.get_int("frame")));
+  }
+}
+
+// Changes made before the file exists go over whatever it holds once made: another copy of the
+// game may have made it meanwhile.
+TEST(PrefsCreation, ChangesBeforeTheFileExistsGoOverWhatItHoldsWhenMade) {
+  struct Case {
+    const char* name;
+    std::function<void(PrefStore&)> before_first_commit;
+    Values expected;
+  };
+  const std::vector<Case> cases = {
+      {"set", [](PrefStore& s) { s.set_int("ours", 2); }, {{"ours", 2}, {"shared", 1}, {"theirs", 1}}},
+      {"set over theirs", [](PrefStore& s) { s.set_string("shared", "ours"); }, {{"shared", "ours"}, {"theirs", 1}}},
+      {"set and deleted",
+       [](PrefStore& s) {
+         s.set_int("ours", 2);
+         s.delete_key("ours");
+       },
+       {{"shared", 1}, {"theirs", 1}}},
+      {"cleared, then set",
+       [](PrefStore& s) {
+         s.delete_all();
+         s.set_float("ours", 0.5f);
+       },
+       {{"ours", 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    PrefStore late(file, PrefStore::Creation::AtFirstCommit);
+    EXPECT_TRUE(late.creation_pending());
+    EXPECT_FALSE(fs::exists(file));
+    c.before_first_commit(late);
+    {
+      PrefStore other(file);
+      other.set_int("theirs", 1);
+      other.set_int("shared", 1);
+    }
+    late.commit();
+    EXPECT_FALSE(late.creation_pending());
+    EXPECT_EQ(late.values(), c.expected);
+    EXPECT_EQ(PrefStore(file).values(), c.expected);
+  }
+}
+
+TEST(PrefsCreation, AnEngineMakesAFreshStoreOnlyOnceItsFirstFrameIsDone) {
+  test::TestWorld world({.persistent_prefs = true});
+  const fs::path file = world->prefs().file();
+  world->prefs().set_int("coins", 5);
+  EXPECT_FALSE(fs::exists(file)) << "made before the first frame";
+  world.step(1);
+  EXPECT_FALSE(fs::exists(file)) << "made on the first frame's way to the screen";
+  world.step(1);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(PrefStore(file).get_int("coins"), 5) << "a value set before the file existed was lost";
 }
 
 // ---------------------------------------------------------------- damaged and unusable files

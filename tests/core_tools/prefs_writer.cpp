@@ -1,4 +1,5 @@
-// prefs_writer <file>: writes frames into a preference store until killed, for the kill test.
+// prefs_writer <file> [--create-at-first-commit]: writes frames into a preference store until
+// killed, for the kill tests; the option makes a missing file at the first commit, as the engine does.
 //
 // Frame n sets "frame" = n, "k<n % 50>" = n, "tag" = "frame-<n>" and "half" = n / 2, commits, and
 // only then prints n, so every number the parent reads belongs to a committed frame. It continues
@@ -11,11 +12,13 @@
 #include "engine/core/prefs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: prefs_writer <file>\n");
+  const bool at_first_commit = argc == 3 && std::string(argv[2]) == "--create-at-first-commit";
+  if (argc != 2 && !at_first_commit) {
+    std::fprintf(stderr, "usage: prefs_writer <file> [--create-at-first-commit]\n");
     return 2;
   }
-  pb::PrefStore store(argv[1]);
+  pb::PrefStore store(argv[1],
+                      at_first_commit ? pb::PrefStore::Creation::AtFirstCommit : pb::PrefStore::Creation::AtOnce);
   int n = store.get_int("frame", 0);
   // A parent that dies closes the pipe, and the next print ends the writer; this is only a backstop,
   // far beyond what the test waits for on the slowest machine.
