@@ -63,6 +63,12 @@ namespace {
 // address sanitizer every component is its own allocation, so a use after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolComponents = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolComponents = false;
+#else
+constexpr bool kPoolComponents = true;
+#endif
 #else
 constexpr bool kPoolComponents = true;
 #endif
