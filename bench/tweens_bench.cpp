@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/alloc_stats.h"
 #include "engine/core/engine.h"
@@ -95,6 +96,51 @@ void BM_FrameWithTweens(benchmark::State& state) {
   report_allocations(state, before, frames);
 }
 BENCHMARK(BM_FrameWithTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A busy moment of play: every frame each of `count` behaviours starts a short routine and a scale
+// punch with a completion call, as a grab or a hit does. After the first second, the heap
+// allocations per routine and tween started (0 when both come from the engine's pools).
+class Grabber : public pb::Behaviour {
+ public:
+  pb::Routine settle() {
+    co_await pb::seconds(0.1f);
+    ++settled;
+  }
+  void grab(pb::TweenSystem& tweens) {
+    start_routine(settle());
+    tweens.scale(object(), 1.2f, 0.05f).loops(2, pb::LoopType::PingPong).on_complete([this] { ++punched; });
+  }
+  int settled = 0;
+  int punched = 0;
+};
+
+void BM_EventFrames(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  pb::Engine engine(bench_config());
+  auto& tweens = engine.add_system<pb::TweenSystem>();
+  std::vector<Grabber*> grabbers;
+  engine.registry().add_scene("bench", [&](pb::Engine& e) {
+    for (int i = 0; i < count; ++i) grabbers.push_back(&e.create_object("o").add_component<Grabber>());
+  });
+  engine.load_scene_now("bench");
+  const auto frame = [&] {
+    for (Grabber* g : grabbers) g->grab(tweens);
+    engine.frame(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 60; ++i) frame();  // the pools grow to what this moment needs
+
+  const std::uint64_t before = pb::alloc::count();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  const double started = 2.0 * static_cast<double>(frames) * count;
+  state.counters["allocs_per_start"] = static_cast<double>(pb::alloc::count() - before) / started;
+  state.counters["alloc_hooked"] = pb::alloc::hooked() ? 1.0 : 0.0;
+  if (grabbers.front()->settled == 0 || grabbers.front()->punched == 0) state.SkipWithError("nothing finished");
+}
+BENCHMARK(BM_EventFrames)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
