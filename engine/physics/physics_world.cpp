@@ -460,6 +460,9 @@ void WorldImpl::rigidbody_disabled(Rigidbody& r) {
     c->state_->world = nullptr;
     if (c->active_and_enabled()) collider_enabled(*c);
   }
+  // The room goes back to the body, so one that rejoins (a pooled object) allocates nothing.
+  members.clear();
+  if (s.members.empty()) s.members.swap(members);
 }
 
 void WorldImpl::mark_dirty(BodyState& s) {

@@ -86,6 +86,7 @@ void BallScript::fill_pools() {
 
 void BallScript::on_start() {
   googlaAds = engine().find_first<GAds>();
+  scratch_.reserve(16);
   fill_pools();
   GameFail = false;
   failed_ = false;
@@ -160,11 +161,12 @@ void BallScript::release_wheel(Object& wheel) {
 Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& segment) {
   Object* splash = splash_pool_.GetPooledObject(false);
   if (splash == nullptr) return nullptr;
-  // As built, whatever its last segment did to it (a paint punches the segment's scale while the
-  // splash still hangs under it); kept in world terms under the new segment.
+  // As built, whatever its last wheel did to it; it hangs under the wheel (turning with it) rather
+  // than the segment, whose paint pops its scale and whose children stay its gem alone.
+  Object& holder = segment.parent() != nullptr ? *segment.parent() : segment;
   splash->set_parent(nullptr, false);
   splash->set_local_scale(splash_scale_);
-  splash->set_parent(&segment);
+  splash->set_parent(&holder);
   splash->set_position(at);
   splash->set_rotation(rotation);
   splash->set_active(true);
@@ -173,8 +175,7 @@ Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& se
 
 void BallScript::release_splash(Object& splash) {
   splash.set_active(false);
-  // Off the segment, so a segment's children stay its gem alone, and back to its built size rather
-  // than the one its segment's punch gave it at this moment.
+  // Off the wheel, back to its built size.
   splash.set_parent(nullptr, false);
   splash.set_local_scale(splash_scale_);
 }
@@ -314,6 +315,8 @@ Routine BallScript::CircleEffectFun() {
 
 void BallScript::finish_wheel(Object& wheel, bool hide_segments) {
   for (int i = 0; i < kSegments; ++i) {
+    // A finished wheel shows as one filled disc: its obstacles are the player's paint now.
+    if (Object* mark = obstacle_mark(wheel, i)) mark->set_active(false);
     Object* segment = segment_of(wheel, i);
     if (segment == nullptr) continue;
     if (hide_segments) {
@@ -426,6 +429,7 @@ void BallScript::ReviveFun() {
   failed_ = false;
   MakeNewCircleOnRevive();
   start_routine(HoldShotsTillTheWheelArrives());
+  start_routine(SayHeartsLeft());
   show(FailedScreen, false);
   if (stored_on(engine(), "music")) play_music(true);
 }
@@ -458,6 +462,41 @@ void BallScript::HeartsLow() {
   heartsno = stored - 1;
   engine().prefs().set_int("hearts", heartsno);
   if (static_cast<std::size_t>(heartsno) < Hearts.size()) show(Hearts[static_cast<std::size_t>(heartsno)], false);
+  start_routine(HeartLeaves(heartsno));
+}
+
+Routine BallScript::HeartLeaves(int heart) {
+  Image* ghost = heart >= 0 && static_cast<std::size_t>(heart) < LeavingHearts.size()
+                     ? LeavingHearts[static_cast<std::size_t>(heart)].get()
+                     : nullptr;
+  UiRect* rect = ghost != nullptr ? ghost->ui_rect() : nullptr;
+  if (rect == nullptr) co_return;
+  const Color colour = ghost->color.with_alpha(1.0f);
+  const vec2 size = rect->size_offset;
+  constexpr float kSeconds = 0.7f;
+  ghost->object().set_active(true);
+  for (float t = 0.0f; t < kSeconds; t += engine().time().unscaled_delta()) {
+    const float k = t / kSeconds;
+    ghost->color = colour.with_alpha(1.0f - k);
+    rect->anchored_position = vec2(0.0f, 110.0f * k);
+    rect->size_offset = size * (1.0f + 0.6f * k);
+    co_await next_frame();
+  }
+  ghost->object().set_active(false);
+  ghost->color = colour;
+  rect->anchored_position = vec2(0.0f);
+  rect->size_offset = size;
+}
+
+Routine BallScript::SayHeartsLeft() {
+  const int left = engine().prefs().get_int("hearts");
+  if (Text* t = HeartsLeftText.get()) {
+    t->set_text(left <= 0 ? std::string("No heart to spare")
+                          : std::to_string(left) + (left == 1 ? " heart left" : " hearts left"));
+  }
+  show(HeartsLeft, true);
+  co_await seconds(1.8f);
+  show(HeartsLeft, false);
 }
 
 void BallScript::AddOneGem() {
@@ -497,7 +536,9 @@ void BallScript::UpdateColors() {
   if (Object* wheel = find_wheel(engine(), circleno)) {
     for (int i = 0; i < kSegments; ++i) {
       Object* segment = segment_of(*wheel, i);
-      if (segment != nullptr && segment->has_tag(kPaintedTag)) tint(*segment, oneColor);
+      if (segment == nullptr || !segment->has_tag(kPaintedTag)) continue;
+      tint(*segment, oneColor);
+      if (Object* mark = obstacle_mark(*wheel, i)) tint(*mark, obstacle_mark_colour(oneColor));
     }
   }
   changeballsCount();

@@ -92,6 +92,11 @@ class BallScript : public Behaviour {
   // Not among the fields above: the level shown on the game screen, and the shot sound.
   Ref<Text> levelText;
   Ref<AudioSource> shotSound;
+  // A heart that goes floats up and fades from its place: one such icon per heart, hidden between.
+  std::vector<Ref<Image>> LeavingHearts;
+  // The notice after a revive saying how many hearts are left, and its text.
+  Ref<Object> HeartsLeft;
+  Ref<Text> HeartsLeftText;
 
   void on_start() override;
   bool on_back() override;
@@ -152,6 +157,8 @@ class BallScript : public Behaviour {
   Routine NoAdsRoutine();
   // Hides the shoot area until the wheel in play has dropped into its place.
   Routine HoldShotsTillTheWheelArrives();
+  Routine HeartLeaves(int heart);
+  Routine SayHeartsLeft();
 
   // Hides the segments (or, for the level-end, only their renderers), shows the disc in the
   // wheel's colour, and stops it turning.

@@ -161,7 +161,9 @@ Routine colorchanger::changeColor123(Ref<Object> g) {
   co_await seconds(0.1f);
   if (Object* segment = g.get()) {
     paint(*segment, BallScript::oneColor);
-    juice::punch_scale(*segment, 0.12f, 0.25f);
+    // A painted segment pops out and springs back to its size (it rests at 1 from its pool on).
+    segment->set_local_scale(vec3(1.12f));
+    tweens(engine()).scale(*segment, vec3(1.0f), 0.25f).ease(Ease::Spring);
   }
   remove_ball();
 }

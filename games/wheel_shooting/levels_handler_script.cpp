@@ -104,10 +104,15 @@ void LevelsHandlerScript::make_hurdles(int maker) {
   }
   if (maker == 1) Log::info("Old Circle Name: {}", wheel->name());
   for (const Pair& pair : pairs) {
-    Object* segment = segment_of(*wheel, pair[static_cast<std::size_t>(Random::range(0, 2))]);
+    const int index = pair[static_cast<std::size_t>(Random::range(0, 2))];
+    Object* segment = segment_of(*wheel, index);
     if (segment == nullptr) continue;
     paint(*segment, CurrentColor);
     segment->set_tag(kPaintedTag);
+    if (Object* mark = obstacle_mark(*wheel, index)) {
+      mark->set_active(true);
+      tint(*mark, obstacle_mark_colour(CurrentColor));
+    }
     if (maker == 1) Log::info("Old Circle Tag{}", segment->tag());
   }
 }

@@ -48,6 +48,8 @@ struct Look {
                           kSegmentDegrees - 1.2f, 6);
   std::shared_ptr<Mesh> disc_mesh = meshes::cylinder(kWheelRadius, kDiscHeight, 64);
   std::shared_ptr<Mesh> groove_mesh = meshes::box(vec3(0.09f, 0.02f, kWheelRadius - kSegmentInner));
+  std::shared_ptr<Material> mark = std::make_shared<Material>("wheel/obstacle_mark", Color::white(), Shading::Unlit);
+  std::shared_ptr<Mesh> mark_mesh = meshes::box(vec3(0.42f, 0.03f, (kWheelRadius - kSegmentInner) * 0.86f));
   std::shared_ptr<Mesh> hub_mesh = meshes::cylinder(kSegmentInner - 0.35f, kDiscHeight + 0.06f, 48);
   std::shared_ptr<Mesh> gem_mesh = meshes::sphere(0.45f, 4, 2);
   std::shared_ptr<Mesh> ball_mesh = meshes::sphere(kBallRadius, 20, 14);
@@ -62,6 +64,7 @@ void add_segment(Engine& engine, Object& wheel, int index) {
   s.set_local_angles(vec3(0.0f, kSegmentDegrees * static_cast<float>(index), 0.0f));
   MeshRenderer& r = s.add_component<MeshRenderer>(l.segment_mesh, l.segment);
   r.set_enabled(false);
+  make_room_for_tint(r);
   const float depth = kWheelRadius - kSegmentInner;
   const float arc = 2.0f * 3.14159265f * kWheelRadius / kSegments;
   BoxCollider& box = s.add_component<BoxCollider>(vec3(arc * 0.98f, kSegmentHeight, depth));
@@ -79,7 +82,7 @@ void add_gem(Engine& engine, Object& segment) {
 void add_disc(Engine& engine, Object& wheel) {
   Look& l = look(engine);
   Object& disc = engine.create_object("Disc", &wheel);
-  disc.add_component<MeshRenderer>(l.disc_mesh, l.disc);
+  make_room_for_tint(disc.add_component<MeshRenderer>(l.disc_mesh, l.disc));
   Object& hub = engine.create_object("Hub", &disc);
   hub.add_component<MeshRenderer>(l.hub_mesh, l.hub);
   for (int i = 0; i < kSegments; ++i) {
@@ -89,6 +92,17 @@ void add_disc(Engine& engine, Object& wheel) {
     groove.set_local_position(glm::angleAxis(glm::radians(degrees), vec3(0.0f, 1.0f, 0.0f)) *
                               vec3(0.0f, kDiscHeight * 0.5f + 0.01f, (kSegmentInner + kWheelRadius) * 0.5f));
     groove.add_component<MeshRenderer>(l.groove_mesh, l.groove);
+  }
+  // An obstacle wears the player's own colour; a dark stripe down its middle tells it from the
+  // player's paint without hue. One per segment, shown by the obstacle makers.
+  for (int i = 0; i < kSegments; ++i) {
+    Object& mark = engine.create_object("ObstacleMark", &disc);
+    const float degrees = kSegmentDegrees * static_cast<float>(i);
+    mark.set_local_angles(vec3(0.0f, degrees, 0.0f));
+    mark.set_local_position(glm::angleAxis(glm::radians(degrees), vec3(0.0f, 1.0f, 0.0f)) *
+                            vec3(0.0f, kSegmentHeight * 0.5f + 0.03f, (kSegmentInner + kWheelRadius) * 0.5f));
+    make_room_for_tint(mark.add_component<MeshRenderer>(l.mark_mesh, l.mark));
+    mark.set_active(false);
   }
 }
 
@@ -117,7 +131,7 @@ void build_round3(Object& root) {
 void build_ball(Object& root) {
   root.set_name("ball");
   Look& l = look(*root.engine());
-  root.add_component<MeshRenderer>(l.ball_mesh, l.ball);
+  make_room_for_tint(root.add_component<MeshRenderer>(l.ball_mesh, l.ball));
   Rigidbody& body = root.add_component<Rigidbody>();
   body.set_use_gravity(false);
   body.set_mass(1.0f);

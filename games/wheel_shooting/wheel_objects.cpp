@@ -13,6 +13,7 @@ Object* find_wheel(const Engine& engine, int number) {
   // Walks the tagged wheels rather than a name look-up, so a wheel of the same name that is being
   // destroyed in this frame is never taken for the new one.
   thread_local std::vector<Object*> wheels;
+  if (wheels.capacity() == 0) wheels.reserve(16);
   engine.find_all_with_tag(kWheelTag, wheels);
   const std::string name = wheel_name(number);
   for (Object* w : wheels) {
@@ -26,6 +27,21 @@ Object* segment_of(Object& wheel, int index) {
   return wheel.child(static_cast<std::size_t>(index));
 }
 
+Color obstacle_mark_colour(const Color& paint) {
+  const auto lightness = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  constexpr Color kDark = Color::rgba8(24, 26, 40);
+  constexpr Color kLight = Color::rgba8(246, 247, 252);
+  // Whichever of the two is farther from the paint.
+  return lightness(paint) > 0.5f * (lightness(kDark) + lightness(kLight)) ? kDark : kLight;
+}
+
+Object* obstacle_mark(Object& wheel, int index) {
+  Object* disc = segment_of(wheel, kDiscChild);
+  if (disc == nullptr || index < 0 || index >= kSegments) return nullptr;
+  const std::size_t child = static_cast<std::size_t>(kFirstMarkChild) + static_cast<std::size_t>(index);
+  return child < disc->child_count() ? disc->child(child) : nullptr;
+}
+
 void tint(Object& target, const Color& colour) {
   MeshRenderer* r = target.get_component<MeshRenderer>();
   if (r == nullptr) return;
@@ -37,6 +53,13 @@ void tint(Object& target, const Color& colour) {
 
 void show_renderer(Object& target, bool on) {
   if (MeshRenderer* r = target.get_component<MeshRenderer>()) r->set_enabled(on);
+}
+
+void make_room_for_tint(MeshRenderer& r) {
+  thread_local MaterialOverrides block;
+  block.set_color("_Color", Color::white());
+  r.set_material_overrides(block);
+  r.clear_material_overrides();
 }
 
 void paint(Object& target, const Color& colour) {
@@ -56,6 +79,7 @@ void make_like_new(Object& wheel) {
     show_renderer(*s, false);
     if (MeshRenderer* r = s->get_component<MeshRenderer>()) r->clear_material_overrides();
     if (s->child_count() > 0) s->child(0)->set_active(true);
+    if (Object* mark = obstacle_mark(wheel, i)) mark->set_active(false);
   }
   if (Object* disc = segment_of(wheel, kDiscChild)) {
     if (MeshRenderer* r = disc->get_component<MeshRenderer>()) r->clear_material_overrides();

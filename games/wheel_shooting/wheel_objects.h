@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "engine/gfx/renderers.h"
 
 namespace pb::wheel {
 
@@ -15,6 +16,9 @@ inline constexpr int kSegments = 24;
 inline constexpr int kDiscChild = 24;
 inline constexpr const char* kWheelTag = "circle";
 inline constexpr const char* kPaintedTag = "red";
+
+// The disc (child 24) holds its hub, then a groove per seam, then an obstacle mark per segment.
+inline constexpr int kFirstMarkChild = 1 + kSegments;
 
 // "Circle" + number.
 [[nodiscard]] std::string wheel_name(int number);
@@ -25,6 +29,13 @@ inline constexpr const char* kPaintedTag = "red";
 // Segment i (0..23) of a wheel; nullptr when the wheel has no such child.
 [[nodiscard]] Object* segment_of(Object& wheel, int index);
 
+// The stripe on an obstacle painted `paint`: near black on a light colour, near white on a dark
+// one, so it stands out by lightness alone.
+[[nodiscard]] Color obstacle_mark_colour(const Color& paint);
+
+// The obstacle mark of segment i of a wheel; nullptr when the wheel has none.
+[[nodiscard]] Object* obstacle_mark(Object& wheel, int index);
+
 // Enables the object's renderer and shows it in `colour` (its own property block).
 void paint(Object& target, const Color& colour);
 
@@ -33,6 +44,10 @@ void show_renderer(Object& target, bool on);
 
 // Sets the colour of a renderer's own block, leaving it enabled or not as it was.
 void tint(Object& target, const Color& colour);
+
+// Gives a renderer's own block room for one colour and leaves it empty, so its first tint in play
+// allocates nothing.
+void make_room_for_tint(MeshRenderer& r);
 
 // Back to how its template builds it, for a wheel taken again from its pool: every segment shown free
 // (renderer off, untagged, its own name, its gem back, its size), the disc in its own colour.

@@ -19,6 +19,9 @@ void top_bar(const Context& c, Object& hud) {
     empty.color = Color::rgba8(255, 255, 255, 120);
     empty.raycast_target = false;
     c.round.Hearts.emplace_back(&icon(slot, "Heart", {0.5f, 0.5f}, {0.0f, 0.0f}, 96.0f, "icon/heart", kHeart).object());
+    Image& leaving = icon(slot, "LeavingHeart", {0.5f, 0.5f}, {0.0f, 0.0f}, 96.0f, "icon/heart", kHeart);
+    leaving.object().set_active(false);
+    c.round.LeavingHearts.emplace_back(&leaving);
   }
   Object& gems = at(bar, "Gems", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 104.0f});
   plate(gems, Color::rgba8(255, 255, 255, 220), 52.0f, false);

@@ -43,6 +43,15 @@ Object& switch_row(Object& card, const std::string& name, float y, std::string_v
   return track;
 }
 
+// What a revive says about the hearts left; outside the failed screen, which the revive hides.
+void hearts_left_notice(const Context& c) {
+  Object& hearts_left = notice(c.canvas, "HeartsLeft", {0.5f, 0.62f}, "No heart to spare", kHeart);
+  c.round.HeartsLeft = &hearts_left;
+  if (Object* banner_card = hearts_left.find_child("Card")) {
+    if (Object* line = banner_card->find_child("Text")) c.round.HeartsLeftText = line->get_component<Text>();
+  }
+}
+
 }  // namespace
 
 void level_intro(const Context& c) {
@@ -85,6 +94,7 @@ void failed_screen(const Context& c) {
   c.round.NoAds = &no_ads;
   failed.root.set_active(false);
   c.round.FailedScreen = &failed.root;
+  hearts_left_notice(c);
 }
 
 void boost_screen(const Context& c) {

@@ -133,6 +133,47 @@ TEST_F(Templates, MakeHurdlesSevenPaintsSevenDistinctSegmentsInTheWheelsColour) 
   }
 }
 
+// Obstacles wear the player's colour; each carries a dark stripe (its mark) that a player tells
+// from paint without hue. The mark goes with the obstacle: off on a wheel back from its pool and
+// on a finished wheel, which shows as one filled disc.
+TEST_F(Templates, ObstaclesAndOnlyObstaclesCarryTheirMark) {
+  start({{"C_Level", 21}, {"hearts", 50}});
+  Object& w = *wheel(1);
+  const auto marked = [&](int i) { return obstacle_mark(w, i)->own_active(); };
+  int marks = 0;
+  for (int i = 0; i < kSegments; ++i) {
+    ASSERT_NE(obstacle_mark(w, i), nullptr) << i;
+    EXPECT_EQ(marked(i), segment(1, i).has_tag(kPaintedTag)) << "segment " << i;
+    marks += marked(i) ? 1 : 0;
+  }
+  EXPECT_EQ(marks, 1) << "level 21's first wheel carries one obstacle";
+  const auto luma = [](const Color& k) { return 0.2126f * k.r + 0.7152f * k.g + 0.0722f * k.b; };
+  for (int i = 0; i < kSegments; ++i) {
+    if (!marked(i)) continue;
+    EXPECT_GT(std::abs(luma(drawn(*obstacle_mark(w, i))) - luma(drawn(segment(1, i)))), 0.35f)
+        << "the mark on the obstacle's own colour";
+  }
+  for (const ColorList& list : color_lists()) {
+    for (const Color& c : list.colors) {
+      EXPECT_GT(std::abs(luma(obstacle_mark_colour(c)) - luma(c)), 0.35f)
+          << list.title << ": the mark stands out on every colour by lightness alone";
+    }
+  }
+
+  // A segment painted by the player carries none.
+  int free_one = 0;
+  while (segment(1, free_one).has_tag(kPaintedTag)) ++free_one;
+  strike(segment(1, free_one));
+  EXPECT_FALSE(marked(free_one));
+
+  for (int left = round->balls_left(); left > 0; --left) round->HitBall();
+  world.advance(1.0);
+  ASSERT_EQ(round->circle_number(), 2);
+  for (int i = 0; i < kSegments; ++i) EXPECT_FALSE(marked(i)) << "finished wheel, segment " << i;
+  make_like_new(w);
+  for (int i = 0; i < kSegments; ++i) EXPECT_FALSE(marked(i)) << "back from the pool, segment " << i;
+}
+
 TEST_F(Templates, SteadyWheelsTurnOppositeWaysTwentyDegreesApart) {
   start({{"C_Level", 12}});
   Object* a = world->instantiate("round0", vec3(30.0f, 0.0f, 0.0f), quat(1.0f, 0, 0, 0));

@@ -46,15 +46,15 @@ TEST_F(Judgement, CountersAtTheirLimitStayThere) {
   EXPECT_EQ(pref("AdCall"), kMax);
 }
 
-// The paint punches the segment's scale while the pooled splash still hangs under it: the splash
-// must come back from its pool as built, so the fiftieth hit's splash is the first one's size.
+// The paint punches the segment's scale while the pooled splash shows on it: the splash must come
+// back from its pool as built, so the fiftieth hit's splash is the first one's size.
 TEST_F(Judgement, TheSplashKeepsItsSizeOverFiftyHits) {
   start();
   const auto splash_size_on = [&](int hit) {
     if (hit % kSegments == 0) make_like_new(*wheel(0));
     Object& s = segment(0, hit % kSegments);
     strike(s);
-    Object* splash = s.find_child("Splash");
+    Object* splash = s.parent()->find_child("Splash");
     EXPECT_NE(splash, nullptr) << "hit " << hit;
     const vec3 size = splash != nullptr ? splash->world_scale() : vec3(0.0f);
     world.advance(0.12);
@@ -103,8 +103,18 @@ TEST_P(Miss, APaintedSegmentCostsAHeartAndTheLastOneFails) {
   EXPECT_EQ(log.contains("Game Over"), c.fails);
   EXPECT_EQ(drawn(s) == Color::red(), c.stays_red);
   EXPECT_TRUE(renderer_on(s));
-  EXPECT_EQ(round->Hearts[static_cast<std::size_t>(c.hearts_after)]->own_active(), false)
-      << "the lost heart's icon goes";
+  const auto lost = static_cast<std::size_t>(c.hearts_after);
+  EXPECT_EQ(round->Hearts[lost]->own_active(), false) << "the lost heart's icon goes";
+  // ... and is seen going: its stand-in floats up and fades from the heart's place, then hides.
+  Image& leaving = *round->LeavingHearts[lost];
+  EXPECT_TRUE(leaving.object().own_active());
+  world.advance(0.35);
+  EXPECT_GT(leaving.ui_rect()->anchored_position.y, 20.0f);
+  EXPECT_LT(leaving.color.a, 0.8f);
+  world.advance(0.6);
+  EXPECT_FALSE(leaving.object().own_active());
+  EXPECT_EQ(leaving.ui_rect()->anchored_position, vec2(0.0f)) << "back in its place for the next heart";
+  EXPECT_EQ(leaving.color.a, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hearts, Miss, ::testing::Values(MissCase{2, 1, false, false}, MissCase{1, 0, true, true}),

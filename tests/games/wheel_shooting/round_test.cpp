@@ -195,6 +195,26 @@ TEST_F(Round, TheFirstShotAfterAReviveOrARestartStrikesTheNewWheel) {
   }
 }
 
+// A revive says how many hearts are left for the wheel played again, then the notice goes.
+TEST_F(Round, AReviveSaysHowManyHeartsAreLeft) {
+  struct Case {
+    int stored;
+    const char* says;
+  };
+  for (const Case c : {Case{0, "No heart to spare"}, Case{1, "1 heart left"}, Case{2, "2 hearts left"}}) {
+    start({{"hearts", 1}});
+    round->FailGame();
+    world.advance(1.1);
+    world->prefs().set_int("hearts", c.stored);
+    EXPECT_FALSE(round->HeartsLeft->own_active());
+    round->ReviveFun();
+    EXPECT_TRUE(round->HeartsLeft->own_active()) << c.says;
+    EXPECT_EQ(round->HeartsLeftText->text(), c.says);
+    world.advance(2.0);
+    EXPECT_FALSE(round->HeartsLeft->own_active()) << c.says;
+  }
+}
+
 TEST_F(Round, TwoMissesInFlightFailThePlayOnce) {
   start({{"hearts", 1}});
   Object& a = segment(0, 0);
