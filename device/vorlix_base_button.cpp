@@ -41,7 +41,7 @@ void VorlixBaseButton::PointerDownAnimation() {
     if (animator) animator->set_trigger(pointerDownTriggerParameter);
     return;
   }
-  if (graphic) tween = tweens().scale(graphic->object(), 0.9f, 0.04f).ease(Ease::QuadOut).unscaled();
+  if (graphic) tween = tweens(engine()).scale(graphic->object(), 0.9f, 0.04f).ease(Ease::QuadOut).unscaled();
 }
 
 void VorlixBaseButton::on_pointer_up(const PointerEvent& e) {
@@ -64,7 +64,7 @@ void VorlixBaseButton::OnClick(std::function<void()> callback) {
     if (run) run();
     return;
   }
-  tween = tweens().scale(graphic->object(), 1.0f, 0.04f).ease(Ease::QuadIn).unscaled().on_complete([run] {
+  tween = tweens(engine()).scale(graphic->object(), 1.0f, 0.04f).ease(Ease::QuadIn).unscaled().on_complete([run] {
     if (run) run();
   });
 }

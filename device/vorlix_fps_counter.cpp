@@ -10,7 +10,7 @@
 namespace pb::device {
 
 void VorlixFPSCounter::on_frame() {
-  const float dt = pb::time().unscaled_delta();
+  const float dt = engine().time().unscaled_delta();
   fps = dt > 0.0f ? std::floor(1.0f / dt) : 0.0f;
 }
 

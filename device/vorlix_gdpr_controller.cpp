@@ -12,7 +12,7 @@ void VorlixGDPRController::on_create() {
     Log::error("[GDPRController]: Ads Data doesn't selected!");
     return;
   }
-  if (!adsData->enableGDPR || pb::prefs().has_key(PREFS_NAME)) {
+  if (!adsData->enableGDPR || engine().prefs().has_key(PREFS_NAME)) {
     load_next_scene();
     return;
   }
@@ -20,15 +20,15 @@ void VorlixGDPRController::on_create() {
 }
 
 void VorlixGDPRController::SetGDPRState(bool state) {
-  pb::prefs().set_int(PREFS_NAME, state ? 1 : 0);
+  engine().prefs().set_int(PREFS_NAME, state ? 1 : 0);
   if (gdprPanel) gdprPanel->set_active(false);
   load_next_scene();
 }
 
 void VorlixGDPRController::OpenPrivacyLink() { Platform::browser().open_url(PRIVACY_LINK); }
 
-bool VorlixGDPRController::GetGDPRState() {
-  return pb::prefs().has_key(PREFS_NAME) && pb::prefs().get_int(PREFS_NAME) == 1;
+bool VorlixGDPRController::GetGDPRState(const PrefStore& prefs) {
+  return prefs.has_key(PREFS_NAME) && prefs.get_int(PREFS_NAME) == 1;
 }
 
 void VorlixGDPRController::load_next_scene() {

@@ -6,6 +6,7 @@
 
 #include "device/vorlix_ads_data.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/prefs.h"
 
 namespace pb::device {
 
@@ -22,7 +23,7 @@ class VorlixGDPRController : public Behaviour {
   void SetGDPRState(bool state);
   void OpenPrivacyLink();
   // True once the user consented; false before an answer and after a refusal.
-  [[nodiscard]] static bool GetGDPRState();
+  [[nodiscard]] static bool GetGDPRState(const PrefStore& prefs);
 
   void on_create() override;
 

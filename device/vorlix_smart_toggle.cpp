@@ -42,7 +42,7 @@ void VorlixSmartToggle::SetState(bool newState) {
     isBusy = false;
     return;
   }
-  animationTweenCase = tweens()
+  animationTweenCase = tweens(engine())
                            .tween_property<vec2>(
                                *knob, [knob] { return knob->anchored_position; },
                                [knob](vec2 p) { knob->anchored_position = p; }, knob_position(), 0.1f)

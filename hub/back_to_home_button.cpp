@@ -22,7 +22,7 @@ void BackToHomeButton::go_home(Engine& engine) {
 void install_back_default(Registry& registry) {
   registry.set_back_default([](Engine& engine) {
     if (engine.active_scene_name() == "MainGameMenu") {
-      Platform::quit();
+      Platform::quit(engine);
     } else {
       BackToHomeButton::go_home(engine);
     }

@@ -45,19 +45,24 @@ void VorlixAudioCase::Stop() {
   }
 }
 
+namespace {
+// A fade on the source's own engine; a source of none (detached) has nothing to fade it.
+void fade(AudioSource& s, float value, float time, bool stop) {
+  Engine* e = s.object().engine();
+  if (e == nullptr) return;
+  AudioSource* p = &s;
+  Tween t = tweens(*e).tween_float(
+      s, [p] { return p->volume(); }, [p](float v) { p->set_volume(v); }, value, time);
+  if (stop) t.on_complete([p] { p->stop(); });
+}
+}  // namespace
+
 void VorlixAudioCase::FadeOut(float value, float time, bool stop) {
-  AudioSource* s = source.get();
-  if (s == nullptr) return;
-  Tween t = tweens().tween_float(
-      *s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
-  if (stop) t.on_complete([s] { s->stop(); });
+  if (AudioSource* s = source.get()) fade(*s, value, time, stop);
 }
 
 void VorlixAudioCase::FadeIn(float value, float time) {
-  AudioSource* s = source.get();
-  if (s == nullptr) return;
-  tweens().tween_float(
-      *s, [s] { return s->volume(); }, [s](float v) { s->set_volume(v); }, value, time);
+  if (AudioSource* s = source.get()) fade(*s, value, time, false);
 }
 
 }  // namespace pb::services

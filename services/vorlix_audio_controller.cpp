@@ -22,9 +22,15 @@ void erase_source(std::vector<Ref<AudioSource>>& list, const AudioSource* source
   if (it != list.end()) list.erase(it);
 }
 
-Tween volume_tween(AudioSource& s, float to, float seconds) {
+// The tweens of the source's own engine; none for a source of no engine (a null Ref's stand-in).
+TweenSystem* tweens_of(AudioSource& s) {
+  Engine* e = s.object().engine();
+  return e != nullptr ? e->system<TweenSystem>() : nullptr;
+}
+
+Tween volume_tween(Engine& engine, AudioSource& s, float to, float seconds) {
   AudioSource* p = &s;
-  return tweens().tween_float(
+  return tweens(engine).tween_float(
       s, [p] { return p->volume(); }, [p](float v) { p->set_volume(v); }, to, seconds);
 }
 }  // namespace
@@ -74,7 +80,7 @@ AudioSource* VorlixAudioController::GetAudioSource() {
 
 void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioType type) {
   // A fade of the source's earlier play may outlast that play's clip; it must not reach this one.
-  if (TweenSystem* tw = source.object().engine()->system<TweenSystem>()) tw->kill_tweens_of(source);
+  if (TweenSystem* tw = tweens_of(source)) tw->kill_tweens_of(source);
   switch (type) {
     case AudioType::Music:
       source.set_loop(true);
@@ -196,7 +202,7 @@ void VorlixAudioController::ReleaseCustomSource(const std::shared_ptr<VorlixAudi
   if (it == cases.end() || source == nullptr) return;
   if (fadeTime != 0.0f) {
     std::weak_ptr<VorlixAudioCase> weak = audioCase;
-    volume_tween(*source, 0.0f, fadeTime).on_complete([weak, source] {
+    volume_tween(c->engine(), *source, 0.0f, fadeTime).on_complete([weak, source] {
       VorlixAudioController* controller = instance;
       auto held = weak.lock();
       if (controller == nullptr || !held) return;
@@ -234,7 +240,7 @@ void VorlixAudioController::stop_listed(std::vector<Ref<AudioSource>>& list, Aud
   if (source == nullptr || !contains(list, source)) return;
   if (fadeTime != 0.0f) {
     std::vector<Ref<AudioSource>>* target = &list;
-    volume_tween(*source, 0.0f, fadeTime).on_complete([target, source] {
+    volume_tween(engine(), *source, 0.0f, fadeTime).on_complete([target, source] {
       erase_source(*target, source);
       source->stop();
     });
@@ -347,7 +353,7 @@ Routine VorlixAudioController::load_clips(std::string fileName, OnAudioLoaded on
     const std::string name = file.filename().string();
     if (name.find(fileName) == std::string::npos) continue;
     if (name.find("meta") != std::string::npos) co_return;
-    std::shared_ptr<AudioClipRequest> request = load_audio_clip_async("file://" + file.string());
+    std::shared_ptr<AudioClipRequest> request = AudioSystem::of(engine()).load_clip_async("file://" + file.string());
     while (!request->done()) co_await next_frame();
     if (request->is_error()) {
       Log::info(request->error());

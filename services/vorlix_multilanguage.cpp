@@ -15,6 +15,8 @@ const VorlixMultilanguageSettings& fallback_settings() {
   return settings;
 }
 
+// The static look-ups (words, fonts) may run before the component exists; they use the current
+// engine's resources until their callers pass their own.
 Resources* resources() {
   Engine* e = Engine::current();
   return e != nullptr ? &e->resources() : nullptr;
@@ -31,7 +33,7 @@ void VorlixMultilanguage::on_create() {
     Log::error("[Multilanguage]: No multilanguage settings were set; offering English only.");
   }
   ProjectLanguages language = ProjectLanguages::English;
-  PrefStore& store = pb::prefs();
+  PrefStore& store = engine().prefs();
   const int stored = store.get_int(PREFS_KEY_NAME, -1);
   if (store.has_key(PREFS_KEY_NAME) && is_language_value(stored)) {
     language = static_cast<ProjectLanguages>(stored);
@@ -66,7 +68,7 @@ bool VorlixMultilanguage::IsLanguageActive(ProjectLanguages language) const {
 void VorlixMultilanguage::SetLanguage(ProjectLanguages language) {
   if (!IsLanguageActive(language)) return;
   Log::info("[Multilanguage]: Selected language - {}", language_name(language));
-  pb::prefs().set_int(PREFS_KEY_NAME, static_cast<int>(language));
+  engine().prefs().set_int(PREFS_KEY_NAME, static_cast<int>(language));
   currentLanguage = language;
   LoadResources(language);
   onLanguageChanged.raise();
@@ -79,7 +81,7 @@ void VorlixMultilanguage::LoadResources(ProjectLanguages language) {
   Log::info("[Multilanguage]: Loaded {} words!", loadedWords.size());
 
   loadedAudio.clear();
-  const auto clips = AudioClip::load_all(std::string(AUDIO_PATH) + std::string(name) + "/");
+  const auto clips = AudioClip::load_all(engine().resources(), std::string(AUDIO_PATH) + std::string(name) + "/");
   Log::info("[Multilanguage]: Loaded {} audio files!", clips.size());
   for (const auto& clip : clips) loadedAudio.emplace(clip->name(), clip);
 

@@ -104,15 +104,16 @@ void VorlixSceneLoader::leave_current_scene(Scenes next) {
 
 void VorlixSceneLoader::load_by_name(Scenes scene) {
   VorlixSceneLoader* loader = instance;
-  if (loader != nullptr) loader->requesting_ = true;
-  if (Engine* e = Engine::current()) e->load_scene(scene_name(scene));
-  if (loader != nullptr) loader->requesting_ = false;
+  if (loader == nullptr) return;  // every switch starts from a live loader, whose engine it is
+  loader->requesting_ = true;
+  loader->engine().load_scene(scene_name(scene));
+  loader->requesting_ = false;
 }
 
 void VorlixSceneLoader::cancel_pending() {
   stop_routine(pending_routine_);
   pending_routine_ = {};
-  if (Image* panel = fadePanel.get()) tweens().kill_tweens_of(*panel);
+  if (Image* panel = fadePanel.get()) tweens(engine()).kill_tweens_of(*panel);
   hide_fade_panel();
 }
 
@@ -127,8 +128,8 @@ void VorlixSceneLoader::LoadScene(Scenes scene, SceneTransition transition) {
       loader->fade_animation([scene] { load_by_name(scene); });
       break;
     case SceneTransition::Fade:
-      loader->fade_panel([scene] {
-        tweens().kill_all();
+      loader->fade_panel([loader, scene] {
+        tweens(loader->engine()).kill_all();
         if (instance != nullptr) instance->onSceneChanged.raise();
         load_by_name(scene);
       });
@@ -218,7 +219,7 @@ void VorlixSceneLoader::fade_panel(SceneCallback callback) {
   panel->raycast_target = true;
   set_panel_alpha(0.0f);
   panel->object().set_active(true);
-  tweens()
+  tweens(engine())
       .tween_float(
           *panel, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 1.0f, FADE_SECONDS)
       .unscaled()
@@ -226,7 +227,7 @@ void VorlixSceneLoader::fade_panel(SceneCallback callback) {
         if (callback) callback();
         Image* p = fadePanel.get();
         if (p == nullptr) return;
-        tweens()
+        tweens(engine())
             .tween_float(
                 *p, [this] { return panel_alpha(); }, [this](float a) { set_panel_alpha(a); }, 0.0f, FADE_SECONDS)
             .unscaled()
@@ -257,12 +258,12 @@ Routine VorlixSceneLoader::FadeAnimationSequence(SceneCallback callback) {
   // read the idle state, which has usually played past 1 already, and switch with no cover at all.
   // Wait for that update (one more frame when the call came from outside a frame); a controller
   // without a "FadeIn" transition stays in its state, so give up waiting after two frames.
-  const std::uint64_t started = pb::time().frame_count();
+  const std::uint64_t started = engine().time().frame_count();
   const std::string initial(transitionAnimator ? transitionAnimator->current_state_name() : std::string_view{});
   do {
     co_await next_frame();
   } while (transitionAnimator && transitionAnimator->current_state_name() == initial &&
-           pb::time().frame_count() < started + 2);
+           engine().time().frame_count() < started + 2);
   while (transitionAnimator && transitionAnimator->normalized_time(0) < 1.0f) co_await next_frame();
   if (callback) callback();
   if (transitionAnimator) transitionAnimator->set_trigger(ANIMATION_FADE_OUT);

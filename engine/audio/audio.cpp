@@ -124,15 +124,10 @@ std::shared_ptr<AudioClip> AudioClip::from_wav_file(const std::filesystem::path&
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::load(std::string_view path) {
-  Engine* e = Engine::current();
-  if (!e) {
-    Log::error("[Audio] cannot load clip \"{}\": no engine", path);
-    return nullptr;
-  }
-  auto file = e->resources().find(path, {".wav"});
+std::shared_ptr<AudioClip> AudioClip::load(const Resources& resources, std::string_view path) {
+  auto file = resources.find(path, {".wav"});
   if (!file) {
-    Log::error("[Audio] no audio clip \"{}\" in {}", path, e->resources().assets_dir().string());
+    Log::error("[Audio] no audio clip \"{}\" in {}", path, resources.assets_dir().string());
     return nullptr;
   }
   std::string error;
@@ -141,14 +136,21 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path) {
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::load(std::string_view path) {
+  if (Engine* e = Engine::current()) return load(e->resources(), path);
+  Log::error("[Audio] cannot load clip \"{}\": no engine", path);
+  return nullptr;
+}
+
 std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(std::string_view folder) {
+  if (Engine* e = Engine::current()) return load_all(e->resources(), folder);
+  Log::error("[Audio] cannot load clips of \"{}\": no engine", folder);
+  return {};
+}
+
+std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(const Resources& resources, std::string_view folder) {
   std::vector<std::shared_ptr<AudioClip>> out;
-  Engine* e = Engine::current();
-  if (!e) {
-    Log::error("[Audio] cannot load clips of \"{}\": no engine", folder);
-    return out;
-  }
-  for (const auto& file : Resources::list(e->resources().assets_dir() / std::string(folder), "*.wav")) {
+  for (const auto& file : Resources::list(resources.assets_dir() / std::string(folder), "*.wav")) {
     std::string error;
     if (auto clip = from_wav_file(file, file.stem().string(), &error))
       out.push_back(std::move(clip));
@@ -305,8 +307,7 @@ std::size_t AudioSystem::source_count() const {
 std::shared_ptr<AudioClipRequest> AudioSystem::load_clip_async(std::string_view url) {
   auto request = std::make_shared<AudioClipRequest>();
   request->url_ = std::string(url);
-  Engine* e = Engine::current();
-  request->requested_frame_ = e ? e->time().frame_count() : 0;
+  request->requested_frame_ = engine().time().frame_count();
   requests_.push_back(request);
   return request;
 }
@@ -373,8 +374,7 @@ void AudioSystem::complete_requests(std::uint64_t frame) {
 }
 
 void AudioSystem::frame_pass(float /*scaled_dt*/, float unscaled_dt) {
-  Engine* e = Engine::current();
-  complete_requests(e ? e->time().frame_count() : 0);
+  complete_requests(engine().time().frame_count());
 
   vec3 position(0.0f), forward(0.0f, 0.0f, -1.0f), up(0.0f, 1.0f, 0.0f);
   std::erase_if(listeners_, [](const Ref<AudioEar>& l) { return !l; });

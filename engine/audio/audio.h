@@ -19,10 +19,14 @@ class AudioClip {
  public:
   AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency);
 
-  // A WAV resource by path inside assets/ without its extension; nullptr and a logged error when
+  // A WAV resource by path inside the assets without its extension; nullptr and a logged error when
   // it is missing or not a readable WAV. The clip is named after the file.
-  [[nodiscard]] static std::shared_ptr<AudioClip> load(std::string_view path);
+  [[nodiscard]] static std::shared_ptr<AudioClip> load(const Resources& resources, std::string_view path);
   // Every WAV directly in an assets folder, sorted by name; empty (no error) for an empty folder.
+  [[nodiscard]] static std::vector<std::shared_ptr<AudioClip>> load_all(const Resources& resources,
+                                                                        std::string_view folder);
+  // The same from the current engine's resources: on their way out, once the games pass their own.
+  [[nodiscard]] static std::shared_ptr<AudioClip> load(std::string_view path);
   [[nodiscard]] static std::vector<std::shared_ptr<AudioClip>> load_all(std::string_view folder);
   // Decodes a WAV file (any format SDL reads; converted to 16-bit keeping channels and rate).
   // nullptr with `error` filled when it cannot.
@@ -72,7 +76,8 @@ class AudioClipRequest {
   std::shared_ptr<AudioClip> clip_;
 };
 
-// Starts loading a WAV clip from a "file://" address on the current engine (see AudioClipRequest).
+// Starts loading a WAV clip from a "file://" address (see AudioClipRequest); AudioSystem::load_clip_async
+// on the engine at hand does the same. This one acts on the current engine and is on its way out.
 [[nodiscard]] std::shared_ptr<AudioClipRequest> load_audio_clip_async(std::string_view url);
 
 // A voice on an object. Its play state is logical and owned here: the play position advances by

@@ -310,7 +310,9 @@ class Engine {
   int exit_status_ = 0;
 };
 
-// --- free functions that act on Engine::current(); prefer the engine at hand.
+// --- free functions that act on Engine::current(). On their way out: engine/, services/, device/
+// and hub/ reach the engine of their behaviour (`engine()`) or the Engine& they were handed; the
+// games move their own calls the same way, and then these go.
 [[nodiscard]] Time& time();
 [[nodiscard]] PrefStore& prefs();
 

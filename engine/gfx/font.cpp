@@ -335,14 +335,21 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
 }
 
 Font* Font::get(std::string_view name) {
+  Engine* e = Engine::current();
+  return find_face(e != nullptr ? &e->resources() : nullptr, name);
+}
+
+Font* Font::get(const Resources& resources, std::string_view name) { return find_face(&resources, name); }
+
+Font* Font::find_face(const Resources* resources, std::string_view name) {
   // What each name gave: a loaded face, the built-in one (a damaged file) or nullptr (no file).
   static std::map<std::string, Font*, std::less<>> cache;
   static std::vector<std::unique_ptr<Font>> loaded;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   std::filesystem::path file;
-  if (Engine* e = Engine::current()) {
-    if (auto found = e->resources().find(std::string("fonts/") + std::string(name), {".ttf"})) file = *found;
+  if (resources != nullptr) {
+    if (auto found = resources->find(std::string("fonts/") + std::string(name), {".ttf"})) file = *found;
   }
   if (file.empty()) {
     if (const char* dir = std::getenv("PLAYBOX_ASSETS_DIR")) {

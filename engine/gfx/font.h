@@ -9,6 +9,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/core/resources.h"
 #include "engine/gfx/batch2d.h"
 #include "engine/gfx/texture.h"
 
@@ -45,6 +46,8 @@ class Font {
   // The engine's fonts from assets/fonts ("DejaVuSans", "DejaVuSans-Bold"), loaded once per
   // process; nullptr (one logged error) when the file cannot be found, the built-in face (after the
   // file's one error) when it is damaged.
+  [[nodiscard]] static Font* get(const Resources& resources, std::string_view name);
+  // The same from the current engine's resources: on its way out, once every caller passes its own.
   [[nodiscard]] static Font* get(std::string_view name);
   // The face built into the engine, needing no file: every visible character is an outlined box
   // of a fixed advance, so a layout keeps its shape and text its place when a font is unusable.
@@ -71,6 +74,7 @@ class Font {
   [[nodiscard]] const Texture& atlas() const;
 
  private:
+  static Font* find_face(const Resources* resources, std::string_view name);
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl, std::string name);
   static std::unique_ptr<Font> finish(std::unique_ptr<Impl> impl, std::string name);

@@ -149,7 +149,7 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::on_frame() {
-  simulate(Engine::current() ? Engine::current()->time().delta() : 0.0f);
+  simulate(engine().time().delta());
   if (!emitting_ && alive_count_ == 0) playing_ = false;
 }
 

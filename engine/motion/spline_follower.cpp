@@ -161,7 +161,7 @@ void SplineFollower::on_frame() {
     return;
   }
   const float len = p->length();
-  float step = speed_ * pb::time().delta() * (direction_ == FollowDirection::Backward ? -1.0f : 1.0f);
+  float step = speed_ * engine().time().delta() * (direction_ == FollowDirection::Backward ? -1.0f : 1.0f);
   if (!std::isfinite(step)) step = 0.0f;
   const float from = distance_;
   if (len <= 0.0f) {

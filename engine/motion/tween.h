@@ -1,8 +1,8 @@
 // Tweens: values animated towards a target over time, advanced by the engine in its physics step or
 // once per frame, with eases, delays, loops and completion callbacks.
 //
-//   pb::tweens().move(target, {0, y, 0}, 0.3f).ease(pb::Ease::QuadOut).on_complete([this] { arrived(); });
-//   handle_ = pb::tweens().rotate_by(spinner, {0, 288, 0}, 1.0f).ease(pb::Ease::QuadInOut)
+//   tweens(engine()).move(target, {0, y, 0}, 0.3f).ease(pb::Ease::QuadOut).on_complete([this] { arrived(); });
+//   handle_ = tweens(engine()).rotate_by(spinner, {0, 288, 0}, 1.0f).ease(pb::Ease::QuadInOut)
 //                 .loops(-1, pb::LoopType::PingPong).loop_delay(0.4f);
 //
 // Contracts
@@ -20,7 +20,7 @@
 // Adding a kind of tween in another module is one function on top of tween_property, e.g. an image's
 // alpha in ui:
 //   Tween fade(Image& image, float to, float seconds) {
-//     return tweens().tween_float(image, [&image] { return image.color().a; },
+//     return tweens(engine()).tween_float(image, [&image] { return image.color().a; },
 //                                 [&image](float a) { image.set_color(image.color().with_alpha(a)); }, to, seconds);
 //   }
 // The accessors may capture the target by reference: they are never called once it is destroyed.
@@ -301,7 +301,8 @@ class TweenSystem : public System {
 };
 
 // The tween system of `engine` (of Engine::current() without one). Without an engine or without the
-// system: one logged error and an inert stand-in whose tweens never advance.
+// system: one logged error and an inert stand-in whose tweens never advance. The one without an
+// engine is on its way out, once the games pass their own.
 [[nodiscard]] TweenSystem& tweens(Engine& engine);
 [[nodiscard]] TweenSystem& tweens();
 

@@ -392,6 +392,8 @@ std::string Platform::system_language() { return language_name_of_locale(system_
 
 void Platform::vibrate() { Log::info("[Vibration] vibrate (default)"); }
 
+void Platform::quit(Engine& engine) { engine.request_quit(); }
+
 void Platform::quit() {
   if (Engine* e = Engine::current())
     e->request_quit();

@@ -13,6 +13,8 @@
 
 namespace pb {
 
+class Engine;
+
 // ---------------------------------------------------------------- analytics
 
 struct AnalyticsSettings {
@@ -174,7 +176,9 @@ class Platform {
   [[nodiscard]] static std::string system_language();
   // The engine's default vibration; on the desktop a log line.
   static void vibrate();
-  // Asks the current engine to quit after this frame.
+  // Asks the engine to quit after this frame (on a phone: the app leaves).
+  static void quit(Engine& engine);
+  // The same on the current engine: on its way out, once the games pass their own.
   static void quit();
 };
 

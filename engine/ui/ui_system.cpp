@@ -283,7 +283,7 @@ void UiSystem::play_click() {
     // One source for every click, kept across scenes; the clip is loaded once.
     player = &engine_.create_object("UiClick");
     player->set_survives_loads(true);
-    player->add_component<AudioSource>().set_clip(AudioClip::load("audio/sfx/click"));
+    player->add_component<AudioSource>().set_clip(AudioClip::load(engine_.resources(), "audio/sfx/click"));
     click_player_ = player;
   }
   if (auto* source = player->get_component<AudioSource>()) {
@@ -362,7 +362,7 @@ void UiSystem::draw_object(Object& o, const ui::LayoutFrame& parent, float scale
         case UiComponent::Kind::Text: {
           const auto& text = static_cast<const Text&>(*g);
           if (text.text().empty()) break;
-          Font* font = Font::get(text.bold ? bold_name(text.font) : std::string_view(text.font));
+          Font* font = Font::get(engine_.resources(), text.bold ? bold_name(text.font) : std::string_view(text.font));
           if (font) font->draw_in_rect(batch(), text.text(), rect, text.font_size * scale, col, text.alignment);
           break;
         }

@@ -60,7 +60,7 @@ Object& build_stage(Engine& engine) {
 
 void build_music(Engine& engine) {
   AudioSource& music = engine.create_object("Music").add_component<AudioSource>();
-  music.set_clip(AudioClip::load("audio/music/music_bright"));
+  music.set_clip(AudioClip::load(engine.resources(), "audio/music/music_bright"));
   music.set_loop(true);
   music.set_volume(0.35f);
   music.set_mute(engine.prefs().get_int("Sound", 1) != 1);

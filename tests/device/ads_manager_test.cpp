@@ -177,7 +177,7 @@ TEST_F(ConsentTest, DisabledConsentPassesOnAndWritesNothing) {
   start();
   EXPECT_EQ(world->active_scene_name(), "Next");
   EXPECT_FALSE(world->prefs().has_key("GDPR"));
-  EXPECT_FALSE(VorlixGDPRController::GetGDPRState());
+  EXPECT_FALSE(VorlixGDPRController::GetGDPRState(world->prefs()));
 }
 
 TEST_F(ConsentTest, AskedOnceThenPassesStraightOn) {
@@ -193,12 +193,12 @@ TEST_F(ConsentTest, AskedOnceThenPassesStraightOn) {
   world.step();
   EXPECT_EQ(world->active_scene_name(), "Next");
   EXPECT_EQ(world->prefs().get_int("GDPR", -1), 0);
-  EXPECT_FALSE(VorlixGDPRController::GetGDPRState());
+  EXPECT_FALSE(VorlixGDPRController::GetGDPRState(world->prefs()));
   world->load_scene_now("Consent");
   world.step();
   EXPECT_EQ(world->active_scene_name(), "Next");  // answered once: not asked again
   world->prefs().set_int("GDPR", 1);
-  EXPECT_TRUE(VorlixGDPRController::GetGDPRState());
+  EXPECT_TRUE(VorlixGDPRController::GetGDPRState(world->prefs()));
 }
 
 TEST_F(ConsentTest, MissingDataKeepsTheConsentScene) {

@@ -226,7 +226,7 @@ TEST(PlatformTest, LocatorHandsOutInstalledFakesAndQuitReachesTheEngine) {
 
   test::TestWorld world;
   EXPECT_FALSE(world->quit_requested());
-  Platform::quit();
+  Platform::quit(world.engine());
   EXPECT_TRUE(world->quit_requested());
   EXPECT_FALSE(Platform::is_mobile());
 }
