@@ -8,5 +8,36 @@ build=${1:-build/ci}
 echo "== clang-format"
 git ls-files '*.cpp' '*.h' ':!third_party/' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"
-git ls-files '*.cpp' ':!third_party/' | grep -v '^tests/' | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
-echo "lint: clean"
+# What the build compiles, as it compiles it: single files, or units of several files (the unity
+# build), so the headers every file shares are read and checked once a unit rather than once a
+# file. The header filter of .clang-tidy reports a finding in a unit's file under that file's name.
+# A unit includes its files by design, so the check for an included .cpp is off for units alone.
+# Sources this build does not compile (the fuzz targets) are checked on their own with the flags
+# clang-tidy infers from their neighbours.
+python3 - "$build" "$PWD" <<'PY'
+import json, os, re, subprocess, sys
+build, source = (os.path.realpath(p) for p in sys.argv[1:3])
+units, files, covered = [], [], set()
+for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    inside = os.path.relpath(path, build if path.startswith(build + os.sep) else source)
+    if os.sep + "Unity" + os.sep in inside:
+        parts = re.findall(r'#include "([^"]+)"', open(path).read())
+        covered.update(os.path.realpath(p) for p in parts)
+        if not inside.startswith("tests" + os.sep):
+            units.append(path)
+    else:
+        covered.add(path)
+        if not inside.startswith(("tests" + os.sep, "..")):
+            files.append(path)
+listed = subprocess.run(["git", "ls-files", "*.cpp", ":!tests/", ":!third_party/"], cwd=source,
+                        capture_output=True, text=True, check=True).stdout.split()
+files += [p for p in (os.path.join(source, f) for f in listed) if p not in covered]
+for name, paths in (("lint-units.txt", units), ("lint-files.txt", files)):
+    with open(os.path.join(build, name), "w") as out:
+        out.writelines(p + "\n" for p in paths)
+PY
+tidy() { xargs -r -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option "$@" 2>/dev/null; }
+tidy --checks=-bugprone-suspicious-include <"$build/lint-units.txt"
+tidy <"$build/lint-files.txt"
+echo "lint: clean ($(wc -l <"$build/lint-units.txt") units, $(wc -l <"$build/lint-files.txt") single files)"

@@ -3,6 +3,7 @@
 #pragma once
 
 #define GLM_FORCE_XYZW_ONLY
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,6 +26,13 @@ using glm::vec4;
 
 // The signed difference b - a of two angles in degrees, in -180..180.
 [[nodiscard]] float delta_degrees(float a, float b);
+
+// Whether every component is a finite number (no NaN, no infinity): outside values are checked
+// with it before they reach a library that would be poisoned by one.
+[[nodiscard]] inline bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+[[nodiscard]] inline bool finite(vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+inline constexpr float kPi = 3.14159265358979f;
 
 inline constexpr vec3 vec3_up{0.0f, 1.0f, 0.0f};
 inline constexpr vec3 vec3_forward{0.0f, 0.0f, 1.0f};

@@ -10,7 +10,6 @@
 namespace pb {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 float rad(float degrees) { return degrees * kPi / 180.0f; }
 vec3 on_circle(float radians) { return {std::cos(radians), 0.0f, std::sin(radians)}; }
 }  // namespace

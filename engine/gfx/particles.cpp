@@ -11,7 +11,6 @@ namespace pb {
 
 namespace {
 std::uint64_t g_seed = 0x9E3779B97F4A7C15ull;
-constexpr float kPi = 3.14159265358979f;
 
 template <class Fn>
 void for_each_system_below(const Object& o, Fn&& fn) {

@@ -18,7 +18,6 @@
 namespace pb::host {
 
 namespace {
-constexpr vec2 kReference{1080.0f, 1920.0f};
 constexpr float kSwipeLength = 400.0f;
 constexpr int kSwipeSteps = 6;
 // The longest wait or hold a script may ask for: a day of play, whose frame count fits an int.
@@ -177,7 +176,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_input_script(std::st
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, Engine& engine, Input& feed)
     : engine_(engine), feed_(feed), queue_(commands.begin(), commands.end()) {}
 
-vec2 ScriptPlayer::to_screen(vec2 reference) const { return reference * feed_.screen_size() / kReference; }
+vec2 ScriptPlayer::to_screen(vec2 reference) const { return reference * feed_.screen_size() / kReferenceScreen; }
 
 void ScriptPlayer::push_front_frames(int line, int frames) {
   ScriptCommand f;
@@ -275,7 +274,7 @@ bool ScriptPlayer::steer() {
     // Viewport y is up the screen; the script's is down.
     const vec3 a = camera->world_to_viewport(from->position());
     const vec3 b = camera->world_to_viewport(to->position());
-    const vec2 toward = vec2(b.x - a.x, a.y - b.y) * kReference;
+    const vec2 toward = vec2(b.x - a.x, a.y - b.y) * kReferenceScreen;
     const float length = glm::length(toward);
     if (length > 1e-3f) finger += toward / length * c.reach;
   }
@@ -336,7 +335,7 @@ bool ScriptPlayer::execute(const ScriptCommand& c) {
               step(Kind::Frames, {}, 1)});
       return true;
     case Kind::Swipe: {
-      const vec2 from = kReference * 0.5f;
+      const vec2 from = kReferenceScreen * 0.5f;
       const vec2 dir = c.text == "up"     ? vec2(0, -1)
                        : c.text == "down" ? vec2(0, 1)
                        : c.text == "left" ? vec2(-1, 0)

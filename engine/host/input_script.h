@@ -16,6 +16,9 @@
 
 namespace pb::host {
 
+// The screen scripts and recordings are written for, whatever the window's size.
+inline constexpr vec2 kReferenceScreen{1080.0f, 1920.0f};
+
 // One line of a script. Coordinates are in the 1080x1920 reference space, y down from the top.
 struct ScriptCommand {
   enum class Kind { Wait, Frames, Tap, Down, Move, Up, Hold, Swipe, KeyDown, KeyUp, KeyTap, Type, Press, Steer };

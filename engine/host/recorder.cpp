@@ -5,11 +5,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/host/input_script.h"
 
 namespace pb::host {
 
 namespace {
-constexpr vec2 kReference{1080.0f, 1920.0f};
 
 // Enough decimals that the replayed pixel lands within a thousandth of the recorded one.
 std::string coordinate(float v) {
@@ -34,7 +34,7 @@ void Recorder::at_frame() {
 void Recorder::point(std::string_view verb, vec2 p) {
   at_frame();
   const vec2 screen = input_.screen_size();
-  const vec2 r = screen.x > 0.0f && screen.y > 0.0f ? p * kReference / screen : p;
+  const vec2 r = screen.x > 0.0f && screen.y > 0.0f ? p * kReferenceScreen / screen : p;
   out_ += fmt::format("{} {} {}\n", verb, coordinate(r.x), coordinate(r.y));
 }
 

@@ -11,8 +11,6 @@ namespace pb {
 
 namespace {
 
-bool finite(vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

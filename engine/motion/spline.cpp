@@ -11,8 +11,6 @@ namespace pb {
 
 namespace {
 
-bool finite(const vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 constexpr float min_spacing = 1e-5f;
 
 }  // namespace

@@ -36,7 +36,6 @@ constexpr int kMaxCrowdSubsteps = 4;
 constexpr int kQueryNodes = 2048;
 constexpr int kReachPathMax = 512;
 
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 vec3 to_vec(const float* p) { return {p[0], p[1], p[2]}; }
 
 }  // namespace

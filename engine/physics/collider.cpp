@@ -18,8 +18,6 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 physics_detail::WorldImpl* world_of(const Component& c) {
   Engine* e = c.object().engine();
   if (e == nullptr) return nullptr;

@@ -15,9 +15,7 @@ using physics_detail::Motion;
 using physics_detail::to_bt;
 using physics_detail::to_pb;
 
-namespace {
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+namespace {}  // namespace
 
 Rigidbody::Rigidbody() : state_(std::make_unique<physics_detail::BodyState>()) {}
 

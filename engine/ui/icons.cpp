@@ -16,7 +16,6 @@ namespace pb::ui {
 
 namespace {
 constexpr int kIconSize = 64;
-constexpr float kPi = 3.14159265f;
 
 bool circle(vec2 p, vec2 c, float r) { return glm::length(p - c) <= r; }
 bool box(vec2 p, vec2 lo, vec2 hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }

@@ -19,7 +19,7 @@ struct Parsed {
   std::string err;
 };
 
-Parsed parse(std::vector<std::string> args) {
+Parsed parse_options(std::vector<std::string> args) {
   args.insert(args.begin(), "playbox");
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -48,7 +48,7 @@ TEST(OutsideNumbers, SecondsOutOfRangeExitWith2) {
   };
   for (const Case& c : cases) {
     const std::string what = fmt::format("{}", fmt::join(c.args, " "));
-    const Parsed p = parse(c.args);
+    const Parsed p = parse_options(c.args);
     if (c.ok) {
       EXPECT_TRUE(std::holds_alternative<Options>(p.result)) << what << ": " << p.err;
       continue;
@@ -96,12 +96,12 @@ TEST(OutsideNumbers, ABadScriptLineIsQuotedCutShort) {
   EXPECT_NE(error->message.find("5005 bytes"), std::string::npos) << error->message;
 }
 
-struct HostRun {
+struct HeadlessRun {
   int status;
   std::string err;
 };
 
-HostRun run_headless(Options options) {
+HeadlessRun run_headless(Options options) {
   App app;
   app.first_scene = "Empty";
   app.register_content = [](Registry& r) { r.add_scene("Empty", [](Engine&) {}); };
@@ -129,7 +129,7 @@ TEST(OutsideNumbers, RecordingWhereNoFileCanBeWrittenExitsWith2AndCreatesNothing
     Options options;
     options.data_dir = (dir.path() / "data").string();
     options.record_file = c.record.string();
-    const HostRun r = run_headless(options);
+    const HeadlessRun r = run_headless(options);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

@@ -9,8 +9,6 @@
 namespace pb::test {
 namespace {
 
-vec2 px(float x, float y) { return {x, 1920.0f - y}; }
-
 struct FeedbackWorld : UiWorld {
   FeedbackWorld() {
     world->add_system<TweenSystem>();

@@ -10,8 +10,6 @@ namespace pb::test {
 namespace {
 
 // Canvas units at the reference size are screen pixels; y runs down on screen.
-vec2 px(float x, float y) { return {x, 1920.0f - y}; }
-
 struct Piece {
   float x, y, w, h;
 };

@@ -10,8 +10,6 @@ namespace pb::test {
 namespace {
 
 // Screen 1080x1920 makes the canvas scale 1, so canvas point (x, y) is pixel (x, 1920 - y).
-vec2 px(float x, float y) { return {x, 1920.0f - y}; }
-
 struct Scene {
   UiWorld* w;
   Object* root;

@@ -12,6 +12,9 @@
 
 namespace pb::test {
 
+// A point given in screen pixels from the top left of the default 1080x1920 screen.
+inline vec2 px(float x, float y) { return {x, 1920.0f - y}; }
+
 // Records every pointer event it receives, with the identity of the objects involved.
 class PointerProbe : public Behaviour, public PointerHandler {
  public:

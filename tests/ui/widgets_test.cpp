@@ -10,8 +10,6 @@
 namespace pb::test {
 namespace {
 
-vec2 px(float x, float y) { return {x, 1920.0f - y}; }
-
 TEST(Fill, AmountIsClampedAndShapesTheRect) {
   struct Case {
     FillMethod method;

@@ -39,7 +39,7 @@ struct Kind {
   float fps;  // 0: jittered frames, 8 to 90 a second
 };
 
-struct Play {
+struct SweptPlay {
   int level;  // the stored level the play starts on
   std::uint64_t seed;
   Kind kind;
@@ -173,7 +173,7 @@ End end_of(Engine& engine) {
   return End::Running;
 }
 
-Outcome play(const Play& p, float limit) {
+Outcome play(const SweptPlay& p, float limit) {
   test::TestWorld world({.seed = p.seed});
   Engine& engine = world.engine();
   host::install_systems(engine, true);
@@ -250,10 +250,10 @@ const char* name_of(End e) {
   return "RUNNING";
 }
 
-std::vector<Play> plays() {
+std::vector<SweptPlay> plays() {
   const std::vector<Kind> kinds{{Player::Holder, 60.0f}, {Player::Holder, 20.0f}, {Player::Holder, 0.0f},
                                 {Player::Busy, 60.0f},   {Player::Busy, 20.0f},   {Player::Busy, 0.0f}};
-  std::vector<Play> out;
+  std::vector<SweptPlay> out;
   if (const int seeds = sweep_seeds()) {
     const test::TestWorld world;  // the shipped levels are read through an engine
     const int levels = static_cast<int>(VorlixLevelDatabase::shipped(world.engine())->levels.size());
@@ -275,7 +275,7 @@ std::vector<Play> plays() {
 TEST(WholePlay, EveryPlayEndsWithTheBallNeverHangingAndEverySmashCounted) {
   Log::set_echo(false);
   int ends[4] = {};
-  for (const Play& p : plays()) {
+  for (const SweptPlay& p : plays()) {
     const Outcome o = play(p, 300.0f);
     ++ends[static_cast<int>(o.end)];
     const char* who = p.kind.player == Player::Busy ? "busy" : "holder";
