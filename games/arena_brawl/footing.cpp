@@ -89,8 +89,9 @@ bool Footing::step(Object& self, Rigidbody& body, float dt, const Navigation* na
     const vec3 f = self.forward();
     const vec3 d =
         glm::length(away) > 0.05f ? glm::normalize(away) : glm::normalize(vec3(f.x, 0.0f, f.z) + vec3(1e-3f));
+    // A hop: walked off, its feet would drag the head along with them.
     const vec3 carried = under->velocity();
-    body.set_velocity(vec3(carried.x + d.x * kWalkOffSpeed, v.y, carried.z + d.z * kWalkOffSpeed));
+    body.set_velocity(vec3(carried.x + d.x * kWalkOffSpeed, std::max(v.y, kHopSpeed), carried.z + d.z * kWalkOffSpeed));
     return false;
   }
   // The way is chosen once and kept: chosen afresh each step, it flips as the body crosses the

@@ -24,6 +24,7 @@ class Footing {
   static constexpr float kWalkOffSpeed = 3.0f;
   static constexpr float kTurnSeconds = 0.5f;
   static constexpr float kStepLength = 0.3f;
+  static constexpr float kHopSpeed = 2.5f;  // up, off a head
 
   // One physics step; true when the body stands on the floor and has landed.
   bool step(Object& self, Rigidbody& body, float dt, const Navigation* nav);

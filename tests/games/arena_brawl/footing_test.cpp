@@ -123,7 +123,9 @@ TEST(Footing, ABodyOnAWalkingHeadStepsOffIt) {
   for (int frame = 0; frame < 90; ++frame) {
     body->set_velocity(vec3(-Footing::kWalkOffSpeed, body->velocity().y, 0.0f));
     brawl.world.step();
-    if (rider.object().position().y > 2.5f) on_head += 1.0f / 60.0f;
+    const vec3 r = rider.object().position();
+    const vec3 c = carrier.object().position();
+    if (r.y > 2.5f && glm::length(vec2(r.x - c.x, r.z - c.z)) < 0.9f) on_head += 1.0f / 60.0f;
   }
   EXPECT_LT(on_head, 0.9f) << "it rode the head for " << on_head << " s";
 }

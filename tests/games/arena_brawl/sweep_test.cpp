@@ -184,6 +184,8 @@ TEST_P(WholeMatch, EndsWithNobodyPerchedHangingOrJogging) {
                   scene.c_str(), static_cast<unsigned long long>(seed), who, kind.fps, kind.jitter ? "+jitter" : "",
                   !o.ended ? "RUNNING" : (o.won ? "podium" : "lost"), o.seconds, o.worst.perched, o.worst.hanging,
                   o.worst.jogging);
+    // One whole line at a time: the long sweep runs arenas side by side into one pipe.
+    if (sweep_seeds() > 0) std::fflush(stdout);
     const std::string at = scene + " seed " + std::to_string(seed) + " " + who + " at " + std::to_string(kind.fps);
     EXPECT_TRUE(o.ended) << at << ": still playing after " << o.seconds << " s";
     EXPECT_LT(o.worst.perched, 4.0f) << at;
