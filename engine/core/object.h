@@ -127,6 +127,9 @@ class Object : public Lifetime {
   // keep_world keeps the world pose; otherwise the local values are kept under the new parent.
   void set_parent(Object* parent, bool keep_world = true);
   [[nodiscard]] std::size_t child_count() const { return children_.size(); }
+  // Room for `count` children, so an object that takes children in play (a holder its rider)
+  // allocates nothing when it does.
+  void reserve_children(std::size_t count) { children_.reserve(count); }
   // nullptr (and a logged error) for an index out of range.
   [[nodiscard]] Object* child(std::size_t index) const;
   // A direct child by name, or a path of names separated by '/'; nullptr when absent.

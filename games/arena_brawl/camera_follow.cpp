@@ -97,14 +97,24 @@ void CameraFollow::DoSize() { start_routine(DoSizeUp()); }
 
 namespace {
 
+// Calls `fn` with the badge's picture and its caption's (its own graphic and its children's),
+// walked in place: a list of them would be built at every growth.
+template <class Fn>
+void for_badge_graphics(Object& badge, Fn fn) {
+  if (Graphic* g = badge.get_component<Graphic>()) fn(*g);
+  for (std::size_t i = 0; i < badge.child_count(); ++i) {
+    if (Graphic* g = badge.child(i)->get_component<Graphic>()) fn(*g);
+  }
+}
+
 // The badge's picture and its caption fade together.
 void fade_badge(Object& badge, float to, float seconds) {
-  for (Graphic* g : badge.components_in_subtree<Graphic>(true)) {
-    tweens(*badge.engine())
-        .tween_float(
-            *g, [g] { return g->color.a; }, [g](float a) { g->color = g->color.with_alpha(a); }, to, seconds)
+  TweenSystem& tw = tweens(*badge.engine());
+  for_badge_graphics(badge, [&](Graphic& g) {
+    tw.tween_float(
+          g, [p = &g] { return p->color.a; }, [p = &g](float a) { p->color = p->color.with_alpha(a); }, to, seconds)
         .unscaled();
-  }
+  });
 }
 
 }  // namespace
@@ -113,7 +123,7 @@ Routine CameraFollow::DoSizeUp() {
   Object* badge = SizeUp.get();
   if (!badge) co_return;
   tweens(engine()).kill_tweens_of(*badge);
-  for (Graphic* g : badge->components_in_subtree<Graphic>(true)) tweens(engine()).kill_tweens_of(*g);
+  for_badge_graphics(*badge, [&](Graphic& g) { tweens(engine()).kill_tweens_of(g); });
   tweens(engine()).scale(*badge, badge->local_scale() * 1.2f, 0.2f).unscaled();
   fade_badge(*badge, 1.0f, 0.2f);
   co_await real_seconds(2.0f);

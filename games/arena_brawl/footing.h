@@ -26,6 +26,7 @@ class Footing {
   static constexpr float kStepLength = 0.3f;
   static constexpr float kHopSpeed = 2.5f;  // up, off a head
 
+  Footing() { found_.reserve(8); }
   // One physics step; true when the body stands on the floor and has landed.
   bool step(Object& self, Rigidbody& body, float dt, const Navigation* nav);
   // Whether the body is being walked off something it came to rest on.

@@ -41,6 +41,7 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   MeshRenderer& marker = screens::player_marker(engine);
 
   Object& canvas = screens::canvas(engine);
+  screens::glyph_primer(canvas);
   Object& names = screens::names_layer(canvas);
   screens::own_name(names);
   screens::stick(canvas);

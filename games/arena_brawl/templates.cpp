@@ -6,6 +6,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/renderers.h"
+#include "engine/motion/juice.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -64,6 +65,10 @@ void build_body(Object& root, int index, const char* tag) {
       .end_color = Color{1.0f, 0.95f, 0.8f, 0.0f},
       .max_particles = 32,
   });
+  // Made now rather than in play: room for a rider (or two) on top of its own parts, and the
+  // squash every grab, throw and landing plays.
+  root.reserve_children(root.child_count() + 2);
+  juice::squash_stretch(root, 0.0f, 0.01f);
 }
 
 void build_opponent(Object& root, int index) {

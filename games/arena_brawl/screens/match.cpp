@@ -4,6 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/gfx/renderers.h"
+#include "engine/motion/juice.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_rect.h"
 #include "games/arena_brawl/camera_follow.h"
@@ -13,6 +14,7 @@
 #include "games/arena_brawl/destroy_after_time.h"
 #include "games/arena_brawl/fit_text.h"
 #include "games/arena_brawl/follow_our_player.h"
+#include "games/arena_brawl/glyph_primer.h"
 #include "games/arena_brawl/kill_texting.h"
 #include "games/arena_brawl/opponent_spawner.h"
 #include "games/arena_brawl/our_player_name.h"
@@ -91,6 +93,18 @@ void closing_edge(Engine& engine, const ArenaLayout& layout) {
   edge.add_component<ClosingEdge>().ring = ring;
 }
 
+void glyph_primer(Object& canvas) {
+  Object& primer = ui::span(canvas, "GlyphPrimer", {0.0f, 0.0f}, {1.0f, 1.0f});
+  primer.add_component<GlyphPrimer>();
+  // Each as its text is drawn later: the same face and size. Drawn all but transparent.
+  const struct {
+    const char* text;
+    int size;
+  } kLater[] = {{"Kill : 0123456789", 54}, {"CAUGHT!", 72}, {"SIZE UP!", 72}};
+  for (const auto& t : kLater)
+    text(primer, t.text, {0.0f, 0.0f}, {1.0f, 1.0f}, t.text, t.size, true, Color{1.0f, 1.0f, 1.0f, 0.002f});
+}
+
 Object& names_layer(Object& canvas) { return ui::span(canvas, "Names", {0.0f, 0.0f}, {1.0f, 1.0f}); }
 
 void own_name(Object& names) {
@@ -163,6 +177,7 @@ void match_camera(Engine& engine, const ArenaLayout& layout, Object& size_up, Ob
   const vec3 start(layout.start.x, kBodyHalfHeight + 0.05f, layout.start.y);
   Camera& cam = main_camera(engine, vec3(kCameraX, kCameraY, kCameraZ) + start, start);
   cam.object().set_angles(vec3(kCameraPitch, 0.0f, 0.0f));
+  juice::shake(cam.object(), 0.0f, 0.0f);  // its shake made now, not at the first grab
   CameraFollow& follow = cam.object().add_component<CameraFollow>();
   follow.Yoffset = kCameraY;
   follow.Zoffset = kCameraZ;

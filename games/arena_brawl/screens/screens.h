@@ -35,6 +35,8 @@ MeshRenderer& player_marker(Engine& engine);
 // The "CAUGHT!" badge and the red ring while an opponent holds the player.
 void caught_cue(Object& canvas, MeshRenderer& marker);
 void closing_edge(Engine& engine, const ArenaLayout& layout);
+// Texts shown only later in a match, drawn unseen in its first frames (see GlyphPrimer).
+void glyph_primer(Object& canvas);
 // The layer the floating names go on, under the rest of the interface (the first hint, the stick,
 // the panels draw over them).
 Object& names_layer(Object& canvas);
