@@ -59,7 +59,13 @@ inline bool same(const services::SerialValue& a, const services::SerialValue& b)
       a.names != b.names || a.items.size() != b.items.size()) {
     return false;
   }
-  if (std::memcmp(&a.number, &b.number, sizeof a.number) != 0) return false;
+  // Compared as integers holding the same bits (a double's bytes are all value, no padding).
+  std::uint64_t bits_a = 0;
+  std::uint64_t bits_b = 0;
+  static_assert(sizeof a.number == sizeof bits_a);
+  std::memcpy(&bits_a, &a.number, sizeof bits_a);
+  std::memcpy(&bits_b, &b.number, sizeof bits_b);
+  if (bits_a != bits_b) return false;
   for (std::size_t i = 0; i < a.items.size(); ++i) {
     if (!same(a.items[i], b.items[i])) return false;
   }
