@@ -13,7 +13,7 @@
 #include <exception>
 #include <utility>
 
-// The browser build's C++ library still keeps coroutines under their technical-specification name.
+// The browser build's C++ library still keeps coroutines in <experimental/coroutine>, under std::experimental.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace pb::coro {
