@@ -1,19 +1,16 @@
 // The game hub's entry point: registers the hub scene and the cards of games not yet built.
 #pragma once
 
-#include <string_view>
-
-#include "engine/core/color.h"
+#include "device/back_to_home_button.h"
 #include "engine/core/registry.h"
 
 namespace pb::hub {
 
-// The hub's paper colour: its background, and the cover a change between the hub and a game
-// fades away from.
-inline constexpr Color kPaper{0.97f, 0.95f, 0.91f, 1.0f};
+using device::kPaper;
+using device::open_covered;
 
-// Loads `scene` under the hub's soft cover (no delay: the cover only fades off the new scene).
-void open_covered(Engine& engine, std::string_view scene);
+// The back key's default for every scene: at the hub it quits the app, elsewhere it goes home.
+void install_back_default(Registry& registry);
 
 // Registers "MainGameMenu" and, for each game's first scene, a card that says the game is coming.
 // Call it before the games register theirs: a game's own scene of the same name replaces the card.

@@ -1,12 +1,23 @@
 // The hub's scenes: "MainGameMenu" and the cards of games still to come (built in screens/).
 #include <string>
 
-#include "hub/back_to_home_button.h"
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 #include "hub/hub.h"
 #include "hub/main_menu_select_game.h"
 #include "hub/screens/screens.h"
 
 namespace pb::hub {
+
+void install_back_default(Registry& registry) {
+  registry.set_back_default([](Engine& engine) {
+    if (engine.active_scene_name() == "MainGameMenu") {
+      Platform::quit(engine);
+    } else {
+      device::BackToHomeButton::go_home(engine);
+    }
+  });
+}
 
 void register_hub(Registry& registry) {
   install_back_default(registry);

@@ -45,7 +45,6 @@
 #include "games/slide_race/water_flow.h"
 #include "games/slide_race/wobble_path.h"
 #include "games/slide_race/you_are.h"
-#include "hub/back_to_home_button.h"
 
 namespace pb::slide {
 
@@ -99,11 +98,8 @@ struct Look {
   std::shared_ptr<Mesh> streak = meshes::box(vec3(0.09f, 0.02f, 1.6f));
 };
 
-// Shared by every race and never freed, so a scene's renderers never outlive their meshes.
-Look& look() {
-  static Look* l = new Look();
-  return *l;
-}
+// Shared by every race of one engine and ended with it, after the renderers that draw with it.
+Look& look(Engine& engine) { return engine.cache<Look>(); }
 
 struct Course {
   Spline axis;
@@ -182,7 +178,7 @@ ParticleSystem& particles(Object& o, const Color& colour, float rate, float spee
 
 void build_slide(Engine& e, Object& path_object) {
   const Spline& axis = course().axis;
-  Look& l = look();
+  Look& l = look(e);
   Object& slide = e.create_object("Slide");
   e.create_object("Inside", &slide).add_component<MeshRenderer>(slide_inner_mesh(axis), l.inner);
   e.create_object("Outside", &slide).add_component<MeshRenderer>(slide_outer_mesh(axis), l.outer);
@@ -261,7 +257,7 @@ void build_zones(Engine& e) {
 
 // The pool the last stretch throws everyone into, with floating toys bobbing on it.
 void build_pool(Engine& e) {
-  Look& l = look();
+  Look& l = look(e);
   const PoolPlan plan = pool_plan();
   const vec3 c = plan.centre;
   Object& pool = e.create_object("Pool");
@@ -293,7 +289,7 @@ void build_pool(Engine& e) {
 // The park's grass, and trees around it: none under the slide, in the pool or in the view of the
 // finish.
 void build_park(Engine& e) {
-  Look& l = look();
+  Look& l = look(e);
   const PoolPlan plan = pool_plan();
   solid(e, "Ground", nullptr, vec3(40.0f, kGround - 0.5f, 80.0f), vec3(700.0f, 1.0f, 700.0f), l.box, l.grass);
   for (int i = 0; i < 70; ++i) {
@@ -313,7 +309,7 @@ void build_park(Engine& e) {
 
 // Clouds bobbing in a sky that drifts after the player, so there is always sky around the ride.
 RaveluneCameraFollow& build_sky(Engine& e) {
-  Look& l = look();
+  Look& l = look(e);
   Object& sky = e.create_object("Sky");
   sky.set_position(course().axis.point_at(0.0f) + vec3(0.0f, 45.0f, 0.0f));
   RaveluneCameraFollow& drift = sky.add_component<RaveluneCameraFollow>();
@@ -364,7 +360,7 @@ Object& build_celebration(Engine& e) {
 // stops at the finish (child 1) and the rider placeholder (child 2).
 Object& build_ring(Engine& e, Object& parent, const std::shared_ptr<Material>& material) {
   Object& ring = e.create_object("Buoy", &parent);
-  ring.add_component<MeshRenderer>(look().ring, material);
+  ring.add_component<MeshRenderer>(look(e).ring, material);
   Object& anchor = e.create_object("ShootCamAnchor", &ring);
   anchor.set_local_position(vec3(0.0f, 3.6f, -9.0f));
   anchor.set_local_angles(vec3(16.0f, 0.0f, 0.0f));

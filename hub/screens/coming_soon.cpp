@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "device/back_to_home_button.h"
 #include "engine/ui/ui_rect.h"
-#include "hub/back_to_home_button.h"
 #include "hub/main_menu_select_game.h"
 #include "hub/screens/screens.h"
 
@@ -20,14 +20,14 @@ void build_coming_soon(Engine& engine, std::size_t game) {
   ui::text(canvas, "ComingSoon", {0.05f, 0.33f}, {0.95f, 0.39f}, "Coming soon", 56, true, kInk);
 
   // The control is made before the behaviour it calls; the call finds it once both exist.
-  auto home = std::make_shared<Ref<BackToHomeButton>>();
+  auto home = std::make_shared<Ref<device::BackToHomeButton>>();
   ui::ButtonStyle style = card_style(game);
   style.font_size = 44;
   Button& back = ui::button(canvas, "BackToHomeButton", {0.25f, 0.14f}, {0.75f, 0.22f}, style, "Back to games",
                             "ClickBackToHomeButton", [home] {
-                              if (BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
+                              if (device::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
                             });
-  *home = &back.object().add_component<BackToHomeButton>();
+  *home = &back.object().add_component<device::BackToHomeButton>();
 }
 
 }  // namespace pb::hub::screens

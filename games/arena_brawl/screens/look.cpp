@@ -1,8 +1,8 @@
 // The brawl's look on the interface kit.
 #include "games/arena_brawl/screens/look.h"
 
+#include "device/back_to_home_button.h"
 #include "engine/ui/ui_rect.h"
-#include "hub/back_to_home_button.h"
 
 namespace pb::arena::screens {
 
@@ -62,13 +62,13 @@ Button& sized_button(Object& parent, const std::string& name, vec2 at, vec2 size
 
 void home_button(Object& parent, vec2 anchor, float size) {
   // The control is made before the behaviour it calls; the call finds it once both exist.
-  auto home = std::make_shared<Ref<hub::BackToHomeButton>>();
+  auto home = std::make_shared<Ref<device::BackToHomeButton>>();
   ui::ButtonStyle style = soft_button(40, "icon/home");
   style.corner = size * 0.5f;
   Button& b = sized_button(parent, "BackToHomeButton", anchor, vec2(size), style, "", "ClickBackToHomeButton", [home] {
-    if (hub::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
+    if (device::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
   });
-  *home = &b.object().add_component<hub::BackToHomeButton>();
+  *home = &b.object().add_component<device::BackToHomeButton>();
 }
 
 Object& canvas(Engine& engine) {

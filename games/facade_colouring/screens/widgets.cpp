@@ -3,9 +3,9 @@
 
 #include <memory>
 
+#include "device/back_to_home_button.h"
 #include "engine/ui/ui_rect.h"
 #include "games/facade_colouring/game_manager.h"
-#include "hub/back_to_home_button.h"
 
 namespace pb::facade::screens {
 
@@ -57,13 +57,13 @@ Button& button(Object& parent, const std::string& name, vec2 lo, vec2 hi, const 
 
 void home_button(Object& parent, vec2 lo, vec2 hi) {
   // The control is made before the behaviour it calls; the call finds it once both exist.
-  auto home = std::make_shared<Ref<hub::BackToHomeButton>>();
+  auto home = std::make_shared<Ref<device::BackToHomeButton>>();
   Button& b =
       ui::button(parent, "BackToHomeButton", lo, hi, soft_button("icon/home"), "", "ClickBackToHomeButton", [home] {
-        if (hub::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
+        if (device::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
       });
   keep_icon_square(b);
-  *home = &b.object().add_component<hub::BackToHomeButton>();
+  *home = &b.object().add_component<device::BackToHomeButton>();
 }
 
 std::function<void()> call(GameManager& gm, void (GameManager::*op)()) {

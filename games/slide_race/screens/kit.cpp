@@ -1,11 +1,11 @@
 // The race's styles, its home button and the name labels over the riders.
 #include <memory>
 
+#include "device/back_to_home_button.h"
 #include "engine/ui/ui_rect.h"
 #include "games/slide_race/get_name_on_created.h"
 #include "games/slide_race/name_tag.h"
 #include "games/slide_race/screens/screens.h"
-#include "hub/back_to_home_button.h"
 
 namespace pb::slide::screens {
 
@@ -35,11 +35,11 @@ void home_button(Object& parent, vec2 lo, vec2 hi) {
   s.corner = 30.0f;
   s.depth = 8.0f;
   // The hub's behaviour sits on the button the kit makes, so the click finds it once it exists.
-  auto home = std::make_shared<Ref<hub::BackToHomeButton>>();
+  auto home = std::make_shared<Ref<device::BackToHomeButton>>();
   Button& b = ui::button(parent, "BackToHomeButton", lo, hi, s, "", "ClickBackToHomeButton", [home] {
-    if (hub::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
+    if (device::BackToHomeButton* h = home->get()) h->ClickBackToHomeButton();
   });
-  *home = &b.object().add_component<hub::BackToHomeButton>();
+  *home = &b.object().add_component<device::BackToHomeButton>();
 }
 
 Object& name_label(Engine& e, Object& canvas, const std::string& name, Object& target, int size, const Color& colour) {

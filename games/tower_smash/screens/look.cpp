@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "device/back_to_home_button.h"
 #include "engine/ui/ui_rect.h"
-#include "hub/back_to_home_button.h"
 #include "services/vorlix_multilanguage_text.h"
 
 namespace pb::tower::screens {
@@ -67,8 +67,8 @@ Button& icon_button(Object& parent, const std::string& name, vec2 at, float size
 
 void home_button(Object& parent, vec2 at, float size) {
   Button& b = icon_button(parent, "BackToHomeButton", at, size, kSoft, kInk, "icon/home", "ClickBackToHomeButton",
-                          [&engine = *parent.engine()] { hub::BackToHomeButton::go_home(engine); });
-  b.object().add_component<hub::BackToHomeButton>();
+                          [&engine = *parent.engine()] { device::BackToHomeButton::go_home(engine); });
+  b.object().add_component<device::BackToHomeButton>();
 }
 
 }  // namespace pb::tower::screens

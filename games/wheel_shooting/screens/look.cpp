@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "device/back_to_home_button.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_rect.h"
 #include "games/wheel_shooting/stored_counter.h"
-#include "hub/back_to_home_button.h"
 
 namespace pb::wheel::screens {
 
@@ -128,9 +128,9 @@ std::function<void()> show_action(Object& target, bool on) {
 void home_button(Object& parent, vec2 anchor, vec2 pos, float side) {
   Button& b = button(parent, "BackToHomeButton", anchor, pos, {side, side}, kSoft, "", "icon/home",
                      "ClickBackToHomeButton", nullptr);
-  hub::BackToHomeButton& home = b.object().add_component<hub::BackToHomeButton>();
-  b.on_click.subscribe([ref = Ref<hub::BackToHomeButton>(&home)] {
-    if (hub::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
+  device::BackToHomeButton& home = b.object().add_component<device::BackToHomeButton>();
+  b.on_click.subscribe([ref = Ref<device::BackToHomeButton>(&home)] {
+    if (device::BackToHomeButton* h = ref.get()) h->ClickBackToHomeButton();
   });
 }
 

@@ -13,7 +13,7 @@
 #include "games/tower_smash/vorlix_game_controller.h"
 #include "games/tower_smash/vorlix_player_controller.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
-#include "hub/back_to_home_button.h"
+#include "hub/hub.h"
 #include "services/vorlix_game_settings_prefs.h"
 #include "services/vorlix_scene_loader.h"
 #include "tests/support/test_world.h"

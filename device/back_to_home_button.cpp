@@ -1,11 +1,10 @@
-#include "hub/back_to_home_button.h"
+#include "device/back_to_home_button.h"
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/ui_system.h"
-#include "hub/hub.h"
 
-namespace pb::hub {
+namespace pb::device {
 
 void BackToHomeButton::ClickBackToHomeButton() { go_home(engine()); }
 
@@ -19,14 +18,4 @@ void BackToHomeButton::go_home(Engine& engine) {
   Platform::analytics().log_app_event("BackToHome");
 }
 
-void install_back_default(Registry& registry) {
-  registry.set_back_default([](Engine& engine) {
-    if (engine.active_scene_name() == "MainGameMenu") {
-      Platform::quit(engine);
-    } else {
-      BackToHomeButton::go_home(engine);
-    }
-  });
-}
-
-}  // namespace pb::hub
+}  // namespace pb::device
