@@ -44,10 +44,10 @@ void build_arena(Engine& engine, const ArenaLayout& layout) {
   screens::glyph_primer(canvas);
   Object& names = screens::names_layer(canvas);
   screens::own_name(names);
-  screens::stick(canvas);
-  screens::kill_counter(canvas);
+  Object& stick = screens::stick(canvas);
+  Object& kills = screens::kill_counter(canvas);
   Object& size_up = screens::size_up_badge(canvas);
-  screens::tap_hint(canvas);
+  screens::tap_hint(canvas, stick, kills);
   screens::caught_cue(canvas, marker);
   Object& end_panel = screens::end_panel(canvas);
   screens::home_button(canvas, {0.91f, 0.955f});

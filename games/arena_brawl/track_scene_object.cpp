@@ -54,7 +54,7 @@ void TrackSceneObject::on_late_frame() {
 
 Object& make_name_label(Object& canvas, const std::string& name, const Ref<Object>& track) {
   Object& label = canvas.engine()->create_object(name, &canvas);
-  label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {420.0f, 60.0f});
+  label.add_component<UiRect>().place({0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kNameBox);
   Text& t = label.add_component<Text>();
   t.font_size = 40;
   t.bold = true;
@@ -62,7 +62,7 @@ Object& make_name_label(Object& canvas, const std::string& name, const Ref<Objec
   label.add_component<FitText>();
   TrackSceneObject& follow = label.add_component<TrackSceneObject>();
   follow.TrackObject = track;
-  follow.Offset = vec3(0.0f, 30.0f, 0.0f);
+  follow.Offset = vec3(kNameOffset, 0.0f);
   return label;
 }
 

@@ -10,6 +10,10 @@
 
 namespace pb::arena {
 
+// A floating name's box and how far over its holder it floats, in canvas units.
+inline constexpr vec2 kNameBox{420.0f, 60.0f};
+inline constexpr vec2 kNameOffset{0.0f, 30.0f};
+
 class TrackSceneObject : public Behaviour {
  public:
   Ref<Object> TrackObject;  // a character's "NameHandler"

@@ -10,6 +10,7 @@
 #include "games/arena_brawl/camera_follow.h"
 #include "games/arena_brawl/caught_cue.h"
 #include "games/arena_brawl/characters.h"
+#include "games/arena_brawl/clear_spot.h"
 #include "games/arena_brawl/closing_edge.h"
 #include "games/arena_brawl/destroy_after_time.h"
 #include "games/arena_brawl/fit_text.h"
@@ -113,7 +114,7 @@ void own_name(Object& names) {
   own.get_component<Text>()->color = kOwnName;
 }
 
-void stick(Object& canvas) {
+Object& stick(Object& canvas) {
   // Each disc sits on a darker rim, so the stick reads over white clouds as well as over the sky.
   Object& pad = ui::span(canvas, "Joystick", {0.5f, 0.15f}, {0.5f, 0.15f}, vec2(kStickPad));
   round_image(pad, Color{0.12f, 0.1f, 0.25f, 0.3f});
@@ -126,9 +127,10 @@ void stick(Object& canvas) {
   Joystick& joystick = pad.add_component<Joystick>();
   joystick.dead_zone = kStickDeadZone;
   joystick.handle = knob.get_component<UiRect>();
+  return pad;
 }
 
-void kill_counter(Object& canvas) {
+Object& kill_counter(Object& canvas) {
   Object& kills = ui::span(canvas, "KillCounter", {0.05f, 0.93f}, {0.05f, 0.93f}, vec2(330.0f, 100.0f));
   kills.get_component<UiRect>()->pivot = vec2(0.0f, 0.5f);
   Image& plate = kills.add_component<Image>();
@@ -136,6 +138,7 @@ void kill_counter(Object& canvas) {
   plate.corner_radius = 30.0f;
   Text& kill_text = text(kills, "KillText", {0.0f, 0.0f}, {1.0f, 1.0f}, "Kill : 0", 54, true, Color::white());
   kill_text.object().add_component<KillTexting>();
+  return kills;
 }
 
 Object& size_up_badge(Object& canvas) {
@@ -147,7 +150,7 @@ Object& size_up_badge(Object& canvas) {
   return badge;
 }
 
-void tap_hint(Object& canvas) {
+void tap_hint(Object& canvas, Object& stick, Object& kill_counter) {
   Object& holder = ui::span(canvas, "TapHint", {0.5f, 0.36f}, {0.5f, 0.36f}, vec2(820.0f, 190.0f));
   Object& hint = ui::span(holder, "Hint", {0.0f, 0.0f}, {1.0f, 1.0f});
   Image& plate = hint.add_component<Image>();
@@ -156,6 +159,10 @@ void tap_hint(Object& canvas) {
   text(hint, "Line1", {0.0f, 0.5f}, {1.0f, 0.95f}, "Drag to run, bump to grab", 50, true, Color::white());
   text(hint, "Line2", {0.0f, 0.05f}, {1.0f, 0.5f}, "Let go to throw!", 50, true, Color::rgba8(255, 220, 90));
   hint.add_component<destroyAfterTime>();
+  // Clear of the fighters where they start, between the stick and the kill counter.
+  ClearSpot& spot = holder.add_component<ClearSpot>();
+  spot.above = stick;
+  spot.below = kill_counter;
 }
 
 Object& end_panel(Object& canvas) {

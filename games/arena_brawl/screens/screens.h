@@ -42,12 +42,13 @@ void glyph_primer(Object& canvas);
 Object& names_layer(Object& canvas);
 // The player's own floating name.
 void own_name(Object& names);
-void stick(Object& canvas);
-void kill_counter(Object& canvas);
+Object& stick(Object& canvas);
+Object& kill_counter(Object& canvas);
 // The "SIZE UP!" badge, hidden until the player grows.
 Object& size_up_badge(Object& canvas);
-// The first touch's hint; it fades at the first press.
-void tap_hint(Object& canvas);
+// The first touch's hint, between the stick and the kill counter where it covers nobody; it fades
+// at the first press.
+void tap_hint(Object& canvas, Object& stick, Object& kill_counter);
 // The card shown when the player is out.
 Object& end_panel(Object& canvas);
 // The match camera, which places the player, and the opponents after it.

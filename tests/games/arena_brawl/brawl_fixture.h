@@ -6,14 +6,31 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/gfx/screen.h"
 #include "engine/host/host.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/ui_system.h"
 #include "games/arena_brawl/arena_brawl.h"
 #include "games/arena_brawl/enemy_behaviour.h"
 #include "games/arena_brawl/tuning.h"
 #include "tests/support/test_world.h"
 
 namespace pb::arena::test {
+
+// The three phone shapes the layouts are checked at.
+struct PhoneSize {
+  int w, h;
+  [[nodiscard]] std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+inline constexpr PhoneSize kPhoneSizes[] = {{540, 960}, {720, 1560}, {768, 1024}};
+
+// The window, the interface and the touches all at `s`.
+inline void use_screen(Engine& engine, PhoneSize s) {
+  Screen::set_size(s.w, s.h);
+  engine.system<UiSystem>()->set_screen_size(vec2(static_cast<float>(s.w), static_cast<float>(s.h)));
+  engine.system<Input>()->set_screen_size(s.w, s.h);
+}
 
 class BrawlWorld {
  public:

@@ -21,16 +21,8 @@ namespace {
 // Sixteen of the widest letter, the name field's limit.
 const std::string kLongest(16, 'W');
 
-struct Size {
-  int w, h;
-};
-constexpr Size kSizes[] = {{540, 960}, {720, 1560}, {768, 1024}};
-
-void use_screen(Engine& engine, Size s) {
-  Screen::set_size(s.w, s.h);
-  engine.system<UiSystem>()->set_screen_size(vec2(static_cast<float>(s.w), static_cast<float>(s.h)));
-  engine.system<Input>()->set_screen_size(s.w, s.h);
-}
+using test::kPhoneSizes;
+using test::use_screen;
 
 // The text, at the size it is drawn, inside its own rect, and that rect inside the screen.
 void expect_fits(const Object& o, const std::string& where) {
@@ -50,7 +42,7 @@ void expect_fits(const Object& o, const std::string& where) {
 }
 
 TEST(TextFit, PodiumNamesFitAndStayOnScreen) {
-  for (const Size s : kSizes) {
+  for (const test::PhoneSize s : kPhoneSizes) {
     test::BrawlWorld brawl;
     Engine& engine = brawl.world.engine();
     use_screen(engine, s);
@@ -59,7 +51,7 @@ TEST(TextFit, PodiumNamesFitAndStayOnScreen) {
     engine.prefs().set_string("thirdplace", kLongest);
     engine.load_scene("Paudium");
     brawl.world.step(3);
-    const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const std::string at = s.name();
     for (const char* label :
          {"Canvas/NameOfNumberOneWinner", "Canvas/NameOfNumberTwoWinner", "Canvas/NameOfNumberThreeWinner"}) {
       const Object* box = engine.find(label);
@@ -73,7 +65,7 @@ TEST(TextFit, PodiumNamesFitAndStayOnScreen) {
 }
 
 TEST(TextFit, TheLostCaptionStaysOnItsCard) {
-  for (const Size s : kSizes) {
+  for (const test::PhoneSize s : kPhoneSizes) {
     test::BrawlWorld brawl;
     Engine& engine = brawl.world.engine();
     use_screen(engine, s);
@@ -87,18 +79,18 @@ TEST(TextFit, TheLostCaptionStaysOnItsCard) {
     const Object* caption = engine.find("Canvas/Continuebutton/Card/WinnerText");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->get_component<Text>()->text(), kLongest + " Have Been Eliminated");
-    expect_fits(*caption, std::to_string(s.w) + "x" + std::to_string(s.h));
+    expect_fits(*caption, s.name());
   }
 }
 
 TEST(Framing, TheArenaFillsTheViewAtEveryAspect) {
-  for (const Size s : kSizes) {
+  for (const test::PhoneSize s : kPhoneSizes) {
     test::BrawlWorld brawl;
     Engine& engine = brawl.world.engine();
     use_screen(engine, s);
     ASSERT_TRUE(brawl.world->load_scene_now("s4"));
     brawl.world.step(3);
-    const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const std::string at = s.name();
     const Camera* cam = Camera::primary(engine);
     ASSERT_NE(cam, nullptr);
     const vec3 player = brawl.player().position();

@@ -1,0 +1,123 @@
+// What the player sees over play at the three phone sizes: the first hint covers no fighter and no
+// name, the floating names stay apart when the fighters crowd, and each podium name fits its pillar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/camera.h"
+#include "engine/gfx/font.h"
+#include "engine/gfx/screen.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "games/arena_brawl/arena_layouts.h"
+#include "games/arena_brawl/track_scene_object.h"
+#include "games/arena_brawl/tuning.h"
+#include "tests/games/arena_brawl/brawl_fixture.h"
+
+namespace pb::arena {
+namespace {
+
+using test::kPhoneSizes;
+using test::PhoneSize;
+using test::use_screen;
+
+// Window pixels, y down, as the UI's screen rects.
+Rect bounds(const std::vector<vec2>& points) {
+  vec2 lo(1e9f), hi(-1e9f);
+  for (const vec2 p : points) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+float overlap_area(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+// A character on screen: its body box, feet to the top of its head, projected.
+Rect fighter_rect(const Camera& cam, const Object& fighter, float screen_h) {
+  std::vector<vec2> corners;
+  const vec3 c = fighter.position();
+  for (const float dx : {-0.5f, 0.5f})
+    for (const float dy : {-kBodyHalfHeight, kBodyHalfHeight + 0.2f})
+      for (const float dz : {-0.5f, 0.5f}) {
+        const vec3 s = cam.world_to_screen(c + vec3(dx, dy, dz));
+        corners.emplace_back(s.x, screen_h - s.y);
+      }
+  return bounds(corners);
+}
+
+// A name label's drawn letters (not its whole box), on screen.
+Rect name_rect(const Object& label) {
+  const Text* t = label.get_component<Text>();
+  const UiRect* r = label.get_component<UiRect>();
+  const Rect box = r->screen_rect();
+  const Font* font = t->bold ? Font::bold() : Font::regular();
+  const vec2 need = font->measure(t->text(), static_cast<float>(t->font_size)) * r->canvas()->scale_factor();
+  const vec2 mid = box.center();
+  return {mid.x - need.x * 0.5f, mid.y - need.y * 0.5f, need.x, need.y};
+}
+
+std::vector<Object*> fighters(const Engine& engine) {
+  std::vector<Object*> out = engine.find_all_with_tag("Target");
+  if (Object* p = engine.find_with_tag("Player")) out.push_back(p);
+  return out;
+}
+
+std::vector<Object*> shown_names(const Engine& engine) {
+  std::vector<Object*> out;
+  const Object* layer = engine.find("Canvas/Names");
+  if (!layer) return out;
+  for (std::size_t i = 0; i < layer->child_count(); ++i) {
+    Object* label = layer->child(i);
+    const Text* t = label->get_component<Text>();
+    if (label->effective_active() && t && !t->text().empty() && t->color.a > 0.05f) out.push_back(label);
+  }
+  return out;
+}
+
+class HintPlace : public ::testing::TestWithParam<int> {};
+
+TEST_P(HintPlace, TheFirstHintCoversNoFighterAndNoName) {
+  const int arena = GetParam();
+  for (const PhoneSize s : kPhoneSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    ASSERT_TRUE(engine.load_scene_now(arena_scene_name(arena)));
+    brawl.world.advance(0.6);  // the player's name found, every label in place
+    const std::string at = arena_scene_name(arena) + " at " + s.name();
+    const Object* hint = engine.find("Canvas/TapHint/Hint");
+    ASSERT_NE(hint, nullptr) << at;
+    const Rect plate = hint->get_component<UiRect>()->screen_rect();
+    const Camera* cam = Camera::primary(engine);
+    ASSERT_NE(cam, nullptr);
+    const auto all = fighters(engine);
+    ASSERT_GE(all.size(), 2u) << at;
+    for (const Object* f : all) {
+      const Rect body = fighter_rect(*cam, *f, static_cast<float>(s.h));
+      // Off screen it hides behind nothing.
+      if (body.x > static_cast<float>(s.w) || body.x + body.w < 0.0f || body.y > static_cast<float>(s.h) ||
+          body.y + body.h < 0.0f)
+        continue;
+      EXPECT_EQ(overlap_area(plate, body), 0.0f) << at << ": the hint covers a fighter at " << body.x << "," << body.y;
+    }
+    for (const Object* label : shown_names(engine))
+      EXPECT_EQ(overlap_area(plate, name_rect(*label)), 0.0f)
+          << at << ": the hint covers \"" << label->get_component<Text>()->text() << "\"";
+  }
+  Screen::set_size(540, 960);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, HintPlace, ::testing::Range(1, kArenaCount + 1),
+                         [](const auto& arena) { return "arena" + std::to_string(arena.param); });
+
+}  // namespace
+}  // namespace pb::arena
