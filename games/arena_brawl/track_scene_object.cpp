@@ -1,13 +1,51 @@
 // TrackSceneObject.
 #include "games/arena_brawl/track_scene_object.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/engine.h"
+#include "engine/gfx/font.h"
 #include "engine/ui/ui_rect.h"
 #include "games/arena_brawl/fit_text.h"
 #include "games/arena_brawl/get_this_name.h"
 #include "games/arena_brawl/screens/look.h"
 
 namespace pb::arena {
+
+namespace {
+
+// The floating names already placed this frame, in the order their labels ran.
+struct PlacedNames {
+  static constexpr std::size_t kMost = 32;
+  std::uint64_t frame = 0;
+  std::array<Rect, kMost> rects{};
+  std::size_t count = 0;
+};
+
+bool rects_meet(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+float clearing_lift(std::span<const Rect> placed, vec2 at, vec2 size) {
+  const auto clear_at = [&](float lift) {
+    const Rect own{at.x - size.x * 0.5f, at.y + lift - size.y * 0.5f, size.x, size.y};
+    return std::none_of(placed.begin(), placed.end(), [&](const Rect& r) { return rects_meet(own, r); });
+  };
+  if (clear_at(0.0f)) return 0.0f;
+  // Else the least lift that sets it just over one of the others and meets none: over the highest
+  // always does.
+  float best = std::numeric_limits<float>::max();
+  for (const Rect& r : placed) {
+    const float lift = r.y + r.h - (at.y - size.y * 0.5f);
+    if (lift > 0.0f && lift < best && clear_at(lift)) best = lift;
+  }
+  return best;
+}
 
 void TrackSceneObject::on_create() {
   if (object().name() == "OurPlayerName") start_routine(getnamesupport());
@@ -48,8 +86,26 @@ void TrackSceneObject::on_late_frame() {
       const vec2 screen = canvas->size();
       rect->anchored_position = glm::clamp(rect->anchored_position, half, glm::max(half, screen - half));
     }
+    if (keep_apart && s.z > 0.0f) keep_clear_of_earlier(*rect);
   }
   if (tracked->parent() && !tracked->parent()->effective_active()) engine().destroy(object());
+}
+
+void TrackSceneObject::keep_clear_of_earlier(UiRect& rect) {
+  const Text* label = object().get_component<Text>();
+  const Font* font = label ? (label->bold ? Font::bold() : Font::regular()) : nullptr;
+  if (!font || label->text().empty() || label->color.a <= 0.0f) return;
+  PlacedNames& placed = engine().cache<PlacedNames>();
+  if (placed.frame != engine().time().frame_count()) {
+    placed.frame = engine().time().frame_count();
+    placed.count = 0;
+  }
+  const vec2 size = font->measure(label->text(), static_cast<float>(label->font_size));
+  const std::span<const Rect> earlier(placed.rects.data(), placed.count);
+  rect.anchored_position.y += clearing_lift(earlier, rect.anchored_position, size);
+  if (placed.count == PlacedNames::kMost) return;
+  const vec2 at = rect.anchored_position;
+  placed.rects[placed.count++] = {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y};
 }
 
 Object& make_name_label(Object& canvas, const std::string& name, const Ref<Object>& track) {
@@ -63,6 +119,7 @@ Object& make_name_label(Object& canvas, const std::string& name, const Ref<Objec
   TrackSceneObject& follow = label.add_component<TrackSceneObject>();
   follow.TrackObject = track;
   follow.Offset = vec3(kNameOffset, 0.0f);
+  follow.keep_apart = true;
   return label;
 }
 

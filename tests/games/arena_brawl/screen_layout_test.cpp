@@ -119,5 +119,50 @@ TEST_P(HintPlace, TheFirstHintCoversNoFighterAndNoName) {
 INSTANTIATE_TEST_SUITE_P(Arenas, HintPlace, ::testing::Range(1, kArenaCount + 1),
                          [](const auto& arena) { return "arena" + std::to_string(arena.param); });
 
+// Six opponents bunched round the player, as a crowd at a grab looks.
+const std::vector<vec2> kCrowd{{0.0f, 1.0f}, {1.0f, 0.2f}, {-1.0f, 0.3f}, {0.3f, -1.0f}, {-0.6f, -0.9f}, {0.1f, 2.0f}};
+
+TEST(NamePlace, CrowdedNamesStayApart) {
+  for (const PhoneSize s : kPhoneSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    brawl.load_square(kCrowd);
+    brawl.world.advance(0.6);  // every name shown, the player's too
+    const auto names = shown_names(engine);
+    ASSERT_EQ(names.size(), kCrowd.size() + 1) << s.name();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      for (std::size_t j = i + 1; j < names.size(); ++j) {
+        const Rect a = name_rect(*names[i]);
+        const Rect b = name_rect(*names[j]);
+        const float smaller = std::min(a.w * a.h, b.w * b.h);
+        EXPECT_LE(overlap_area(a, b), 0.05f * smaller)
+            << s.name() << ": \"" << names[i]->get_component<Text>()->text() << "\" over \""
+            << names[j]->get_component<Text>()->text() << "\"";
+      }
+    }
+  }
+  Screen::set_size(540, 960);
+}
+
+TEST(NamePlace, ALabelRisesOnlyAsFarAsItMust) {
+  const vec2 size(200.0f, 50.0f);
+  const Rect below{400.0f, 975.0f, 200.0f, 50.0f};  // centred at 500, 1000
+  const Rect above{400.0f, 1030.0f, 200.0f, 50.0f};
+  const Rect aside{700.0f, 975.0f, 200.0f, 50.0f};
+  struct Case {
+    std::vector<Rect> placed;
+    vec2 at;
+    float lift;
+  } const cases[] = {
+      {{}, {500.0f, 1000.0f}, 0.0f},
+      {{aside}, {500.0f, 1000.0f}, 0.0f},                                     // side by side is clear
+      {{below}, {500.0f, 1010.0f}, 40.0f},                                    // just over the one it meets
+      {{below, above}, {500.0f, 1000.0f}, 105.0f},                            // over both: no gap between them fits
+      {{below, {400.0f, 1100.0f, 200.0f, 50.0f}}, {500.0f, 1000.0f}, 50.0f},  // into the gap between
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(clearing_lift(c.placed, c.at, size), c.lift) << c.at.y;
+}
+
 }  // namespace
 }  // namespace pb::arena
