@@ -63,8 +63,16 @@ if [ $quick -eq 1 ]; then
 else
   cmake --preset arm64 >/dev/null
 fi
-unit_suites=(tests_core tests_games_tower_smash tests_games_wheel_shooting tests_games_facade_colouring
-             tests_games_arena_brawl tests_games_slide_race)
+# The longest under the emulator first, so that the two at a time end together.
+unit_suites=(tests_games_facade_colouring tests_games_slide_race tests_core tests_games_arena_brawl
+             tests_games_tower_smash tests_games_wheel_shooting)
+# Left out of the quick form's suites, run by the full form: the sweeps that play dozens of whole
+# races, matches or levels, and the one case that draws on the emulated rasteriser. Under qemu they
+# were three quarters of the suites' time (minutes each).
+quick_skip=(
+  "SweepTest.*" "FinishTest.FlightsOffTheLastStretchEndWithinSeconds" "EveryArena/WholeMatch.*"
+  "Pacings/WholeLevel.*" "FinishedLevel.*"
+)
 if [ $quick -eq 1 ]; then
   cmake --build "$build" -j "$jobs" --target playbox prefs_writer tests_e2e "${unit_suites[@]}"
 else
@@ -100,10 +108,14 @@ if [ $quick -eq 1 ]; then
   # at a time; then one whole play per game through the real binary.
   say "core and game unit tests under qemu-aarch64"
   t0=$(date +%s)
+  skip_filter=$(IFS=:; echo "-${quick_skip[*]}")
   printf '%s\n' "${unit_suites[@]}" |
-    xargs -P 2 -I{} sh -c "qemu-aarch64 $build/tests/{} --gtest_brief=1 >$logs/{}.log 2>&1 || { echo failed: {}; exit 1; }" ||
+    xargs -P 2 -I{} sh -c "qemu-aarch64 $build/tests/{} --gtest_brief=1 --gtest_filter='$skip_filter' >$logs/{}.log 2>&1 || { echo failed: {}; exit 1; }" ||
     { tail -n 60 "$logs"/*.log; fail "a unit suite failed"; }
   grep -h "PASSED" "$logs"/*.log
+  for suite in "${unit_suites[@]}"; do
+    grep -Eq "PASSED.* [1-9][0-9]* tests?" "$logs/$suite.log" || fail "$suite ran no case"
+  done
   cases=$(awk '/PASSED/ { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+$/) { n += $i; break } } END { print n + 0 }' "$logs"/*.log)
   ran+=("core and game unit tests: ${#unit_suites[@]} suites, $cases cases ($(( $(date +%s) - t0 )) s)")
   say "one whole play per game"
@@ -116,6 +128,7 @@ if [ $quick -eq 1 ]; then
   grep "^\[       OK \]" "$logs/plays.log"
   [ "$(grep -c "^\[       OK \]" "$logs/plays.log")" -eq 5 ] || fail "not every game's play ran"
   ran+=("one whole play per game: 5 plays ($(( $(date +%s) - t0 )) s)")
+  left_out+=("the long sweeps and the drawing case of the game suites (${quick_skip[*]}): the full form runs them")
   left_out+=("the other engine suites, the other plays, the fuzz corpora and offscreen rendering (the full form runs them)")
   summary
   exit 0
