@@ -166,7 +166,7 @@ group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
 group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled"
 GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
 left_out+=("Gallery.EverySceneDrawsATile: every scene of the collection on an emulated software rasteriser takes far too long")
-left_out+=("WindowedHost.ShowcaseOnAVirtualDisplay: an arm64 window needs a display server the emulated program can reach")
+left_out+=("WindowedHost.*: an arm64 window needs a display server the emulated program can reach")
 left_out+=("RendererTest.MultisamplingSmoothsEdges: llvmpipe's multisampling crashes under qemu-user and softpipe has none")
 left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 minutes and more each")
 summary
