@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the collection for 64-bit ARM (the phones' processor) with Debian's cross compiler and the
 # arm64 libraries of the multiarch archive, and runs its tests here under qemu-aarch64: the unit
-# tests, whole plays through the real binary and the fuzz corpora, then the offscreen rendering
-# tests on the emulated software renderer. Installs what it needs first; safe to run again.
+# tests, whole plays through the real binary and the fuzz corpora, then the rendering tests
+# (offscreen, and the windowed host on a virtual display) on the emulated software renderer.
+# Installs what it needs first; safe to run again.
 #   --quick   the build, the core and game unit tests and one whole play per game (scripts/test.sh)
 # PLAYBOX_JOBS caps the build's parallel jobs (default: every core).
 set -euo pipefail
@@ -23,7 +24,7 @@ say() { echo "== arm64 ($(( $(date +%s) - start )) s): $*"; }
 
 # ---- what it needs: the cross compiler, the emulator, the arm64 build of every library linked
 packages=(
-  crossbuild-essential-arm64 qemu-user
+  crossbuild-essential-arm64 qemu-user xvfb xauth
   libsdl2-dev:arm64 libepoxy-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libegl-mesa0:arm64
   libgl1-mesa-dri:arm64 libbullet-dev:arm64 librecast-dev:arm64 libopenal-dev:arm64
   libsqlite3-dev:arm64 libpugixml-dev:arm64 libssl-dev:arm64 libsdl2-ttf-dev:arm64
@@ -158,15 +159,18 @@ plays='E2E\.'
 # multisampled run on softpipe, Mesa's interpreting rasteriser: the same GL, slower, without
 # multisampling.
 multisampled='^(OffscreenRender\.|ShowcaseScreenshot\.OffscreenPng)'
-slow='^(Gallery\.|WindowedHost\.|ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
+# The windowed host: the emulated program's window on a virtual X display (the host asks for no
+# multisampling from a software rasteriser), through SDL's X11 driver rather than its offscreen one.
+windowed='^WindowedHost\.'
+slow='^(Gallery\.|ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
 # Timeouts for a machine that is busy as well: the longest sweeps take minutes under the emulator.
 group "unit suites (no display)" 1800 -E "$rendering|$plays|^FuzzCorpus\."
 group "whole plays through the real binary" 1800 -R "$plays" -E "$slow"
 group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
-group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled"
+group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled|$windowed"
 GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
+SDL_VIDEODRIVER=x11 group "the windowed host on a virtual display, emulated llvmpipe" 900 -R "$windowed"
 left_out+=("Gallery.EverySceneDrawsATile: every scene of the collection on an emulated software rasteriser takes far too long")
-left_out+=("WindowedHost.*: an arm64 window needs a display server the emulated program can reach")
 left_out+=("RendererTest.MultisamplingSmoothsEdges: llvmpipe's multisampling crashes under qemu-user and softpipe has none")
 left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 minutes and more each")
 summary

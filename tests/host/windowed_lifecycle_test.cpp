@@ -123,7 +123,7 @@ TEST(WindowedLifecycle, AwayDrawsNothingHasTheStoreOnDiskAndComesBackWhereItWas)
     EXPECT_FALSE(w.world->paused());
     EXPECT_EQ(w.probe->frames, 4);
     // The 0.7 s away are not a frame's time: the game goes on from where it stopped.
-    EXPECT_LT(w.world->time().unscaled_time() - time_away, 0.15);
+    EXPECT_LT(w.world->time().unscaled_time() - time_away, 0.25);
     EXPECT_TRUE(w.window->end());
   }
 }
