@@ -10,7 +10,7 @@ namespace {
 class Spinner : public Behaviour {
  public:
   explicit Spinner(float degrees_per_second = 90.0f) : speed_(degrees_per_second) {}
-  void on_frame() override { object().rotate({0.0f, speed_ * time().delta(), 0.0f}); }
+  void on_frame() override { object().rotate({0.0f, speed_ * engine().time().delta(), 0.0f}); }
 
  private:
   float speed_;

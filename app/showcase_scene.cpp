@@ -25,7 +25,7 @@ namespace {
 class Turner : public Behaviour {
  public:
   explicit Turner(vec3 degrees_per_second) : speed_(degrees_per_second) {}
-  void on_frame() override { object().rotate(speed_ * time().delta(), Space::Self); }
+  void on_frame() override { object().rotate(speed_ * engine().time().delta(), Space::Self); }
 
  private:
   vec3 speed_;
@@ -35,7 +35,7 @@ class Turner : public Behaviour {
 class FrameRate : public Behaviour {
  public:
   void on_frame() override {
-    const float dt = time().unscaled_delta();
+    const float dt = engine().time().unscaled_delta();
     if (dt > 0.0f) fps_ += (1.0f / dt - fps_) * 0.05f;
   }
   void on_gui(Gui& gui) override {
@@ -184,7 +184,7 @@ void register_showcase(Registry& registry) {
     burst.fountain = ps;
     button.add_component<Button>().bind("ShowcaseBurst", [&burst] { burst.fire(); });
     AudioSource& pop = button.add_component<AudioSource>();
-    pop.set_clip(AudioClip::load("audio/sfx/pop"));
+    pop.set_clip(AudioClip::load(e.resources(), "audio/sfx/pop"));
     pop.set_autoplay(false);
     burst.label =
         ui_text(ui_object(e, "Caption", button, {0.5f, 0.5f}, {0, 0}, {500, 130}), "Burst!", 64, Color::white(), true);

@@ -10,7 +10,7 @@ namespace {
 
 class Accumulate : public pb::Behaviour {
  public:
-  void on_frame() override { total += pb::time().delta(); }
+  void on_frame() override { total += engine().time().delta(); }
   float total = 0.0f;
 };
 

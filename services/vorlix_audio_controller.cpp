@@ -90,12 +90,14 @@ void VorlixAudioController::SetSourceDefaultSettings(AudioSource& source, AudioT
       break;
   }
   source.set_clip(nullptr);
+  // The stored volumes of the source's own engine (a null Ref's stand-in belongs to none).
+  Engine* engine = source.object().engine();
   switch (type) {
     case AudioType::Music:
-      source.set_volume(GetMusicVolume());
+      if (engine != nullptr) source.set_volume(GetMusicVolume(*engine));
       break;
     case AudioType::Sound:
-      source.set_volume(GetSoundVolume());
+      if (engine != nullptr) source.set_volume(GetSoundVolume(*engine));
       break;
     default:
       source.set_volume(1.0f);
@@ -310,18 +312,22 @@ void VorlixAudioController::ReleaseCustomStreams() {
   }
 }
 
-void VorlixAudioController::SetMusicVolume(float volume) {
-  VorlixGameSettingsPrefs::Set("music", volume);
+void VorlixAudioController::SetMusicVolume(Engine& engine, float volume) {
+  VorlixGameSettingsPrefs::Set(engine, "music", volume);
   if (instance != nullptr) instance->SetVolumeForAudioType(volume, AudioType::Music);
 }
 
-void VorlixAudioController::SetSoundVolume(float volume) {
-  VorlixGameSettingsPrefs::Set("sound", volume);
+void VorlixAudioController::SetSoundVolume(Engine& engine, float volume) {
+  VorlixGameSettingsPrefs::Set(engine, "sound", volume);
   if (instance != nullptr) instance->SetVolumeForAudioType(volume, AudioType::Sound);
 }
 
-float VorlixAudioController::GetMusicVolume() { return VorlixGameSettingsPrefs::Get<float>("music"); }
-float VorlixAudioController::GetSoundVolume() { return VorlixGameSettingsPrefs::Get<float>("sound"); }
+float VorlixAudioController::GetMusicVolume(Engine& engine) {
+  return VorlixGameSettingsPrefs::Get<float>(engine, "music");
+}
+float VorlixAudioController::GetSoundVolume(Engine& engine) {
+  return VorlixGameSettingsPrefs::Get<float>(engine, "sound");
+}
 
 void VorlixAudioController::SetVolumeForAudioType(float volume, AudioType type) {
   for (const Ref<AudioSource>& s : type == AudioType::Music ? activeMusic : activeSounds) {

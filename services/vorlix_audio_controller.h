@@ -55,10 +55,11 @@ class VorlixAudioController : public Behaviour {
   static void ReleaseMusic();
   static void ReleaseSounds();
   static void ReleaseCustomStreams();
-  static void SetMusicVolume(float volume);
-  static void SetSoundVolume(float volume);
-  [[nodiscard]] static float GetMusicVolume();
-  [[nodiscard]] static float GetSoundVolume();
+  // The volumes live in the engine's settings.
+  static void SetMusicVolume(Engine& engine, float volume);
+  static void SetSoundVolume(Engine& engine, float volume);
+  [[nodiscard]] static float GetMusicVolume(Engine& engine);
+  [[nodiscard]] static float GetSoundVolume(Engine& engine);
   [[nodiscard]] static bool IsVibrationEnabled() { return false; }
   static void SetSourceDefaultSettings(AudioSource& source, AudioType type = AudioType::Sound);
 

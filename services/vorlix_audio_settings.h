@@ -20,9 +20,9 @@ struct VorlixAudioSettings {
   std::shared_ptr<AudioClip> gameOverAudioClip;
   std::shared_ptr<AudioClip> gameWinAudioClip;
 
-  // The shipped asset: the generated clips of assets/audio (music/ and sfx/). A clip that cannot be
-  // loaded stays empty, with the loader's logged error.
-  [[nodiscard]] static std::shared_ptr<VorlixAudioSettings> shipped();
+  // The shipped asset: the generated clips of assets/audio (music/ and sfx/) in `resources`. A clip
+  // that cannot be loaded stays empty, with the loader's logged error.
+  [[nodiscard]] static std::shared_ptr<VorlixAudioSettings> shipped(const Resources& resources);
 };
 
 }  // namespace pb::services

@@ -13,8 +13,8 @@ void VorlixAudioToggleButton::show(const std::string& icon, const Color& colour)
 
 void VorlixAudioToggleButton::on_start() {
   // "On" is exactly 1: any other stored volume reads as off.
-  const bool music = VorlixAudioController::GetMusicVolume() == 1.0f;
-  const bool sound = VorlixAudioController::GetSoundVolume() == 1.0f;
+  const bool music = VorlixAudioController::GetMusicVolume(engine()) == 1.0f;
+  const bool sound = VorlixAudioController::GetSoundVolume(engine()) == 1.0f;
   if (music) {
     state = State::SoundsOn;
     show(soundsOnIcon, activeColor);
@@ -32,18 +32,18 @@ void VorlixAudioToggleButton::SwitchState() {
     case State::SoundsOn:
       state = State::MusicOff;
       show(musicOffIcon, activeColor);
-      VorlixAudioController::SetMusicVolume(0.0f);
+      VorlixAudioController::SetMusicVolume(engine(), 0.0f);
       break;
     case State::MusicOff:
       state = State::AudioOff;
       show(audioOffIcon, disableColor);
-      VorlixAudioController::SetSoundVolume(0.0f);
+      VorlixAudioController::SetSoundVolume(engine(), 0.0f);
       break;
     case State::AudioOff:
       state = State::SoundsOn;
       show(soundsOnIcon, activeColor);
-      VorlixAudioController::SetMusicVolume(1.0f);
-      VorlixAudioController::SetSoundVolume(1.0f);
+      VorlixAudioController::SetMusicVolume(engine(), 1.0f);
+      VorlixAudioController::SetSoundVolume(engine(), 1.0f);
       break;
   }
 }

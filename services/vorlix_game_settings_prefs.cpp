@@ -20,13 +20,19 @@ std::string text_of(const VorlixGameSettingsPrefs::Value& v) {
   return fmt::format("{}", std::get<float>(v));
 }
 
-bool initialised = false;
+// One engine's settings. `read` is set before the start-up read fills the map, so the reads it
+// makes through Get find the registered keys instead of starting it again.
+struct SettingsOfEngine {
+  std::map<std::string, VorlixGameSettingsPrefs::Value, std::less<>> map;
+  bool read = false;
+};
 }  // namespace
 
-std::map<std::string, VorlixGameSettingsPrefs::Value, std::less<>>& VorlixGameSettingsPrefs::settings() {
-  static std::map<std::string, Value, std::less<>> map;
-  if (!initialised) {
-    initialised = true;
+VorlixGameSettingsPrefs::Map& VorlixGameSettingsPrefs::settings(Engine& engine) {
+  SettingsOfEngine& state = engine.cache<SettingsOfEngine>();
+  if (!state.read) {
+    state.read = true;
+    Map& map = state.map;
     map.clear();
     map.emplace("music", 1.0f);
     map.emplace("sound", 1.0f);
@@ -37,46 +43,39 @@ std::map<std::string, VorlixGameSettingsPrefs::Value, std::less<>>& VorlixGameSe
          {std::string("music"), std::string("sound"), std::string("vibration"), std::string("no_ads")}) {
       Value& v = map.at(key);
       if (auto* f = std::get_if<float>(&v)) {
-        *f = Get<float>(key, *f);
+        *f = Get<float>(engine, key, *f);
       } else {
-        v = Get<bool>(key, std::get<bool>(v));
+        v = Get<bool>(engine, key, std::get<bool>(v));
       }
     }
   }
-  return map;
+  return state.map;
 }
 
-void VorlixGameSettingsPrefs::Reload() {
-  initialised = false;
-  (void)settings();
+void VorlixGameSettingsPrefs::Reload(Engine& engine) {
+  engine.cache<SettingsOfEngine>().read = false;
+  (void)settings(engine);
 }
 
-const VorlixGameSettingsPrefs::Value* VorlixGameSettingsPrefs::find(std::string_view key) {
-  if (!initialised) {
-    // During the start-up read the map exists but is being filled; the registered keys are there.
-    (void)settings();
-  }
-  static auto& map = settings();
+const VorlixGameSettingsPrefs::Value* VorlixGameSettingsPrefs::find(Engine& engine, std::string_view key) {
+  Map& map = settings(engine);
   auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
 
-std::string VorlixGameSettingsPrefs::stored_text(std::string_view key) {
-  Engine* e = Engine::current();
-  if (e == nullptr) return {};
-  return e->prefs().get_string(std::string(PREFS_PREFIX) + std::string(key));
+std::string VorlixGameSettingsPrefs::stored_text(Engine& engine, std::string_view key) {
+  return engine.prefs().get_string(std::string(PREFS_PREFIX) + std::string(key));
 }
 
-void VorlixGameSettingsPrefs::Set(std::string_view key, Value value) {
-  auto& map = settings();
+void VorlixGameSettingsPrefs::Set(Engine& engine, std::string_view key, Value value) {
+  Map& map = settings(engine);
   auto it = map.find(key);
   if (it == map.end()) {
     report_unknown_key();
     return;
   }
   it->second = value;
-  if (Engine* e = Engine::current())
-    e->prefs().set_string(std::string(PREFS_PREFIX) + std::string(key), text_of(value));
+  engine.prefs().set_string(std::string(PREFS_PREFIX) + std::string(key), text_of(value));
 }
 
 void VorlixGameSettingsPrefs::report_unknown_key() { Log::error(kUnknownKey); }

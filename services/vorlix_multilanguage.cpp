@@ -14,13 +14,6 @@ const VorlixMultilanguageSettings& fallback_settings() {
   static const VorlixMultilanguageSettings settings;
   return settings;
 }
-
-// The static look-ups (words, fonts) may run before the component exists; they use the current
-// engine's resources until their callers pass their own.
-Resources* resources() {
-  Engine* e = Engine::current();
-  return e != nullptr ? &e->resources() : nullptr;
-}
 }  // namespace
 
 const VorlixMultilanguageSettings& VorlixMultilanguage::settings() const {
@@ -76,7 +69,7 @@ void VorlixMultilanguage::SetLanguage(ProjectLanguages language) {
 
 void VorlixMultilanguage::LoadResources(ProjectLanguages language) {
   const std::string_view name = language_name(language);
-  loadedWords = GetWords(language);
+  loadedWords = GetWords(engine().resources(), language);
   missing_reported_.clear();
   Log::info("[Multilanguage]: Loaded {} words!", loadedWords.size());
 
@@ -87,8 +80,8 @@ void VorlixMultilanguage::LoadResources(ProjectLanguages language) {
 
   loadedFonts.clear();
   for (const std::string& font : REQUIRED_FONTS) {
-    Font* f = load_font(name, font);
-    if (f == nullptr) f = load_font(language_name(settings().defaultLanguage), font);
+    Font* f = load_font(engine().resources(), name, font);
+    if (f == nullptr) f = load_font(engine().resources(), language_name(settings().defaultLanguage), font);
     loadedFonts[font] = f;
   }
 }
@@ -133,18 +126,18 @@ Font* VorlixMultilanguage::GetFont(std::string_view name) {
   return it != instance->loadedFonts.end() ? it->second : nullptr;
 }
 
-Font* VorlixMultilanguage::GetFont(std::string_view name, ProjectLanguages language) {
-  if (Font* f = load_font(language_name(language), name)) return f;
+Font* VorlixMultilanguage::GetFont(const Resources& resources, std::string_view name, ProjectLanguages language) {
+  if (Font* f = load_font(resources, language_name(language), name)) return f;
   const ProjectLanguages fallback =
       instance != nullptr ? instance->settings().defaultLanguage : fallback_settings().defaultLanguage;
-  return load_font(language_name(fallback), name);
+  return load_font(resources, language_name(fallback), name);
 }
 
-Font* VorlixMultilanguage::load_font(std::string_view language_name, std::string_view font_name) {
-  Resources* res = resources();
-  if (res == nullptr || language_name.empty()) return nullptr;
+Font* VorlixMultilanguage::load_font(const Resources& resources, std::string_view language_name,
+                                     std::string_view font_name) {
+  if (language_name.empty()) return nullptr;
   const std::string path = std::string(FONT_PATH) + std::string(language_name) + "/" + std::string(font_name);
-  const auto file = res->find(path, {".font", ".ttf"});
+  const auto file = resources.find(path, {".font", ".ttf"});
   if (!file) return nullptr;
   if (file->extension() == ".font") {
     // An alias: the file names one of the engine's fonts, so every language can share DejaVu.
@@ -152,7 +145,7 @@ Font* VorlixMultilanguage::load_font(std::string_view language_name, std::string
     if (!text) return nullptr;
     std::string alias = *text;
     while (!alias.empty() && (alias.back() == '\n' || alias.back() == '\r' || alias.back() == ' ')) alias.pop_back();
-    return Font::get(alias);
+    return Font::get(resources, alias);
   }
   // A face of the language's own, loaded once per file for the whole process.
   static std::map<std::string, std::unique_ptr<Font>, std::less<>> own_faces;
@@ -162,11 +155,11 @@ Font* VorlixMultilanguage::load_font(std::string_view language_name, std::string
   return it->second.get();
 }
 
-std::map<std::string, std::string, std::less<>> VorlixMultilanguage::GetWords(ProjectLanguages language) {
-  Resources* res = resources();
+std::map<std::string, std::string, std::less<>> VorlixMultilanguage::GetWords(const Resources& resources,
+                                                                              ProjectLanguages language) {
   const std::string_view name = language_name(language);
-  if (res == nullptr || name.empty()) return {};
-  const auto file = res->find(std::string(TEXT_PATH) + std::string(name), {".txt"});
+  if (name.empty()) return {};
+  const auto file = resources.find(std::string(TEXT_PATH) + std::string(name), {".txt"});
   if (!file) return {};
   const auto text = Resources::read_file(*file);
   if (!text || text->find('\0') != std::string::npos) return {};

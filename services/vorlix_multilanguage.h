@@ -59,10 +59,11 @@ class VorlixMultilanguage : public Behaviour {
   // nullptr when the language has no clip of that name.
   [[nodiscard]] static std::shared_ptr<AudioClip> GetAudio(std::string_view key);
   [[nodiscard]] static Font* GetFont(std::string_view name);
-  // Loaded on every call: the language's font, else the default language's.
-  [[nodiscard]] static Font* GetFont(std::string_view name, ProjectLanguages language);
-  // Empty for a missing table or one that is not text.
-  [[nodiscard]] static std::map<std::string, std::string, std::less<>> GetWords(ProjectLanguages language);
+  // Loaded from `resources` on every call: the language's font, else the default language's.
+  [[nodiscard]] static Font* GetFont(const Resources& resources, std::string_view name, ProjectLanguages language);
+  // The language's table in `resources`; empty for a missing table or one that is not text.
+  [[nodiscard]] static std::map<std::string, std::string, std::less<>> GetWords(const Resources& resources,
+                                                                                ProjectLanguages language);
 
   // The word table format: pieces cut at every CR and every LF, the first piece skipped, empty
   // pieces skipped, each other piece cut at its first '='. Nothing is trimmed. A piece without '='
@@ -75,7 +76,8 @@ class VorlixMultilanguage : public Behaviour {
 
  private:
   [[nodiscard]] const VorlixMultilanguageSettings& settings() const;
-  [[nodiscard]] static Font* load_font(std::string_view language_name, std::string_view font_name);
+  [[nodiscard]] static Font* load_font(const Resources& resources, std::string_view language_name,
+                                       std::string_view font_name);
   std::set<std::string, std::less<>> missing_reported_;
 };
 

@@ -6,7 +6,7 @@
 namespace pb::services {
 
 void VorlixMusicToggleButton::on_start() {
-  isActive = VorlixAudioController::GetMusicVolume() == 1.0f;
+  isActive = VorlixAudioController::GetMusicVolume(engine()) == 1.0f;
   // The sprite is left as the scene set it; only the colour shows the state.
   if (graphic) graphic->color = isActive ? activeColor : disableColor;
 }
@@ -17,7 +17,7 @@ void VorlixMusicToggleButton::SwitchState() {
     graphic->sprite = isActive ? musicOnIcon : musicOffIcon;
     graphic->color = isActive ? activeColor : disableColor;
   }
-  VorlixAudioController::SetMusicVolume(isActive ? 1.0f : 0.0f);
+  VorlixAudioController::SetMusicVolume(engine(), isActive ? 1.0f : 0.0f);
 }
 
 }  // namespace pb::services

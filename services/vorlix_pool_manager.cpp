@@ -109,18 +109,16 @@ Object* VorlixPoolManager::AddObjectToPoolMultiType(VorlixPool& pool, int object
   return o;
 }
 
-void VorlixPoolManager::InitSingletone() {
-  Engine* e = Engine::current();
-  if (e == nullptr) return;
-  if (VorlixPoolManager* found = e->find_first<VorlixPoolManager>(true)) {
+void VorlixPoolManager::InitSingletone(Engine& engine) {
+  if (VorlixPoolManager* found = engine.find_first<VorlixPoolManager>(true)) {
     // Registered before Init, so Init builds the registry instead of doing nothing.
     instance = found;
     found->Init();
   }
 }
 
-VorlixPool* VorlixPoolManager::GetPoolByName(std::string_view poolName) {
-  if (instance == nullptr) InitSingletone();
+VorlixPool* VorlixPoolManager::GetPoolByName(Engine& engine, std::string_view poolName) {
+  if (instance == nullptr) InitSingletone(engine);
   if (instance == nullptr) {
     Log::error("[PoolManager] No pool manager exists; the pool \"{}\" cannot be found.", poolName);
     return nullptr;

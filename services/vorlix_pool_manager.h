@@ -38,9 +38,10 @@ class VorlixPoolManager : public Behaviour {
   void InitializeMultiObjPool(VorlixPool& pool);
   static Object* AddObjectToPoolSingleType(VorlixPool& pool);
   static Object* AddObjectToPoolMultiType(VorlixPool& pool, int objectIndex);
-  // Finds and initialises a manager first when none has registered yet; nullptr for an unknown name.
-  [[nodiscard]] static VorlixPool* GetPoolByName(std::string_view poolName);
-  static void InitSingletone();
+  // Finds and initialises a manager among `engine`'s objects first when none has registered yet;
+  // nullptr for an unknown name.
+  [[nodiscard]] static VorlixPool* GetPoolByName(Engine& engine, std::string_view poolName);
+  static void InitSingletone(Engine& engine);
 
   void on_create() override;
   void on_destroy() override;

@@ -5,13 +5,19 @@
 
 namespace pb::services {
 
-VorlixPoolSimple::VorlixPoolSimple(std::string poolName, const Template* source, int size, bool grow, Object* container)
-    : name(std::move(poolName)), objectToPool(source), poolSize(size), willGrow(grow), objectsContainer(container) {
+VorlixPoolSimple::VorlixPoolSimple(Engine& engine, std::string poolName, const Template* source, int size, bool grow,
+                                   Object* container)
+    : name(std::move(poolName)),
+      objectToPool(source),
+      poolSize(size),
+      willGrow(grow),
+      objectsContainer(container),
+      engine_(&engine) {
   InitializePool();
 }
 
 Object* VorlixPoolSimple::create_instance(Object* parent) {
-  Object& instance = pb::instantiate(*objectToPool, parent);
+  Object& instance = engine_->instantiate(*objectToPool, parent);
   instance.set_active(false);
   pooledObjects.emplace_back(instance);
   InitPooledObject(instance);
@@ -20,10 +26,10 @@ Object* VorlixPoolSimple::create_instance(Object* parent) {
 
 void VorlixPoolSimple::InitializePool() {
   pooledObjects.clear();
-  if (objectToPool == nullptr || Engine::current() == nullptr) return;
+  if (objectToPool == nullptr) return;
   pooledObjects.reserve(static_cast<std::size_t>(poolSize > 0 ? poolSize : 0));
   for (int i = 0; i < poolSize; ++i) {
-    Object& instance = pb::instantiate(*objectToPool);
+    Object& instance = engine_->instantiate(*objectToPool);
     instance.set_active(false);
     pooledObjects.emplace_back(instance);
     if (Object* container = objectsContainer.get()) instance.set_parent(container);
@@ -32,7 +38,7 @@ void VorlixPoolSimple::InitializePool() {
 }
 
 Object* VorlixPoolSimple::AddObjectToPool() {
-  if (objectToPool == nullptr || Engine::current() == nullptr) {
+  if (objectToPool == nullptr) {
     Log::error("Pool \"{}\" has no template to grow from; give it one before asking for more objects.", name);
     return nullptr;
   }

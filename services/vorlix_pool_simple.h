@@ -8,11 +8,13 @@
 
 namespace pb::services {
 
+// A pool makes its instances in the engine it was given, whichever engine is running.
 class VorlixPoolSimple {
  public:
-  VorlixPoolSimple() = default;
+  // Defaults only, no instances.
+  explicit VorlixPoolSimple(Engine& engine) : engine_(&engine) {}
   // Stores the arguments and fills the pool at once (InitializePool).
-  VorlixPoolSimple(std::string name, const Template* objectToPool, int poolSize, bool willGrow,
+  VorlixPoolSimple(Engine& engine, std::string name, const Template* objectToPool, int poolSize, bool willGrow,
                    Object* objectsContainer = nullptr);
   virtual ~VorlixPoolSimple() = default;
   VorlixPoolSimple(const VorlixPoolSimple&) = delete;
@@ -51,14 +53,17 @@ class VorlixPoolSimple {
 
  private:
   Object* create_instance(Object* parent);
+  Engine* engine_;
 };
 
 // A pool that also keeps one component of each instance, parallel to pooledObjects.
 template <class T>
 class PoolSimpleComponent : public VorlixPoolSimple {
  public:
-  PoolSimpleComponent() = default;
-  PoolSimpleComponent(std::string poolName, const Template* source, int size, bool grow, Object* container = nullptr) {
+  explicit PoolSimpleComponent(Engine& engine) : VorlixPoolSimple(engine) {}
+  PoolSimpleComponent(Engine& engine, std::string poolName, const Template* source, int size, bool grow,
+                      Object* container = nullptr)
+      : VorlixPoolSimple(engine) {
     name = std::move(poolName);
     objectToPool = source;
     poolSize = size;

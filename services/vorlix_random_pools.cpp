@@ -12,9 +12,9 @@ RandomPoolSettings::RandomPoolSettings(std::string poolName, int poolWeight)
   if (name.empty()) Log::error("Pool name is empty. Please enter valid pool name.");
 }
 
-void VorlixRandomPools::AddPools(const std::vector<RandomPoolSettings>& settings) {
+void VorlixRandomPools::AddPools(Engine& engine, const std::vector<RandomPoolSettings>& settings) {
   for (const RandomPoolSettings& s : settings) {
-    poolsList.push_back(VorlixPoolManager::GetPoolByName(s.name));
+    poolsList.push_back(VorlixPoolManager::GetPoolByName(engine, s.name));
     weightsList.push_back(s.weight);
     weightsSum += s.weight;
   }

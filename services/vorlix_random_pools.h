@@ -21,7 +21,8 @@ class VorlixRandomPools {
   std::vector<int> weightsList;
   int weightsSum = 0;
 
-  void AddPools(const std::vector<RandomPoolSettings>& settings);
+  // The pools of the manager registered in (or found among the objects of) `engine`.
+  void AddPools(Engine& engine, const std::vector<RandomPoolSettings>& settings);
   // Chances exactly proportional to the weights; nullptr before any pool was added.
   [[nodiscard]] VorlixPool* GetRandomPool() const;
   // The pool a draw r (1..weightsSum) chooses.

@@ -12,9 +12,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
+#include "engine/core/resources.h"
 
 namespace pb::services {
 
@@ -531,19 +531,13 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-std::string resources_source_folder() {
-  Engine* e = Engine::current();
-  return e ? e->resources().assets_dir().string() : std::string("assets");
-}
+std::string resources_source_folder(const Resources& resources) { return resources.assets_dir().string(); }
 
 }  // namespace
 
 // ------------------------------------------------------------------ the serializer
 
-std::string VorlixSerializer::userDataFolder() {
-  Engine* e = Engine::current();
-  return (e ? e->resources().data_dir().string() : fs::temp_directory_path().string()) + "/";
-}
+std::string VorlixSerializer::userDataFolder(const Resources& resources) { return resources.data_dir().string() + "/"; }
 
 SerializeType VorlixSerializer::checked(SerializeType type) {
   if (type == SerializeType::Json || type == SerializeType::Xml || type == SerializeType::Binary) return type;
@@ -555,9 +549,10 @@ std::string VorlixSerializer::join(std::string_view directory, std::string_view 
   return std::string(directory) + "/" + std::string(file);
 }
 
-std::string VorlixSerializer::resources_file(std::string_view fileName, SerializeType type) {
+std::string VorlixSerializer::resources_file(const Resources& resources, std::string_view fileName,
+                                             SerializeType type) {
   const char* ext = type == SerializeType::Json ? ".json" : type == SerializeType::Xml ? ".xml" : ".bytes";
-  return resources_source_folder() + "/" + std::string(fileName) + ext;
+  return resources_source_folder(resources) + "/" + std::string(fileName) + ext;
 }
 
 std::string VorlixSerializer::encode(const SerialValue& value, SerializeType type) {
@@ -673,17 +668,16 @@ VorlixSerializer::Read VorlixSerializer::read_file(const std::string& path, Seri
   return {std::move(value), used == SerializeType::Xml};
 }
 
-VorlixSerializer::Read VorlixSerializer::read_resource(std::string_view fileName, SerializeType type, bool log) {
+VorlixSerializer::Read VorlixSerializer::read_resource(const Resources& resources, std::string_view fileName,
+                                                       SerializeType type, bool log) {
   const SerializeType used = checked(type);
-  Engine* e = Engine::current();
   // The requested format's own file first, so "save.json" is read as JSON even beside "save.bytes".
   const std::initializer_list<std::string_view> json = {".json", ".txt"};
   const std::initializer_list<std::string_view> xml = {".xml", ".txt"};
   const std::initializer_list<std::string_view> binary = {".bytes", ".txt"};
-  const auto file = e ? e->resources().find(fileName, used == SerializeType::Json  ? json
-                                                      : used == SerializeType::Xml ? xml
-                                                                                   : binary)
-                      : std::nullopt;
+  const auto file = resources.find(fileName, used == SerializeType::Json  ? json
+                                             : used == SerializeType::Xml ? xml
+                                                                          : binary);
   if (!file) {
     if (log) {
       if (used == SerializeType::Binary) {
@@ -708,7 +702,7 @@ VorlixSerializer::Read VorlixSerializer::read_resource(std::string_view fileName
 
 void VorlixSerializer::report_read_error(std::string_view message) { Log::error(message); }
 
-std::optional<std::string> VorlixSerializer::pdp_file(std::string_view fileName) {
+std::optional<std::string> VorlixSerializer::pdp_file(const Resources& resources, std::string_view fileName) {
   const fs::path name(fileName);
   bool leaves = fileName.empty() || name.has_root_path();
   for (const fs::path& part : name) leaves = leaves || part == "..";
@@ -716,11 +710,11 @@ std::optional<std::string> VorlixSerializer::pdp_file(std::string_view fileName)
     Log::error("\"{}\" is not a file name inside the user data folder; nothing is read or written.", fileName);
     return std::nullopt;
   }
-  return userDataFolder() + std::string(fileName);
+  return userDataFolder(resources) + std::string(fileName);
 }
 
-bool VorlixSerializer::FileExistsAtPDP(std::string_view fileName) {
-  const auto file = pdp_file(fileName);
+bool VorlixSerializer::FileExistsAtPDP(const Resources& resources, std::string_view fileName) {
+  const auto file = pdp_file(resources, fileName);
   std::error_code ec;
   return file && fs::exists(*file, ec);
 }
@@ -734,9 +728,8 @@ bool VorlixSerializer::FileExistsAtPath(std::string_view directoryPath, std::str
   return FileExistsAtPath(join(directoryPath, fileName));
 }
 
-bool VorlixSerializer::FileExistsAtResources(std::string_view fileName) {
-  Engine* e = Engine::current();
-  return e != nullptr && e->resources().find(fileName, {".bytes", ".json", ".xml", ".txt"}).has_value();
+bool VorlixSerializer::FileExistsAtResources(const Resources& resources, std::string_view fileName) {
+  return resources.find(fileName, {".bytes", ".json", ".xml", ".txt"}).has_value();
 }
 
 std::string VorlixSerializer::LoadTextFileAtPath(std::string_view absolutePath) {
@@ -746,8 +739,8 @@ std::string VorlixSerializer::LoadTextFileAtPath(std::string_view absolutePath) 
   return *text;
 }
 
-void VorlixSerializer::DeleteFileAtPDP(std::string_view fileName) {
-  const auto file = pdp_file(fileName);
+void VorlixSerializer::DeleteFileAtPDP(const Resources& resources, std::string_view fileName) {
+  const auto file = pdp_file(resources, fileName);
   std::error_code ec;
   if (file) fs::remove(*file, ec);
 }
@@ -761,9 +754,9 @@ void VorlixSerializer::DeleteFileAtPath(std::string_view directoryPath, std::str
   DeleteFileAtPath(join(directoryPath, fileName));
 }
 
-void VorlixSerializer::DeleteFileResourses(std::string_view fileName) {
+void VorlixSerializer::DeleteFileResourses(const Resources& resources, std::string_view fileName) {
   std::error_code ec;
-  fs::remove(resources_source_folder() + "/" + std::string(fileName), ec);
+  fs::remove(resources_source_folder(resources) + "/" + std::string(fileName), ec);
 }
 
 void VorlixSerializer::PrintHelp() {

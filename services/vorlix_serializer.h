@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/resources.h"
 #include "services/serial_value.h"
 
 namespace pb::services {
@@ -33,15 +34,17 @@ class VorlixICloudSavable {
 
 // Every reader gives a freshly constructed T when the file is missing or cannot be read (with an
 // error line), so callers always receive an object. Writers log failures and write nothing else.
+// The per-user ("PDP") and resources operations take the Resources of the engine whose folders they
+// use (`engine().resources()`); the path operations need none.
 class VorlixSerializer {
  public:
   // The writable per-user data folder followed by "/".
-  [[nodiscard]] static std::string userDataFolder();
+  [[nodiscard]] static std::string userDataFolder(const Resources& resources);
 
   template <class T>
-  static void SerializeToPDP(const T& object, std::string_view fileName, SerializeType type = SerializeType::Binary,
-                             std::string_view secureKey = "") {
-    if (const auto file = pdp_file(fileName)) write_as(to_value(object), *file, type, secureKey);
+  static void SerializeToPDP(const Resources& resources, const T& object, std::string_view fileName,
+                             SerializeType type = SerializeType::Binary, std::string_view secureKey = "") {
+    if (const auto file = pdp_file(resources, fileName)) write_as(to_value(object), *file, type, secureKey);
   }
   template <class T>
   static void SerializeToPath(const T& object, std::string_view directoryPath, std::string_view fileName,
@@ -49,10 +52,10 @@ class VorlixSerializer {
     write_as(to_value(object), join(directoryPath, fileName), type, "");
   }
   template <class T>
-  static void SerializeToResources(const T& object, std::string_view fileName,
+  static void SerializeToResources(const Resources& resources, const T& object, std::string_view fileName,
                                    SerializeType type = SerializeType::Binary) {
     const SerializeType used = checked(type);
-    write_as(to_value(object), resources_file(fileName, used), used, "");
+    write_as(to_value(object), resources_file(resources, fileName, used), used, "");
   }
   template <class T>
   static void BinarySerializeToPath(const T& object, std::string_view absolutePath) {
@@ -67,22 +70,23 @@ class VorlixSerializer {
     write_as(to_value(object), std::string(absolutePath), SerializeType::Json, secureKey);
   }
   template <class T>
-  static void BinarySeserializeToResourses(const T& object, std::string_view fileName) {
-    SerializeToResources(object, fileName, SerializeType::Binary);
+  static void BinarySeserializeToResourses(const Resources& resources, const T& object, std::string_view fileName) {
+    SerializeToResources(resources, object, fileName, SerializeType::Binary);
   }
   template <class T>
-  static void XmlSeserializeToResourses(const T& object, std::string_view fileName) {
-    SerializeToResources(object, fileName, SerializeType::Xml);
+  static void XmlSeserializeToResourses(const Resources& resources, const T& object, std::string_view fileName) {
+    SerializeToResources(resources, object, fileName, SerializeType::Xml);
   }
   template <class T>
-  static void JsonSeserializeToResourses(const T& object, std::string_view fileName) {
-    SerializeToResources(object, fileName, SerializeType::Json);
+  static void JsonSeserializeToResourses(const Resources& resources, const T& object, std::string_view fileName) {
+    SerializeToResources(resources, object, fileName, SerializeType::Json);
   }
 
   template <class T>
-  [[nodiscard]] static T DeserializeFromPDP(std::string_view fileName, SerializeType type = SerializeType::Binary,
-                                            std::string_view secureKey = "", bool logIfFileNotExists = true) {
-    const auto file = pdp_file(fileName);
+  [[nodiscard]] static T DeserializeFromPDP(const Resources& resources, std::string_view fileName,
+                                            SerializeType type = SerializeType::Binary, std::string_view secureKey = "",
+                                            bool logIfFileNotExists = true) {
+    const auto file = pdp_file(resources, fileName);
     if (!file) return T{};
     return read_into<T>(read_file(*file, type, secureKey, logIfFileNotExists));
   }
@@ -92,9 +96,9 @@ class VorlixSerializer {
     return read_into<T>(read_file(join(directoryPath, fileName), type, "", true));
   }
   template <class T>
-  [[nodiscard]] static T DeserializeFromResourses(std::string_view fileName,
+  [[nodiscard]] static T DeserializeFromResourses(const Resources& resources, std::string_view fileName,
                                                   SerializeType type = SerializeType::Binary) {
-    return read_into<T>(read_resource(fileName, type, true));
+    return read_into<T>(read_resource(resources, fileName, type, true));
   }
   template <class T>
   [[nodiscard]] static T BinaryDeserializeFromPath(std::string_view absolutePath, bool logIfFileNotExists = true) {
@@ -110,27 +114,30 @@ class VorlixSerializer {
     return read_into<T>(read_file(std::string(absolutePath), SerializeType::Json, secureKey, logIfFileNotExists));
   }
   template <class T>
-  [[nodiscard]] static T BinaryDeserializeFromResourses(std::string_view fileName, bool logIfFileNotExists = true) {
-    return read_into<T>(read_resource(fileName, SerializeType::Binary, logIfFileNotExists));
+  [[nodiscard]] static T BinaryDeserializeFromResourses(const Resources& resources, std::string_view fileName,
+                                                        bool logIfFileNotExists = true) {
+    return read_into<T>(read_resource(resources, fileName, SerializeType::Binary, logIfFileNotExists));
   }
   template <class T>
-  [[nodiscard]] static T XmlDeserializeFromResourses(std::string_view fileName, bool logIfFileNotExists = true) {
-    return read_into<T>(read_resource(fileName, SerializeType::Xml, logIfFileNotExists));
+  [[nodiscard]] static T XmlDeserializeFromResourses(const Resources& resources, std::string_view fileName,
+                                                     bool logIfFileNotExists = true) {
+    return read_into<T>(read_resource(resources, fileName, SerializeType::Xml, logIfFileNotExists));
   }
   template <class T>
-  [[nodiscard]] static T JsonDeserializeFromResourses(std::string_view fileName, bool logIfFileNotExists = true) {
-    return read_into<T>(read_resource(fileName, SerializeType::Json, logIfFileNotExists));
+  [[nodiscard]] static T JsonDeserializeFromResourses(const Resources& resources, std::string_view fileName,
+                                                      bool logIfFileNotExists = true) {
+    return read_into<T>(read_resource(resources, fileName, SerializeType::Json, logIfFileNotExists));
   }
 
-  [[nodiscard]] static bool FileExistsAtPDP(std::string_view fileName);
+  [[nodiscard]] static bool FileExistsAtPDP(const Resources& resources, std::string_view fileName);
   [[nodiscard]] static bool FileExistsAtPath(std::string_view absolutePath);
   [[nodiscard]] static bool FileExistsAtPath(std::string_view directoryPath, std::string_view fileName);
-  [[nodiscard]] static bool FileExistsAtResources(std::string_view fileName);
+  [[nodiscard]] static bool FileExistsAtResources(const Resources& resources, std::string_view fileName);
   [[nodiscard]] static std::string LoadTextFileAtPath(std::string_view absolutePath);
-  static void DeleteFileAtPDP(std::string_view fileName);
+  static void DeleteFileAtPDP(const Resources& resources, std::string_view fileName);
   static void DeleteFileAtPath(std::string_view absolutePath);
   static void DeleteFileAtPath(std::string_view directoryPath, std::string_view fileName);
-  static void DeleteFileResourses(std::string_view fileName);
+  static void DeleteFileResourses(const Resources& resources, std::string_view fileName);
   static void PrintHelp();
 
   // The encryption envelope: UTF-16LE text, PBKDF2-HMAC-SHA1 (1000 rounds, the fixed salt) giving a
@@ -175,11 +182,13 @@ class VorlixSerializer {
   [[nodiscard]] static std::string join(std::string_view directory, std::string_view file);
   // The file of a name in the user data folder; nothing (one error) for a name that would leave it
   // ("../x", an absolute path) or is empty.
-  [[nodiscard]] static std::optional<std::string> pdp_file(std::string_view fileName);
-  [[nodiscard]] static std::string resources_file(std::string_view fileName, SerializeType type);
+  [[nodiscard]] static std::optional<std::string> pdp_file(const Resources& resources, std::string_view fileName);
+  [[nodiscard]] static std::string resources_file(const Resources& resources, std::string_view fileName,
+                                                  SerializeType type);
   static void write_as(const SerialValue& value, const std::string& path, SerializeType type, std::string_view key);
   [[nodiscard]] static Read read_file(const std::string& path, SerializeType type, std::string_view key, bool log);
-  [[nodiscard]] static Read read_resource(std::string_view fileName, SerializeType type, bool log);
+  [[nodiscard]] static Read read_resource(const Resources& resources, std::string_view fileName, SerializeType type,
+                                          bool log);
   static void report_read_error(std::string_view message);
 };
 

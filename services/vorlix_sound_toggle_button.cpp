@@ -6,7 +6,7 @@
 namespace pb::services {
 
 void VorlixSoundToggleButton::on_start() {
-  isActive = VorlixAudioController::GetSoundVolume() == 1.0f;
+  isActive = VorlixAudioController::GetSoundVolume(engine()) == 1.0f;
   if (graphic) graphic->sprite = isActive ? audioOnIcon : audioOffIcon;
   if (graphic) graphic->color = isActive ? activeColor : disableColor;
 }
@@ -17,7 +17,7 @@ void VorlixSoundToggleButton::SwitchState() {
     graphic->sprite = isActive ? audioOnIcon : audioOffIcon;
     graphic->color = isActive ? activeColor : disableColor;
   }
-  VorlixAudioController::SetSoundVolume(isActive ? 1.0f : 0.0f);
+  VorlixAudioController::SetSoundVolume(engine(), isActive ? 1.0f : 0.0f);
 }
 
 }  // namespace pb::services

@@ -6,14 +6,14 @@
 namespace pb::services {
 
 void VorlixVibrationToggleButton::on_start() {
-  isActive = VorlixGameSettingsPrefs::Get<bool>("vibration");
+  isActive = VorlixGameSettingsPrefs::Get<bool>(engine(), "vibration");
   if (graphic) graphic->color = isActive ? activeColor : disableColor;
 }
 
 void VorlixVibrationToggleButton::SwitchState() {
   isActive = !isActive;
   if (graphic) graphic->color = isActive ? activeColor : disableColor;
-  VorlixGameSettingsPrefs::Set("vibration", isActive);
+  VorlixGameSettingsPrefs::Set(engine(), "vibration", isActive);
 }
 
 }  // namespace pb::services

@@ -48,7 +48,7 @@ int count_or(const Engine& e, int fallback) { return e.config().bench_count > 0 
 // Sums in double, as the engine's clock does, so the sum matches it exactly over any run length.
 class AddFrameTime : public Behaviour {
  public:
-  void on_frame() override { total += time().delta(); }
+  void on_frame() override { total += engine().time().delta(); }
   double total = 0.0;
 };
 
@@ -85,7 +85,7 @@ constexpr float kQueryDrop = 0.3f;
 class TurnInPhysicsStep : public Behaviour {
  public:
   void on_physics_step() override {
-    object().rotate({0.0f, kTurnDegreesPerSecond * time().fixed_delta(), 0.0f}, Space::World);
+    object().rotate({0.0f, kTurnDegreesPerSecond * engine().time().fixed_delta(), 0.0f}, Space::World);
   }
 };
 

@@ -136,18 +136,6 @@ std::shared_ptr<AudioClip> AudioClip::load(const Resources& resources, std::stri
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::load(std::string_view path) {
-  if (Engine* e = Engine::current()) return load(e->resources(), path);
-  Log::error("[Audio] cannot load clip \"{}\": no engine", path);
-  return nullptr;
-}
-
-std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(std::string_view folder) {
-  if (Engine* e = Engine::current()) return load_all(e->resources(), folder);
-  Log::error("[Audio] cannot load clips of \"{}\": no engine", folder);
-  return {};
-}
-
 std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(const Resources& resources, std::string_view folder) {
   std::vector<std::shared_ptr<AudioClip>> out;
   for (const auto& file : Resources::list(resources.assets_dir() / std::string(folder), "*.wav")) {
@@ -158,13 +146,6 @@ std::vector<std::shared_ptr<AudioClip>> AudioClip::load_all(const Resources& res
       Log::error("[Audio] audio clip in \"{}\": {}", folder, error);
   }
   return out;
-}
-
-std::shared_ptr<AudioClipRequest> load_audio_clip_async(std::string_view url) {
-  if (Engine* e = Engine::current()) return AudioSystem::of(*e).load_clip_async(url);
-  Log::error("[Audio] cannot request \"{}\": no engine", url);
-  auto failed = std::make_shared<AudioClipRequest>();
-  return failed;  // never completes; there is no frame to complete it in
 }
 
 // ---------------------------------------------------------------- sources

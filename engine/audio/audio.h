@@ -25,9 +25,6 @@ class AudioClip {
   // Every WAV directly in an assets folder, sorted by name; empty (no error) for an empty folder.
   [[nodiscard]] static std::vector<std::shared_ptr<AudioClip>> load_all(const Resources& resources,
                                                                         std::string_view folder);
-  // The same from the current engine's resources: on their way out, once the games pass their own.
-  [[nodiscard]] static std::shared_ptr<AudioClip> load(std::string_view path);
-  [[nodiscard]] static std::vector<std::shared_ptr<AudioClip>> load_all(std::string_view folder);
   // Decodes a WAV file (any format SDL reads; converted to 16-bit keeping channels and rate).
   // nullptr with `error` filled when it cannot.
   [[nodiscard]] static std::shared_ptr<AudioClip> from_wav_file(const std::filesystem::path& file, std::string name,
@@ -75,10 +72,6 @@ class AudioClipRequest {
   std::string error_;
   std::shared_ptr<AudioClip> clip_;
 };
-
-// Starts loading a WAV clip from a "file://" address (see AudioClipRequest); AudioSystem::load_clip_async
-// on the engine at hand does the same. This one acts on the current engine and is on its way out.
-[[nodiscard]] std::shared_ptr<AudioClipRequest> load_audio_clip_async(std::string_view url);
 
 // A voice on an object. Its play state is logical and owned here: the play position advances by
 // the frame's unscaled time times the pitch (sound plays in wall-clock time, whatever the game's

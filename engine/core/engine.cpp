@@ -11,7 +11,9 @@
 namespace pb {
 
 namespace {
-// The newest live engine (engines end newest first), and the one running a frame or a load now.
+// The newest live engine (engines end newest first, which its ending checks), and the one running
+// a frame, a load or a routine now, whose clock a routine's wait reads. Both stay inside this file:
+// everything else reaches its engine through what it was handed.
 Engine* g_newest = nullptr;
 Engine* g_running = nullptr;
 Engine* current_engine() { return g_running != nullptr ? g_running : g_newest; }
@@ -114,8 +116,6 @@ Engine::~Engine() {
   }
   g_newest = previous_;
 }
-
-Engine* Engine::current() { return current_engine(); }
 
 // ---------------------------------------------------------------- objects
 
@@ -668,6 +668,8 @@ RoutineHandle Engine::start_routine(Behaviour& owner, Routine routine) {
 }
 
 void Engine::resume(RoutineEntry& entry) {
+  // A routine's waits read the clock of the engine resuming it, also when it starts outside a frame.
+  const Running running(*this);
   // The entry may move while the routine runs (it can start others), so work on copies.
   Routine::Handle h = entry.handle;
   const std::uint64_t id = entry.id;
@@ -848,23 +850,8 @@ bool Behaviour::has_call(Operation op) const {
 
 // ---------------------------------------------------------------- free functions
 
-Time& time() { return current_engine()->time(); }
-PrefStore& prefs() { return current_engine()->prefs(); }
-Object& create_object(std::string name, Object* parent) {
-  return current_engine()->create_object(std::move(name), parent);
-}
-Object* instantiate(std::string_view template_name, Object* parent) {
-  return current_engine()->instantiate(template_name, parent);
-}
-Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation, Object* parent) {
-  return current_engine()->instantiate(template_name, position, rotation, parent);
-}
-Object& instantiate(const Template& source, Object* parent) { return current_engine()->instantiate(source, parent); }
-Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent) {
-  return current_engine()->instantiate(source, position, rotation, parent);
-}
-// Destruction goes to the engine the object lives in, whichever engine is current (a detached
-// object belongs to none and is left alone, as Engine::destroy leaves another engine's).
+// Destruction goes to the engine the object lives in (a detached object belongs to none and is
+// left alone, as Engine::destroy leaves another engine's).
 void destroy(Object& object, float delay) {
   if (Engine* e = object.engine()) e->destroy(object, delay);
 }

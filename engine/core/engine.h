@@ -80,13 +80,6 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine the host drives and the remaining free functions act on: the one running a frame or
-  // loading a scene now, else the most recently constructed live one. Engines end in the reverse
-  // order of their creation; ending one out of order is refused (a logged error, then abort), so
-  // this never names an engine that is gone. Game and engine code reach their engine through
-  // Behaviour::engine(), System::engine(), Object::engine() or the builder's Engine&.
-  [[nodiscard]] static Engine* current();
-
   [[nodiscard]] Registry& registry() { return registry_; }
   [[nodiscard]] Time& time() { return time_; }
   [[nodiscard]] PrefStore& prefs() { return *prefs_; }
@@ -210,7 +203,7 @@ class Engine {
   struct CacheOf final : CacheSlot {
     T value;
   };
-  // Makes this engine the current one while it lives (a frame, a scene load), then restores.
+  // Makes this engine the running one while it lives (a frame, a scene load, a routine), then restores.
   class Running;
 
   // lifecycle
@@ -262,7 +255,7 @@ class Engine {
   void physics_step();
 
   EngineConfig config_;
-  Engine* previous_;  // the engine made before this one, current again once this one ends
+  Engine* previous_;  // the engine made before this one, the newest again once this one ends
   Registry registry_;
   Time time_;
   Resources resources_;
@@ -310,18 +303,7 @@ class Engine {
   int exit_status_ = 0;
 };
 
-// --- free functions that act on Engine::current(). On their way out: engine/, services/, device/
-// and hub/ reach the engine of their behaviour (`engine()`) or the Engine& they were handed; the
-// games move their own calls the same way, and then these go.
-[[nodiscard]] Time& time();
-[[nodiscard]] PrefStore& prefs();
-
-Object& create_object(std::string name = "Object", Object* parent = nullptr);
-Object* instantiate(std::string_view template_name, Object* parent = nullptr);
-Object* instantiate(std::string_view template_name, const vec3& position, const quat& rotation,
-                    Object* parent = nullptr);
-Object& instantiate(const Template& source, Object* parent = nullptr);
-Object& instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent = nullptr);
+// Destruction goes to the engine the object lives in.
 void destroy(Object& object, float delay = 0.0f);
 void destroy(Component& component, float delay = 0.0f);
 

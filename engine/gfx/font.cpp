@@ -334,11 +334,6 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
   return from_bytes(ttf_file.stem().string(), std::move(bytes));
 }
 
-Font* Font::get(std::string_view name) {
-  Engine* e = Engine::current();
-  return find_face(e != nullptr ? &e->resources() : nullptr, name);
-}
-
 Font* Font::get(const Resources& resources, std::string_view name) { return find_face(&resources, name); }
 
 Font* Font::find_face(const Resources* resources, std::string_view name) {

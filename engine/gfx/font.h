@@ -47,13 +47,11 @@ class Font {
   // process; nullptr (one logged error) when the file cannot be found, the built-in face (after the
   // file's one error) when it is damaged.
   [[nodiscard]] static Font* get(const Resources& resources, std::string_view name);
-  // The same from the current engine's resources: on its way out, once every caller passes its own.
-  [[nodiscard]] static Font* get(std::string_view name);
   // The face built into the engine, needing no file: every visible character is an outlined box
   // of a fixed advance, so a layout keeps its shape and text its place when a font is unusable.
   [[nodiscard]] static Font* fallback();
-  [[nodiscard]] static Font* regular() { return get("DejaVuSans"); }
-  [[nodiscard]] static Font* bold() { return get("DejaVuSans-Bold"); }
+  [[nodiscard]] static Font* regular(const Resources& resources) { return get(resources, "DejaVuSans"); }
+  [[nodiscard]] static Font* bold(const Resources& resources) { return get(resources, "DejaVuSans-Bold"); }
 
   [[nodiscard]] const std::string& name() const { return name_; }
 

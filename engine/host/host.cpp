@@ -24,6 +24,7 @@
 #include "engine/host/screenshot.h"
 #include "engine/host/stats.h"
 #include "engine/host/window_host.h"
+#include "engine/platform/platform.h"
 
 namespace pb::host {
 
@@ -183,6 +184,8 @@ int run(const Options& options, const App& app) {
   auto owned_engine = std::make_unique<Engine>(config);
   Engine& engine = *owned_engine;
   install_systems(engine, !window);
+  // The app's events go to the data folder of the engine it runs.
+  Platform::set_analytics(std::make_shared<FileAnalytics>(engine.resources().data_dir()));
   app.register_content(engine.registry());
 
   int limit = frame_limit(options);

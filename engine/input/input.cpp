@@ -371,14 +371,13 @@ bool Input::key_released(std::string_view name) const {
   return key && key_released(*key);
 }
 
-Input& input() {
-  Engine* e = Engine::current();
-  if (Input* in = e ? e->system<Input>() : nullptr) return *in;
+Input& input(Engine& engine) {
+  if (Input* in = engine.system<Input>()) return *in;
   static bool reported = false;
   if (!reported) {
     reported = true;
     Log::error(
-        "pb::input(): the engine has no Input system; every press reads as up. Hosts add it in install_systems.");
+        "input(engine): the engine has no Input system; every press reads as up. Hosts add it in install_systems.");
   }
   static Input idle;
   return idle;

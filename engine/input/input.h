@@ -157,9 +157,8 @@ class Input : public System {
   SwipeDetector swipes_;
 };
 
-// The current engine's Input. Without one (a bare engine) it logs an error once and answers with a
-// shared idle Input in which nothing is ever pressed. On its way out: prefer the engine's own
-// (`engine().system<Input>()`).
-[[nodiscard]] Input& input();
+// The engine's Input. Without one (a bare engine) it logs an error once and answers with a shared
+// idle Input in which nothing is ever pressed.
+[[nodiscard]] Input& input(Engine& engine);
 
 }  // namespace pb

@@ -599,15 +599,8 @@ std::size_t TweenSystem::active_count() const { return alive_; }
 TweenSystem& tweens(Engine& engine) {
   if (TweenSystem* s = engine.system<TweenSystem>()) return *s;
   Log::error(
-      "pb::tweens(): this engine has no TweenSystem (add it with engine.add_system<pb::TweenSystem>()); "
+      "tweens(engine): this engine has no TweenSystem (add it with engine.add_system<pb::TweenSystem>()); "
       "tweens started now never advance.");
-  static TweenSystem inert(1);
-  return inert;
-}
-
-TweenSystem& tweens() {
-  if (Engine* e = Engine::current()) return tweens(*e);
-  Log::error("pb::tweens() called with no engine running; tweens started now never advance.");
   static TweenSystem inert(1);
   return inert;
 }

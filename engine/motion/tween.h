@@ -300,11 +300,9 @@ class TweenSystem : public System {
   bool misplaced_ = false;  // some tween's pass differs from the list it sits in
 };
 
-// The tween system of `engine` (of Engine::current() without one). Without an engine or without the
-// system: one logged error and an inert stand-in whose tweens never advance. The one without an
-// engine is on its way out, once the games pass their own.
+// The tween system of `engine`. Without the system: one logged error and an inert stand-in whose
+// tweens never advance.
 [[nodiscard]] TweenSystem& tweens(Engine& engine);
-[[nodiscard]] TweenSystem& tweens();
 
 template <class T>
 Tween TweenSystem::tween_property(Lifetime& target, std::function<T()> getter, std::function<void(T)> setter,

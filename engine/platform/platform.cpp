@@ -32,21 +32,12 @@ void FileAnalytics::activate_app() { append("lifecycle", "activate_app"); }
 void FileAnalytics::log_app_event(std::string_view event_name) { append("app_event", event_name); }
 
 void FileAnalytics::append(std::string_view kind, std::string_view event) {
-  std::filesystem::path folder = folder_;
-  if (folder.empty()) {
-    Engine* e = Engine::current();
-    if (!e) {
-      Log::error("[Analytics] no engine: event \"{}\" not written", event);
-      return;
-    }
-    folder = e->resources().data_dir();
-  }
   const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   nlohmann::json line = {{"time", now},
                          {"event", std::string(event)},
                          {"kind", std::string(kind)},
                          {"app_id", std::string(AnalyticsSettings::app_id)}};
-  const std::filesystem::path file = folder / std::string(AnalyticsSettings::file_name);
+  const std::filesystem::path file = folder_ / std::string(AnalyticsSettings::file_name);
   std::ofstream out(file, std::ios::app);
   out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   out.flush();
@@ -333,6 +324,24 @@ bool SystemBrowser::open_url(std::string_view url) {
 // ---------------------------------------------------------------- locator
 
 namespace {
+// Until a host installs one: a client that completes and records nothing, saying so in the log,
+// so a tool or a bare test world never writes an analytics file where nobody looks.
+class UnrecordedAnalytics final : public AnalyticsService {
+ public:
+  bool is_initialised() const override { return initialised_; }
+  void initialise(std::function<void()> on_complete) override {
+    initialised_ = true;
+    if (on_complete) on_complete();
+  }
+  void activate_app() override {}
+  void log_app_event(std::string_view event_name) override {
+    Log::info("[Analytics] app event \"{}\" not recorded: no analytics service is installed", event_name);
+  }
+
+ private:
+  bool initialised_ = false;
+};
+
 struct Services {
   std::shared_ptr<AnalyticsService> analytics;
   std::shared_ptr<DeviceBridge> bridge;
@@ -347,7 +356,7 @@ Services& services() {
 
 AnalyticsService& Platform::analytics() {
   auto& s = services().analytics;
-  if (!s) s = std::make_shared<FileAnalytics>();
+  if (!s) s = std::make_shared<UnrecordedAnalytics>();
   return *s;
 }
 DeviceBridge& Platform::bridge() {
@@ -393,13 +402,6 @@ std::string Platform::system_language() { return language_name_of_locale(system_
 void Platform::vibrate() { Log::info("[Vibration] vibrate (default)"); }
 
 void Platform::quit(Engine& engine) { engine.request_quit(); }
-
-void Platform::quit() {
-  if (Engine* e = Engine::current())
-    e->request_quit();
-  else
-    Log::error("[Platform] quit without an engine");
-}
 
 std::string system_locale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

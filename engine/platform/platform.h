@@ -34,13 +34,12 @@ class AnalyticsService {
   virtual void log_app_event(std::string_view event_name) = 0;
 };
 
-// Appends one JSON object a line to analytics.jsonl in the user data folder of the current
-// engine: {"time": <unix seconds>, "event": <name>, "kind": "lifecycle"|"app_event", "app_id": ...}.
+// Appends one JSON object a line to analytics.jsonl in `folder` (the host gives its engine's user
+// data folder): {"time": <unix seconds>, "event": <name>, "kind": "lifecycle"|"app_event", "app_id": ...}.
 // Initialisation completes at once; events logged before it are still written (nothing is lost).
 class FileAnalytics final : public AnalyticsService {
  public:
-  // Empty: the current engine's data folder at each write.
-  explicit FileAnalytics(std::filesystem::path folder = {});
+  explicit FileAnalytics(std::filesystem::path folder);
   bool is_initialised() const override { return initialised_; }
   void initialise(std::function<void()> on_complete) override;
   void activate_app() override;
@@ -158,6 +157,8 @@ enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPh
 // installs another (install with nullptr restores the default).
 class Platform {
  public:
+  // Analytics: what the host installed (a FileAnalytics in its engine's data folder), else a
+  // client that records nothing.
   static AnalyticsService& analytics();
   static DeviceBridge& bridge();
   static Browser& browser();
@@ -178,8 +179,6 @@ class Platform {
   static void vibrate();
   // Asks the engine to quit after this frame (on a phone: the app leaves).
   static void quit(Engine& engine);
-  // The same on the current engine: on its way out, once the games pass their own.
-  static void quit();
 };
 
 // The English name of a language code ("de" -> "German", "zh_TW" -> "ChineseTraditional"); the

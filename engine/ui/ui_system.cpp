@@ -424,9 +424,9 @@ void UiSystem::run_gui() {
     if (item.is_button) {
       batch().quad(to_screen(item.rect), Color{0.15f, 0.15f, 0.15f, 0.85f});
     }
-    if (!font) font = Font::regular();
+    if (!font) font = Font::regular(engine_.resources());
     if (!font || item.text.empty()) continue;
-    Font* face = item.style.bold ? Font::bold() : font;
+    Font* face = item.style.bold ? Font::bold(engine_.resources()) : font;
     if (!face) face = font;
     const TextAlign align = item.is_button                          ? TextAlign::MiddleCenter
                             : item.style.align == Gui::Align::Left  ? TextAlign::MiddleLeft

@@ -9,8 +9,8 @@
 
 namespace pb::arena {
 
-int fitting_size(std::string_view s, bool bold, vec2 box, int largest, int smallest) {
-  const Font* font = bold ? Font::bold() : Font::regular();
+int fitting_size(const Resources& resources, std::string_view s, bool bold, vec2 box, int largest, int smallest) {
+  const Font* font = bold ? Font::bold(resources) : Font::regular(resources);
   if (!font || s.empty() || box.x <= 0.0f || box.y <= 0.0f) return largest;
   const vec2 need = font->measure(s, static_cast<float>(largest));
   const float k = std::min({1.0f, need.x > 0.0f ? box.x / need.x : 1.0f, need.y > 0.0f ? box.y / need.y : 1.0f});
@@ -31,7 +31,7 @@ void FitText::on_late_frame() {
   if (t->text() == fitted_ && box == box_) return;
   fitted_ = t->text();
   box_ = box;
-  t->font_size = fitting_size(fitted_, t->bold, box, largest_, smallest);
+  t->font_size = fitting_size(engine().resources(), fitted_, t->bold, box, largest_, smallest);
 }
 
 }  // namespace pb::arena

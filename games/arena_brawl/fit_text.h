@@ -27,6 +27,7 @@ class FitText : public Behaviour {
 };
 
 // The size at which `s` fits `box` (canvas units), between `smallest` and `largest`.
-[[nodiscard]] int fitting_size(std::string_view s, bool bold, vec2 box, int largest, int smallest);
+[[nodiscard]] int fitting_size(const Resources& resources, std::string_view s, bool bold, vec2 box, int largest,
+                               int smallest);
 
 }  // namespace pb::arena

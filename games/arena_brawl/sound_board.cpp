@@ -23,7 +23,7 @@ void SoundBoard::on_create() {
   Board& b = engine().cache<Board>();
   b.board = this;
   for (std::size_t i = 0; i < kFiles.size(); ++i) {
-    if (!b.clips[i]) b.clips[i] = AudioClip::load(kFiles[i]);
+    if (!b.clips[i]) b.clips[i] = AudioClip::load(engine().resources(), kFiles[i]);
   }
   for (Ref<AudioSource>& v : voices_) v = object().add_component<AudioSource>();
 }

@@ -93,7 +93,8 @@ void TrackSceneObject::on_late_frame() {
 
 void TrackSceneObject::keep_clear_of_earlier(UiRect& rect) {
   const Text* label = object().get_component<Text>();
-  const Font* font = label ? (label->bold ? Font::bold() : Font::regular()) : nullptr;
+  const Resources& resources = engine().resources();
+  const Font* font = label ? (label->bold ? Font::bold(resources) : Font::regular(resources)) : nullptr;
   if (!font || label->text().empty() || label->color.a <= 0.0f) return;
   PlacedNames& placed = engine().cache<PlacedNames>();
   if (placed.frame != engine().time().frame_count()) {

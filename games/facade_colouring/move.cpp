@@ -20,7 +20,7 @@ void Move::on_frame() {
     PlayerTrail();
   }
   face_flagged_direction();
-  const Input& in = input();
+  const Input& in = input(engine());
   if (in.key_held(Key::Up)) {
     choose(up);
   } else if (in.key_held(Key::Down)) {

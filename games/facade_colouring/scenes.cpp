@@ -83,8 +83,8 @@ void build_level(Engine& engine, const HouseLayout& layout) {
   gm.face3 = house.faces[2];
   gm.face4 = house.faces[3];
   gm.trail = pool.piece;
-  gm.faceComplete = AudioClip::load("audio/sfx/face_complete");
-  gm.levelComplete = AudioClip::load("audio/sfx/level_complete");
+  gm.faceComplete = AudioClip::load(engine.resources(), "audio/sfx/face_complete");
+  gm.levelComplete = AudioClip::load(engine.resources(), "audio/sfx/level_complete");
   gm.adControl = &ads;
   gm.paintPool = &pool;
   CameraFit& fit = screens::build_framing(engine, cam);

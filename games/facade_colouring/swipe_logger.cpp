@@ -16,12 +16,12 @@ void SwipeLogger::on_create() { asd = object().get_component<AudioSource>(); }
 // the one in play.
 void SwipeLogger::on_enable() {
   if (subscribed_) return;
-  subscription_ = input().swipes().swiped.subscribe([this](const Swipe& s) { HandleSwipe(s); });
+  subscription_ = input(engine()).swipes().swiped.subscribe([this](const Swipe& s) { HandleSwipe(s); });
   subscribed_ = true;
 }
 
 void SwipeLogger::on_disable() {
-  if (subscribed_) input().swipes().swiped.unsubscribe(subscription_);
+  if (subscribed_) input(engine()).swipes().swiped.unsubscribe(subscription_);
   subscribed_ = false;
 }
 

@@ -55,7 +55,7 @@ Routine AiBehaviour::RandomizeSpeed() {
     const float r = Random::range(-40.0f, 40.0f);
     if (Object* pivot = nth_child(&object(), 0)) {
       const vec3 e = pivot->local_angles();
-      tweens().rotate_local(*pivot, vec3(e.x, e.y, r), 1.0f).ease(Ease::QuadInOut);
+      tweens(engine()).rotate_local(*pivot, vec3(e.x, e.y, r), 1.0f).ease(Ease::QuadInOut);
     }
     step_target_speed(Random::range(-3.0f, 5.0f));
   }

@@ -32,7 +32,7 @@ void CharacterBehaviour::on_frame() {
       r->set_velocity(vec3(f.x * 10.0f, r->velocity().y, f.z * 10.0f));
     }
   }
-  const Input& in = input();
+  const Input& in = input(engine());
   if (in.touch_count() > 0) body.rotate(vec3(0.0f, in.touches()[0].delta.x * 0.1f, 0.0f), Space::World);
 }
 
@@ -67,9 +67,9 @@ void CharacterBehaviour::rejoin() {
     Object& c = cam->object();
     const Object& anchor = *body.child(1);
     c.set_parent(&body, true);
-    tweens().kill_tweens_of(c);
-    tweens().move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
-    tweens().rotate_local(c, anchor.local_angles(), 0.5f);
+    tweens(engine()).kill_tweens_of(c);
+    tweens(engine()).move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
+    tweens(engine()).rotate_local(c, anchor.local_angles(), 0.5f);
   }
   if (auto* box = body.get_component<BoxCollider>()) box->set_enabled(false);
   if (Rigidbody* r = rb.get()) r->set_kinematic(true);

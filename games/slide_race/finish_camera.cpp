@@ -11,9 +11,9 @@ void FinishCamera::on_enable() {
   Object& c = cam->object();
   // The player's body falls into the pool and freezes there; the view stays above the water.
   c.set_parent(nullptr, true);
-  tweens().kill_tweens_of(c);
-  tweens().move(c, object().position(), 1.4f).ease(Ease::QuadInOut);
-  tweens().rotate(c, object().rotation(), 1.0f).ease(Ease::QuadInOut);
+  tweens(engine()).kill_tweens_of(c);
+  tweens(engine()).move(c, object().position(), 1.4f).ease(Ease::QuadInOut);
+  tweens(engine()).rotate(c, object().rotation(), 1.0f).ease(Ease::QuadInOut);
 }
 
 }  // namespace pb::slide

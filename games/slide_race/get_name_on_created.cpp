@@ -22,7 +22,8 @@ void GetNameOnCreated::on_create() {
           all[static_cast<std::size_t>(Random::range(0, static_cast<int>(all.size())))], kNameCharacters));
     }
   } else {
-    TheNameTodisplay = std::string(first_characters(prefs().get_string("Name", kDefaultName), kNameCharacters));
+    TheNameTodisplay =
+        std::string(first_characters(engine().prefs().get_string("Name", kDefaultName), kNameCharacters));
   }
   name = TheNameTodisplay;
   if (Text* t = object().get_component<Text>()) t->set_text(name);

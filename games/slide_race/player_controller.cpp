@@ -52,7 +52,7 @@ void PlayerController::set_ring(const vec3& euler) {
 
 void PlayerController::on_frame() {
   if (!RaveluneGlobal::GameStarted) return;
-  const Input& in = input();
+  const Input& in = input(engine());
   const bool touched = in.touch_count() > 0;
   slide_frame(touched, touched ? in.touches()[0].delta.x : 0.0f, in.press().held);
 }
@@ -77,7 +77,7 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
 
   // The threshold is a movement per frame at 60 frames a second; the finger's speed per second is
   // compared with it, so a drag that stays on the slide at 60 stays on it on a slow phone too.
-  const float frame = time().unscaled_delta();
+  const float frame = engine().time().unscaled_delta();
   const float per_60th = frame > 0.0f ? dx / (frame * 60.0f) : dx;
   if (per_60th > SpeedToShoot && cur >= 50.0f && cur < 62.0f) {
     cur = 0.0f;
@@ -97,7 +97,7 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
   }
   cur = pivot.local_angles().z;
 
-  const float dt = time().delta();
+  const float dt = engine().time().delta();
   if (cur < 30.0f || cur > 330.0f) {
     current = lerp3(current, TargetNormal, dt * driftingSmoothnessOnTheMiddle);
     set_ring(current);
@@ -115,7 +115,7 @@ void PlayerController::slide_frame(bool touched, float dx, bool pressed) {
 }
 
 void PlayerController::off_slide_frame() {
-  const float dt = time().delta();
+  const float dt = engine().time().delta();
   current = lerp3(current, TargetNormal, dt * driftingSmoothnessOnTheMiddle);
   set_ring(current);
   Object* shown = RotatedPoint.get();
@@ -144,9 +144,9 @@ Routine PlayerController::ShootThePlayerOutsideTheSlideFromLeft() {
     Object& c = cam->object();
     const Object& anchor = *ring->child(0);
     c.set_parent(ring, true);
-    tweens().kill_tweens_of(c);
-    tweens().move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
-    tweens().rotate_local(c, anchor.local_angles(), 0.5f);
+    tweens(engine()).kill_tweens_of(c);
+    tweens(engine()).move_local(c, anchor.local_position(), 1.0f).ease(Ease::QuadOut);
+    tweens(engine()).rotate_local(c, anchor.local_angles(), 0.5f);
   }
   if (SplineFollower* f = body->get_component<SplineFollower>()) {
     f->set_enabled(false);

@@ -6,7 +6,7 @@
 
 namespace pb::slide {
 
-void RaveluneCameraFollow::on_create() { time().set_target_frame_rate(60); }
+void RaveluneCameraFollow::on_create() { engine().time().set_target_frame_rate(60); }
 
 void RaveluneCameraFollow::on_frame() {
   const Object* followed = FollowedObject.get();

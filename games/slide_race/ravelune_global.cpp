@@ -53,9 +53,9 @@ void RaveluneGlobal::switch_rider(const Template* model) {
     return;
   }
   Object& rider = engine().instantiate(*model, ring);
-  tweens().kill_tweens_of(rider);
+  tweens(engine()).kill_tweens_of(rider);
   rider.set_local_scale(vec3(0.4f));
-  tweens().scale(rider, 1.0f, 0.35f).ease(Ease::BackOut);
+  tweens(engine()).scale(rider, 1.0f, 0.35f).ease(Ease::BackOut);
   RaceEffects::play(RaceSound::Pop);
   RaceEffects::splash(ring->position(), 25);
 }
@@ -65,10 +65,10 @@ void RaveluneGlobal::SwitchToMan() { switch_rider(Man); }
 
 void RaveluneGlobal::GetInput(const std::string& typed) {
   const bool blank = typed.empty() || typed == " ";
-  prefs().set_string("Name", blank ? std::string(kDefaultName) : typed);
+  engine().prefs().set_string("Name", blank ? std::string(kDefaultName) : typed);
   if (Object* label = OurPlayerName.get()) {
     if (Text* t = label->get_component<Text>()) {
-      t->set_text(std::string(first_characters(prefs().get_string("Name", kDefaultName), kNameCharacters)));
+      t->set_text(std::string(first_characters(engine().prefs().get_string("Name", kDefaultName), kNameCharacters)));
     }
   }
 }
@@ -84,10 +84,10 @@ void RaveluneGlobal::StartTheGame() {
   }
   if (Object* menu = UiObject.get()) menu->set_active(false);
   Object& cam = object();
-  tweens().kill_tweens_of(cam);
+  tweens(engine()).kill_tweens_of(cam);
   if (Object* pose = newCamPos.get()) {
-    tweens().move_local(cam, pose->local_position(), 1.0f).ease(Ease::QuadInOut);
-    tweens().rotate_local(cam, pose->local_angles(), 0.5f);
+    tweens(engine()).move_local(cam, pose->local_position(), 1.0f).ease(Ease::QuadInOut);
+    tweens(engine()).rotate_local(cam, pose->local_angles(), 0.5f);
   }
   RaceEffects::play(RaceSound::Whoosh);
 }

@@ -527,11 +527,11 @@ void build_effects(Engine& e) {
                                          "audio/sfx/win",    "audio/sfx/click",  "audio/sfx/pop"};
   for (std::size_t i = 0; i < clips.size(); ++i) {
     AudioSource& s = sounds.add_component<AudioSource>();
-    s.set_clip(AudioClip::load(clips[i]));
+    s.set_clip(AudioClip::load(e.resources(), clips[i]));
     race_effects.sources[i] = &s;
   }
   AudioSource& music = sounds.add_component<AudioSource>();
-  music.set_clip(AudioClip::load("audio/music/music_drive"));
+  music.set_clip(AudioClip::load(e.resources(), "audio/music/music_drive"));
   music.set_loop(true);
   music.set_volume(0.45f);
   music.set_autoplay(true);

@@ -8,7 +8,7 @@
 namespace pb::slide {
 
 void SetNameAsText::on_create() {
-  const std::string stored(first_characters(prefs().get_string("Name", kDefaultName), kNameCharacters));
+  const std::string stored(first_characters(engine().prefs().get_string("Name", kDefaultName), kNameCharacters));
   if (Text* t = object().get_component<Text>()) t->set_text(stored != kDefaultName ? stored : "Your Name");
 }
 

@@ -16,7 +16,7 @@ void SteerHint::on_frame() {
     return;
   }
   if (!h->own_active()) return;
-  left_ -= time().unscaled_delta();
+  left_ -= engine().time().unscaled_delta();
   // Back in a slide the hint has done its work; a short look at it is left either way.
   if (left_ <= 0.0f || (RaveluneGlobal::PlayerInsideTheSlide && left_ < seconds - 1.0f)) h->set_active(false);
 }

@@ -27,7 +27,7 @@ void WaterFlow::on_frame() {
   if (const Object* body = player.get()) {
     if (const auto* f = body->get_component<SplineFollower>(); f != nullptr && f->path() == p) centre_ = f->distance();
   }
-  const float step = speed * time().delta();
+  const float step = speed * engine().time().delta();
   const float span = behind + ahead;
   const float length = p->length();
   for (Streak& s : streaks_) {

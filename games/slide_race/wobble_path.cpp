@@ -8,7 +8,7 @@ namespace pb::slide {
 
 void WobblePath::on_frame() {
   Object& o = object();
-  const float s = std::sin(static_cast<float>(time().time()) * speed) * amplitude;
+  const float s = std::sin(static_cast<float>(engine().time().time()) * speed) * amplitude;
   o.set_local_position(offset + o.up() * s);
 }
 

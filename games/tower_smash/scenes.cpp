@@ -161,8 +161,8 @@ void build_services(Engine& engine, const std::shared_ptr<services::VorlixAudioS
   services_object.add_component<services::VorlixAudioController>().audioSettings = audio;
   // The effects go through the audio controller, which reads the "sound" setting itself; the
   // interface's click follows the same switch.
-  services_object.add_component<hub::SoundSetting>().stored = [](Engine&) {
-    return services::VorlixAudioController::GetSoundVolume() == 1.0f;
+  services_object.add_component<hub::SoundSetting>().stored = [](Engine& e) {
+    return services::VorlixAudioController::GetSoundVolume(e) == 1.0f;
   };
   auto languages = std::make_shared<services::VorlixMultilanguageSettings>();
   languages->activeLanguages.clear();
@@ -322,7 +322,7 @@ void build_init(Engine& engine) {
 }
 
 void build_game(Engine& engine) {
-  auto audio = services::VorlixAudioSettings::shipped();
+  auto audio = services::VorlixAudioSettings::shipped(engine.resources());
   // The controller first: it reads the stored scores before anything else is created.
   VorlixGameController& game = engine.create_object("GameController").add_component<VorlixGameController>();
   build_services(engine, audio);

@@ -75,7 +75,7 @@ void VorlixGameController::on_start() {
   }
   // Room for the rings on the tower and as many again still flying apart (a smashed ring frees itself
   // after 1 s, and a held ball smashes about 17 a second), so a long streak never grows the pool.
-  pool_ = std::make_unique<services::VorlixPoolSimple>("Platform", level->levelPlatformType->platformTemplate,
+  pool_ = std::make_unique<services::VorlixPoolSimple>(engine(), "Platform", level->levelPlatformType->platformTemplate,
                                                        2 * PLATFORMS_ON_START, true);
   if (VorlixLevelController* tower = levelController.get()) {
     tower->Init(pool_.get(), level);
@@ -109,7 +109,7 @@ void VorlixGameController::win_game() {
   engine().prefs().set_int(LAST_LEVEL_PREFS_NAME, currentLevelIndex + 1);
   if (ParticleSystem* p = winParticle.get()) p->play();
   juice::shake(engine(), 0.12f, 0.3f);
-  if (audioSettings && services::VorlixGameSettingsPrefs::Get<bool>("vibration")) {
+  if (audioSettings && services::VorlixGameSettingsPrefs::Get<bool>(engine(), "vibration")) {
     device::VorlixVibration::Vibrate(audioSettings->shortVibration);
   }
   if (VorlixUIController* ui = uiController.get()) ui->ShowWinPanel();
@@ -159,7 +159,7 @@ void VorlixGameController::ReviveAdsButton() {
 
 void VorlixGameController::ReplayLevelButton() {
   const auto now = static_cast<float>(engine().time().real_time_since_startup());
-  if (!services::VorlixGameSettingsPrefs::Get<bool>("no_ads") &&
+  if (!services::VorlixGameSettingsPrefs::Get<bool>(engine(), "no_ads") &&
       now > lastAddsTime + static_cast<float>(adsSettings->adsFrequensy.showInterstitialDelay)) {
     VorlixAdsManager::ShowInterstitial(adsSettings->interstitialType);
     lastAddsTime = now;

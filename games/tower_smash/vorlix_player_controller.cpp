@@ -40,7 +40,7 @@ void VorlixPlayerController::on_create() {
   comboActiveTime = projectData->comboActiveTime;
   comboTimePerDestruct = 1.0f / static_cast<float>(comboRequireColums);
   hits_.reserve(16);
-  fireballClip_ = AudioClip::load("audio/sfx/whoosh");
+  fireballClip_ = AudioClip::load(engine().resources(), "audio/sfx/whoosh");
 }
 
 void VorlixPlayerController::on_destroy() {
@@ -187,7 +187,7 @@ void VorlixPlayerController::Death(VorlixPlatform& platform) {
   juice::hit_stop(engine(), 0.07f);
   juice::shake(engine(), 0.35f, 0.4f);
   if (audioSettings) VorlixAudioController::PlaySound(audioSettings->gameOverAudioClip, AudioType::Sound, 1.0f);
-  if (services::VorlixGameSettingsPrefs::Get<bool>("vibration") && audioSettings) {
+  if (services::VorlixGameSettingsPrefs::Get<bool>(engine(), "vibration") && audioSettings) {
     device::VorlixVibration::Vibrate(audioSettings->longVibration);
   }
   isEnabled = false;

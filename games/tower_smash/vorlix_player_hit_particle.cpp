@@ -9,8 +9,8 @@
 namespace pb::tower {
 
 void VorlixPlayerHitParticle::on_create() {
-  hitParticlePool =
-      std::make_unique<services::PoolSimpleComponent<ParticleSystem>>("HitParticle", hitParticleTemplate, 5, true);
+  hitParticlePool = std::make_unique<services::PoolSimpleComponent<ParticleSystem>>(engine(), "HitParticle",
+                                                                                    hitParticleTemplate, 5, true);
 }
 
 void VorlixPlayerHitParticle::on_enable() {

@@ -63,20 +63,15 @@ void BallScript::fill_pools() {
   // Enough for the balls in flight at the quickest taps and for a level's seven wheels: the first is
   // template 0 or 1, the others draw 1, 2 or 3 (3 then draws its swing), so a kind rarely needs
   // more than this. A pool that runs short grows once and keeps the new object from then on.
-  const auto fill = [](services::VorlixPoolSimple& pool, std::string name, const Template* source, int size) {
-    pool.name = std::move(name);
-    pool.objectToPool = source;
-    pool.poolSize = size;
-    pool.willGrow = true;
-    pool.InitializePool();
-  };
+  const auto fill = [this](std::optional<services::VorlixPoolSimple>& pool, std::string name, const Template* source,
+                           int size) { pool.emplace(engine(), std::move(name), source, size, true); };
   fill(ball_pool_, "balls", ball, 8);
-  for (const Ref<Object>& b : ball_pool_.pooledObjects) {
+  for (const Ref<Object>& b : ball_pool_->pooledObjects) {
     if (colorchanger* c = b.get() != nullptr ? b->get_component<colorchanger>() : nullptr) c->pooled = true;
   }
   fill(splash_pool_, "splashes", engine().registry().find_template(kSplashTemplate), 3);
-  if (!splash_pool_.pooledObjects.empty() && splash_pool_.pooledObjects[0])
-    splash_scale_ = splash_pool_.pooledObjects[0]->local_scale();
+  if (!splash_pool_->pooledObjects.empty() && splash_pool_->pooledObjects[0])
+    splash_scale_ = splash_pool_->pooledObjects[0]->local_scale();
   constexpr std::array<int, kWheelKinds> kWheelsOfKind{1, 7, 6, 4, 4};
   for (int kind = 0; kind < kWheelKinds; ++kind) {
     const auto k = static_cast<std::size_t>(kind);
@@ -136,7 +131,7 @@ void BallScript::apply_colour() {
 }
 
 Object* BallScript::make_wheel(int template_number, const vec3& at) {
-  services::VorlixPoolSimple& pool = wheel_pools_[static_cast<std::size_t>(draw_wheel_kind(template_number))];
+  services::VorlixPoolSimple& pool = *wheel_pools_[static_cast<std::size_t>(draw_wheel_kind(template_number))];
   Object* wheel = pool.GetPooledObject(false);
   if (wheel == nullptr) {
     Log::error("BallScript: no wheel template {}; register the game's templates.", template_number);
@@ -159,7 +154,7 @@ void BallScript::release_wheel(Object& wheel) {
 }
 
 Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& segment) {
-  Object* splash = splash_pool_.GetPooledObject(false);
+  Object* splash = splash_pool_->GetPooledObject(false);
   if (splash == nullptr) return nullptr;
   // As built, whatever its last wheel did to it; it hangs under the wheel (turning with it) rather
   // than the segment, whose paint pops its scale and whose children stay its gem alone.
@@ -272,7 +267,7 @@ void BallScript::HitBall() {
     start_routine(HideBtn());
   }
   if (ball != nullptr) {
-    Object* taken = ball_pool_.GetPooledObject(false);
+    Object* taken = ball_pool_->GetPooledObject(false);
     if (taken == nullptr) taken = &engine().instantiate(*ball);
     Object& shot = *taken;
     if (colorchanger* c = shot.get_component<colorchanger>()) c->make_like_new();

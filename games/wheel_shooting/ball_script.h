@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -140,9 +141,9 @@ class BallScript : public Behaviour {
   // A splash on `segment` at the impact; nullptr when the scene has no splash template.
   Object* take_splash(const vec3& at, const quat& rotation, Object& segment);
   void release_splash(Object& splash);
-  [[nodiscard]] const services::VorlixPoolSimple& ball_pool() const { return ball_pool_; }
+  [[nodiscard]] const services::VorlixPoolSimple& ball_pool() const { return *ball_pool_; }
   [[nodiscard]] const services::VorlixPoolSimple& wheel_pool(int kind) const {
-    return wheel_pools_[static_cast<std::size_t>(kind)];
+    return *wheel_pools_[static_cast<std::size_t>(kind)];
   }
 
   // Back to the values a fresh process starts with (tests start every case from here).
@@ -182,10 +183,11 @@ class BallScript : public Behaviour {
   bool failed_ = false;
   int colour_index_ = 0;  // the entry of the colour list the current wheel wears
   std::vector<Object*> scratch_;
-  services::VorlixPoolSimple ball_pool_;
-  services::VorlixPoolSimple splash_pool_;
+  // Made in fill_pools, in this behaviour's engine.
+  std::optional<services::VorlixPoolSimple> ball_pool_;
+  std::optional<services::VorlixPoolSimple> splash_pool_;
   vec3 splash_scale_{1.0f};  // a splash's local scale as its template builds it
-  std::array<services::VorlixPoolSimple, kWheelKinds> wheel_pools_;
+  std::array<std::optional<services::VorlixPoolSimple>, kWheelKinds> wheel_pools_;
 };
 
 }  // namespace pb::wheel

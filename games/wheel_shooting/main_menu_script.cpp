@@ -78,7 +78,7 @@ void MainMenuScript::QuitPauseDial() {
 
 void MainMenuScript::ExitClciked() {
   ExitStatus = false;
-  Platform::quit();
+  Platform::quit(engine());
 }
 
 void MainMenuScript::CancleExit() {

@@ -38,7 +38,7 @@ namespace {
 
 AudioSource& sound(Engine& engine, const std::string& name, const char* clip, float volume = 1.0f) {
   AudioSource& s = engine.create_object(name).add_component<AudioSource>();
-  s.set_clip(AudioClip::load(clip));
+  s.set_clip(AudioClip::load(engine.resources(), clip));
   s.set_volume(volume);
   return s;
 }

@@ -21,9 +21,9 @@ class AnimatorTest : public ::testing::Test {
  protected:
   // An object with an animator on the given controller, in a loaded scene.
   Animator& make(std::shared_ptr<AnimatorGraph> controller) {
-    world.load("anim", [&](Engine&) {
-      Object& o = create_object("Model");
-      create_object("Ball", &o);
+    world.load("anim", [&](Engine& e) {
+      Object& o = e.create_object("Model");
+      e.create_object("Ball", &o);
       animator = &o.add_component<Animator>(std::move(controller));
     });
     return *animator;
@@ -235,9 +235,9 @@ TEST_F(AnimatorTest, SharedControllerKeepsParametersPerAnimator) {
   c->add_state("S");
   Animator* first = nullptr;
   Animator* second = nullptr;
-  world.load("two", [&](Engine&) {
-    first = &create_object("A").add_component<Animator>(c);
-    second = &create_object("B").add_component<Animator>(c);
+  world.load("two", [&](Engine& e) {
+    first = &e.create_object("A").add_component<Animator>(c);
+    second = &e.create_object("B").add_component<Animator>(c);
     second->set_avatar_name("Chr_v003Avatar");
   });
   first->set_integer("CurrentStat", 8);

@@ -50,7 +50,7 @@ void write_wav(const std::filesystem::path& file, int rate, int bits, int frames
 class AudioTest : public ::testing::Test {
  protected:
   AudioSource& make_source() {
-    world.load("audio", [&](Engine&) { source = &create_object("Speaker").add_component<AudioSource>(); });
+    world.load("audio", [&](Engine& e) { source = &e.create_object("Speaker").add_component<AudioSource>(); });
     return *source;
   }
   test::TestWorld world;
@@ -143,8 +143,8 @@ TEST_F(AudioTest, PauseHoldsAndEnginePauseHoldsEverySource) {
 
 TEST_F(AudioTest, PlayOnAwakeStartsWithTheScene) {
   AudioSource* s = nullptr;
-  world.load("awake", [&](Engine&) {
-    s = &create_object("Music").add_component<AudioSource>();
+  world.load("awake", [&](Engine& e) {
+    s = &e.create_object("Music").add_component<AudioSource>();
     s->set_clip(tone(2.0f));
     s->set_autoplay(true);
   });
@@ -174,7 +174,7 @@ TEST(AudioSystemTest, NullBackendWhenNoDeviceOpensWithOneLogLine) {
   EXPECT_NE(log.lines()[0].text.find("no sound device"), std::string::npos);
   // The logical state is the same as with a device.
   AudioSource* s = nullptr;
-  world.load("s", [&](Engine&) { s = &create_object("S").add_component<AudioSource>(); });
+  world.load("s", [&](Engine& e) { s = &e.create_object("S").add_component<AudioSource>(); });
   s->set_clip(tone(0.25f));
   s->play();
   world.step(16);
@@ -200,7 +200,8 @@ TEST_F(AudioFileTest, AsyncLoadOfAGoodFileCompletesOnALaterFrame) {
   const auto file = dir.path() / "streamed clip.wav";
   write_wav(file, 8000, 16, 4000);
   auto request =
-      load_audio_clip_async("file://" + std::string(file.string()).replace(file.string().find(' '), 1, "%20"));
+      AudioSystem::of(world.engine())
+          .load_clip_async("file://" + std::string(file.string()).replace(file.string().find(' '), 1, "%20"));
   EXPECT_FALSE(request->done());
   world.step(2);
   ASSERT_TRUE(request->done());
@@ -226,7 +227,7 @@ TEST_F(AudioFileTest, AsyncLoadErrorsNameWhatWentWrong) {
       {"file:///tmp/bad%zz.wav", "malformed escape"},
   };
   std::vector<std::shared_ptr<AudioClipRequest>> requests;
-  for (const Case& c : cases) requests.push_back(load_audio_clip_async(c.url));
+  for (const Case& c : cases) requests.push_back(AudioSystem::of(world.engine()).load_clip_async(c.url));
   world.step(2);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     SCOPED_TRACE(cases[i].url);
@@ -315,16 +316,16 @@ TEST(AudioResourceTest, ClipsLoadByPathWithoutExtensionAndByFolder) {
   write_wav(assets.path() / "Sounds" / "a.wav", 8000, 16, 1600);
   std::ofstream(assets.path() / "Sounds" / "readme.txt") << "x";
   Engine engine(EngineConfig{assets.path(), data.path(), 1, 0.02f, 8, false});
-  auto a = AudioClip::load("Sounds/a");
+  auto a = AudioClip::load(engine.resources(), "Sounds/a");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->name(), "a");
   EXPECT_FLOAT_EQ(a->length(), 0.2f);
-  auto all = AudioClip::load_all("Sounds");
+  auto all = AudioClip::load_all(engine.resources(), "Sounds");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0]->name(), "a");
   EXPECT_EQ(all[1]->name(), "b");
   LogCapture log;
-  EXPECT_EQ(AudioClip::load("Sounds/none"), nullptr);
+  EXPECT_EQ(AudioClip::load(engine.resources(), "Sounds/none"), nullptr);
   EXPECT_TRUE(log.contains("Sounds/none"));
 }
 
@@ -341,7 +342,7 @@ TEST(ShippedSoundsTest, EffectsAndMusicLoopsAreThereWithSaneLengths) {
   const char* effects[] = {"bounce", "smash", "win",    "game_over", "hit",           "splash",
                            "coin",   "click", "whoosh", "pop",       "face_complete", "level_complete"};
   for (const char* name : effects) {
-    auto clip = AudioClip::load(std::string("audio/sfx/") + name);
+    auto clip = AudioClip::load(world->resources(), std::string("audio/sfx/") + name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_GT(clip->length(), 0.03f) << name;
     EXPECT_LE(clip->length(), 2.0f) << name;
@@ -349,7 +350,7 @@ TEST(ShippedSoundsTest, EffectsAndMusicLoopsAreThereWithSaneLengths) {
                                        [](std::int16_t a, std::int16_t b) { return std::abs(a) < std::abs(b); });
     EXPECT_GT(std::abs(*peak), 20000) << name << " is nearly silent";
   }
-  const auto music = AudioClip::load_all("audio/music");
+  const auto music = AudioClip::load_all(world->resources(), "audio/music");
   ASSERT_GE(music.size(), 3u);
   for (const auto& clip : music) {
     EXPECT_GE(clip->length(), 20.0f) << clip->name();

@@ -69,8 +69,8 @@ class StepCounter : public Behaviour {
  public:
   void on_physics_step() override { ++steps; }
   void on_frame() override {
-    scaled += time().delta();
-    unscaled += time().unscaled_delta();
+    scaled += engine().time().delta();
+    unscaled += engine().time().unscaled_delta();
   }
   int steps = 0;
   double scaled = 0;
@@ -116,7 +116,7 @@ TEST(Frame, ALongStallIsCappedInsteadOfSpiralling) {
 
 TEST(Frame, DeltaInsideAPhysicsStepIsTheFixedStep) {
   struct Probe : Behaviour {
-    void on_physics_step() override { seen = time().delta(); }
+    void on_physics_step() override { seen = engine().time().delta(); }
     float seen = 0;
   };
   test::TestWorld world;

@@ -17,12 +17,12 @@ class Waiter : public Behaviour {
   Routine wait_scaled(float s) {
     co_await seconds(s);
     ++resumed;
-    resumed_at = time().real_time_since_startup();
+    resumed_at = engine().time().real_time_since_startup();
   }
   Routine wait_real(float s) {
     co_await real_seconds(s);
     ++resumed;
-    resumed_at = time().real_time_since_startup();
+    resumed_at = engine().time().real_time_since_startup();
   }
   Routine wait_until(const bool* flag) {
     co_await until([flag] { return *flag; });

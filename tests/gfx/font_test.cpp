@@ -44,13 +44,13 @@ TEST(Utf8, DecodesAndRejects) {
 class FontTest : public ::testing::Test {
  protected:
   test::TestWorld world;
-  Font* font = Font::regular();
+  Font* font = Font::regular(world->resources());
 };
 
 TEST_F(FontTest, LoadsBothFacesFromAssets) {
   ASSERT_NE(font, nullptr);
-  ASSERT_NE(Font::bold(), nullptr);
-  EXPECT_NE(font, Font::bold());
+  ASSERT_NE(Font::bold(world->resources()), nullptr);
+  EXPECT_NE(font, Font::bold(world->resources()));
   for (char32_t cp : {U'A', U'ğ', U'Ş', U'ı', U'İ', U'Ж', U'я', U'é'})
     EXPECT_TRUE(font->has_glyph(cp)) << static_cast<std::uint32_t>(cp);
 }
@@ -70,7 +70,7 @@ TEST_F(FontTest, MeasureScalesWithSizeAndLines) {
   EXPECT_EQ(font->measure("", 20.0f), vec2(0.0f));
   EXPECT_EQ(font->measure("Hello", 0.0f), vec2(0.0f));
   // Bold is wider than regular.
-  EXPECT_GT(Font::bold()->measure("Hello", 20.0f).x, a.x);
+  EXPECT_GT(Font::bold(world->resources())->measure("Hello", 20.0f).x, a.x);
   // Cyrillic and Turkish measure as real glyphs, not as the '?' fallback.
   EXPECT_NE(font->measure("Ж", 20.0f).x, font->measure("?", 20.0f).x);
   EXPECT_NE(font->measure("ş", 20.0f).x, font->measure("?", 20.0f).x);
@@ -78,7 +78,7 @@ TEST_F(FontTest, MeasureScalesWithSizeAndLines) {
 
 TEST_F(FontTest, UnknownFontIsNullWithError) {
   LogCapture log;
-  EXPECT_EQ(Font::get("NoSuchFace"), nullptr);
+  EXPECT_EQ(Font::get(world->resources(), "NoSuchFace"), nullptr);
   EXPECT_TRUE(log.contains("NoSuchFace"));
   EXPECT_EQ(Font::from_bytes("junk", "not a font at all"), nullptr);
 }
@@ -193,9 +193,9 @@ TEST(FontDamage, ADamagedFontFileGivesTheBuiltInFaceAfterOneError) {
   config.persistent_prefs = false;
   Engine engine(config);
   LogCapture log;
-  Font* face = Font::get("CutShort");
+  Font* face = Font::get(engine.resources(), "CutShort");
   ASSERT_EQ(face, Font::fallback());
-  EXPECT_EQ(Font::get("CutShort"), face);
+  EXPECT_EQ(Font::get(engine.resources(), "CutShort"), face);
   EXPECT_EQ(log.count(LogLevel::Error), 1u) << "one error for the file, not one a draw";
 
   // The built-in face keeps a layout's shape: a fixed advance, one box per visible character.

@@ -283,7 +283,7 @@ class OverlayPainter : public Behaviour {
   void on_late_frame() override {
     Batch2D& batch = engine().system<gfx::Renderer>()->overlay();
     batch.quad(panel, Color::white());
-    Font::regular()->draw(batch, caption, {10, 60}, 16, Color::black());
+    Font::regular(engine().resources())->draw(batch, caption, {10, 60}, 16, Color::black());
   }
 };
 

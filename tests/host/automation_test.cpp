@@ -27,14 +27,15 @@ namespace {
 class Tracker : public Behaviour {
  public:
   void on_frame() override {
-    const Input& in = input();
+    const Input& in = input(engine());
     if (in.press().began) {
-      const int n = prefs().get_int("presses") + 1;
-      prefs().set_int("presses", n);
-      prefs().set_string("press" + std::to_string(n), fmt::format("{:.2f},{:.2f},{}", in.press().position.x,
-                                                                  in.press().position.y, Random::range(0, 1000)));
+      const int n = engine().prefs().get_int("presses") + 1;
+      engine().prefs().set_int("presses", n);
+      engine().prefs().set_string(
+          "press" + std::to_string(n),
+          fmt::format("{:.2f},{:.2f},{}", in.press().position.x, in.press().position.y, Random::range(0, 1000)));
     }
-    if (in.key_pressed(Key::Space)) prefs().set_int("spaces", prefs().get_int("spaces") + 1);
+    if (in.key_pressed(Key::Space)) engine().prefs().set_int("spaces", engine().prefs().get_int("spaces") + 1);
   }
 };
 
@@ -47,14 +48,14 @@ void build_menu(Engine& e) {
     o.add_component<Image>();
     return o;
   };
-  button("Add", {540, 1400}).add_component<Button>().bind("AddOne", [] {
-    prefs().set_int("count", prefs().get_int("count") + 1);
+  button("Add", {540, 1400}).add_component<Button>().bind("AddOne", [&e] {
+    e.prefs().set_int("count", e.prefs().get_int("count") + 1);
   });
   Object& secret = button("Secret", {540, 400});
-  secret.add_component<Button>().bind("Secret", [] { prefs().set_int("secret", 1); });
+  secret.add_component<Button>().bind("Secret", [&e] { e.prefs().set_int("secret", 1); });
   secret.set_active(false);
   Object& field = button("Name", {540, 900});
-  field.add_component<TextField>().bind("GetInput", [](const std::string& s) { prefs().set_string("Name", s); });
+  field.add_component<TextField>().bind("GetInput", [&e](const std::string& s) { e.prefs().set_string("Name", s); });
   e.create_object("Tracker").add_component<Tracker>();
 }
 
@@ -227,7 +228,7 @@ class PressPath : public Behaviour {
   SteerStage stage;
   int frame = 0;
   void on_frame() override {
-    const PrimaryPress& p = input().press();
+    const PrimaryPress& p = input(engine()).press();
     if (p.held) g_press_path.push_back(p.position);
     if (p.released) g_press_canceled = p.canceled;
     if (++frame == stage.taken_at) engine().find(stage.taken)->set_active(false);

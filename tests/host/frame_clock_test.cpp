@@ -84,11 +84,11 @@ TEST(FrameClockOptions, MessageNamesTheOptionAndTheValue) {
 class ClockProbe : public Behaviour {
  public:
   void on_frame() override {
-    deltas_ += fmt::format("{},", std::lround(time().delta() * 1e6));
-    prefs().set_string("deltas", deltas_);
-    prefs().set_int("frames", prefs().get_int("frames") + 1);
-    prefs().set_float("time", static_cast<float>(time().time()));
-    prefs().set_int("steps", static_cast<int>(engine().physics_steps()));
+    deltas_ += fmt::format("{},", std::lround(engine().time().delta() * 1e6));
+    engine().prefs().set_string("deltas", deltas_);
+    engine().prefs().set_int("frames", engine().prefs().get_int("frames") + 1);
+    engine().prefs().set_float("time", static_cast<float>(engine().time().time()));
+    engine().prefs().set_int("steps", static_cast<int>(engine().physics_steps()));
   }
 
  private:

@@ -139,13 +139,33 @@ TEST(EngineOrder, EndingAnEngineBeforeANewerOneIsRefused) {
       "engines end in the reverse order of their creation");
 }
 
-TEST(EngineOrder, EnginesEndingNewestFirstLeaveTheOlderCurrent) {
-  auto older = std::make_unique<Engine>(EngineConfig{.persistent_prefs = false});
-  {
-    auto newer = std::make_unique<Engine>(EngineConfig{.persistent_prefs = false});
-    EXPECT_EQ(Engine::current(), newer.get());
+class Sleeper : public Behaviour {
+ public:
+  bool woke = false;
+  Routine nap(float s) {
+    co_await seconds(s);
+    woke = true;
   }
-  EXPECT_EQ(Engine::current(), older.get());
+};
+
+// A routine started outside a frame (by a test, a tool, another engine's frame) waits on the clock
+// of the engine that owns it, not on the newest engine's, and the older engine keeps its routines
+// once the newer one has ended.
+TEST(EngineOrder, ARoutineWaitsOnTheClockOfItsOwnEngine) {
+  test::TestWorld older;
+  Sleeper* sleeper = nullptr;
+  older.load("Older", [&sleeper](Engine& e) { sleeper = &e.create_object("Sleeper").add_component<Sleeper>(); });
+  {
+    test::TestWorld newer;
+    newer.advance(100.0);
+    sleeper->start_routine(sleeper->nap(1.0f));
+    older.advance(1.1);
+    EXPECT_TRUE(sleeper->woke) << "the wait was counted on the newer engine's clock";
+  }
+  sleeper->woke = false;
+  sleeper->start_routine(sleeper->nap(0.5f));
+  older.advance(0.6);
+  EXPECT_TRUE(sleeper->woke);
 }
 
 }  // namespace

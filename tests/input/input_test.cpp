@@ -27,7 +27,7 @@ std::vector<FrameView> g_views;
 class InputProbe : public Behaviour {
  public:
   void on_frame() override {
-    const Input& in = input();
+    const Input& in = input(engine());
     FrameView v;
     v.touches = in.touch_count();
     if (v.touches > 0) {
@@ -250,8 +250,8 @@ TEST_F(InputWorld, TouchEventsListOnlyThisFramesTransitions) {
 TEST(InputFree, WithoutAnInputSystemEverythingReadsAsUp) {
   test::TestWorld world;
   const test::ExpectedErrors missing("the engine has no Input system");
-  EXPECT_FALSE(input().press().held);
-  EXPECT_EQ(input().touch_count(), 0u);
+  EXPECT_FALSE(input(world.engine()).press().held);
+  EXPECT_EQ(input(world.engine()).touch_count(), 0u);
 }
 
 }  // namespace

@@ -451,7 +451,7 @@ class Smasher : public Behaviour {
  public:
   void on_start() override {
     start_step = engine().physics_steps();
-    move_ = tweens().move_y(object(), -1.0f, 0.06f).physics_pass().on_complete([this] {
+    move_ = tweens(engine()).move_y(object(), -1.0f, 0.06f).physics_pass().on_complete([this] {
       completed_step = engine().physics_steps();
     });
     start_routine(wait_for_move());
@@ -481,9 +481,9 @@ TEST_F(TweenWorld, PhysicsPassTweenCompletesBeforeRoutinesOfTheSameStepResume) {
 TEST_F(TweenWorld, FramePassFollowsTheTimeScaleUnlessUnscaled) {
   Object& other = world->create_object("other");
   Object& body = world->create_object("body");
-  tweens().move_x(*mover, 1.0f, 1.0f);
-  tweens().move_x(other, 1.0f, 1.0f).unscaled();
-  tweens().move_x(body, 1.0f, 1.0f).physics_pass();
+  tweens(world.engine()).move_x(*mover, 1.0f, 1.0f);
+  tweens(world.engine()).move_x(other, 1.0f, 1.0f).unscaled();
+  tweens(world.engine()).move_x(body, 1.0f, 1.0f).physics_pass();
   world->time().set_time_scale(0.0f);
   world.step(30);
   EXPECT_FLOAT_EQ(mover->position().x, 0.0f);
@@ -498,8 +498,8 @@ TEST_F(TweenWorld, FramePassFollowsTheTimeScaleUnlessUnscaled) {
 
 TEST_F(TweenWorld, DestroyedObjectEndsItsTweensSilently) {
   int completions = 0;
-  Tween t = tweens().move(*mover, {0, 5, 0}, 0.5f).on_complete([&] { ++completions; });
-  Tween s = tweens().scale(*mover, 3.0f, 0.5f).physics_pass().on_complete([&] { ++completions; });
+  Tween t = tweens(world.engine()).move(*mover, {0, 5, 0}, 0.5f).on_complete([&] { ++completions; });
+  Tween s = tweens(world.engine()).scale(*mover, 3.0f, 0.5f).physics_pass().on_complete([&] { ++completions; });
   world.step(5);
   destroy(*mover);
   LogCapture log;
@@ -512,13 +512,13 @@ TEST_F(TweenWorld, DestroyedObjectEndsItsTweensSilently) {
 
 TEST_F(TweenWorld, SceneUnloadEndsTheOldScenesTweens) {
   int completions = 0;
-  tweens().move(*mover, {0, 5, 0}, 5.0f).on_complete([&] { ++completions; });
+  tweens(world.engine()).move(*mover, {0, 5, 0}, 5.0f).on_complete([&] { ++completions; });
   Object& kept = world->create_object("kept");
   kept.set_survives_loads(true);
-  Tween survivor = tweens().move(kept, {0, 5, 0}, 5.0f);
+  Tween survivor = tweens(world.engine()).move(kept, {0, 5, 0}, 5.0f);
   world.step(2);
   world.load("next", [](Engine& e) { e.create_object("fresh"); });
-  EXPECT_EQ(tweens().active_count(), 1u);
+  EXPECT_EQ(tweens(world.engine()).active_count(), 1u);
   EXPECT_TRUE(survivor.is_active());
   world.step(400);
   EXPECT_EQ(completions, 0);
@@ -529,7 +529,7 @@ TEST(TweenFree, WithoutTheSystemTweensLogAndStayInert) {
   test::TestWorld world;
   LogCapture log;
   float v = 0.0f;
-  tweens().tween_float(v, 1.0f, 0.1f);
+  tweens(world.engine()).tween_float(v, 1.0f, 0.1f);
   world.step(30);
   EXPECT_FLOAT_EQ(v, 0.0f);
   EXPECT_TRUE(log.contains("add_system<pb::TweenSystem>"));

@@ -21,7 +21,7 @@ std::vector<nlohmann::json> read_lines(const std::filesystem::path& file) {
 
 TEST(AnalyticsTest, LinesAreAppendedInOrderWithTheEventNames) {
   test::TestWorld world;
-  FileAnalytics analytics;
+  FileAnalytics analytics(world->resources().data_dir());
   EXPECT_FALSE(analytics.is_initialised());
   int completed = 0;
   analytics.initialise([&] {

@@ -39,7 +39,7 @@ class AudioTest : public testing::Test {
       controller = &e.create_object("Audio").add_component<VorlixAudioController>();
       controller->audioSettings = give_settings ? settings : nullptr;
     });
-    VorlixGameSettingsPrefs::Reload();
+    VorlixGameSettingsPrefs::Reload(world.engine());
   }
   void TearDown() override { Log::set_echo(true); }
 
@@ -84,22 +84,22 @@ TEST_F(AudioTest, VolumeFactorAndLaterVolumeChanges) {
   VorlixAudioController::PlaySound(two_seconds, AudioType::Sound, 0.5f);
   AudioSource* sound = last_sound();
   EXPECT_FLOAT_EQ(sound->volume(), 0.5f);
-  VorlixAudioController::SetSoundVolume(1.0f);
+  VorlixAudioController::SetSoundVolume(world.engine(), 1.0f);
   EXPECT_FLOAT_EQ(sound->volume(), 1.0f);
 
   VorlixAudioController::PlayRandomMusic();
   ASSERT_EQ(controller->activeMusic.size(), 1u);
   AudioSource* music = controller->activeMusic[0].get();
   EXPECT_TRUE(music->loop());
-  VorlixAudioController::SetMusicVolume(0.0f);
+  VorlixAudioController::SetMusicVolume(world.engine(), 0.0f);
   EXPECT_TRUE(music->is_playing());
   EXPECT_FLOAT_EQ(music->volume(), 0.0f);
   EXPECT_EQ(world->prefs().get_string("settings_music"), "0");
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(), 0.0f);
-  VorlixAudioController::SetMusicVolume(1.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(world.engine()), 0.0f);
+  VorlixAudioController::SetMusicVolume(world.engine(), 1.0f);
   EXPECT_FLOAT_EQ(music->volume(), 1.0f);
   // New plays take the stored volume.
-  VorlixAudioController::SetSoundVolume(0.0f);
+  VorlixAudioController::SetSoundVolume(world.engine(), 0.0f);
   VorlixAudioController::PlaySound(two_seconds, AudioType::Sound, 0.5f);
   EXPECT_FLOAT_EQ(last_sound()->volume(), 0.0f);
 }
@@ -291,14 +291,14 @@ TEST_F(AudioTest, ClipsFromTheStreamingFolderByNameFragment) {
 }
 
 TEST_F(AudioTest, VibrationIsNeverEnabledHere) {
-  VorlixGameSettingsPrefs::Set("vibration", true);
+  VorlixGameSettingsPrefs::Set(world.engine(), "vibration", true);
   EXPECT_FALSE(VorlixAudioController::IsVibrationEnabled());
 }
 
 TEST(AudioDefaults, SourceDefaultsPerKind) {
   test::TestWorld world;
-  VorlixGameSettingsPrefs::Reload();
-  VorlixGameSettingsPrefs::Set("music", 0.0f);
+  VorlixGameSettingsPrefs::Reload(world.engine());
+  VorlixGameSettingsPrefs::Set(world.engine(), "music", 0.0f);
   world.load("s", [](Engine&) {});
   AudioSource& s = world->create_object("S").add_component<AudioSource>();
   s.set_pitch(2.0f);
@@ -323,7 +323,7 @@ TEST(AudioDefaults, SourceDefaultsPerKind) {
 
 TEST(AudioSettingsAsset, ShippedClipsLoad) {
   test::TestWorld world;
-  auto s = VorlixAudioSettings::shipped();
+  auto s = VorlixAudioSettings::shipped(world->resources());
   EXPECT_EQ(s->musicAudioClips.size(), 3u);
   for (const auto& clip : {s->platformDestructAudioClip, s->platformBounceAudioClip, s->playerHitAudioClip,
                            s->gameOverAudioClip, s->gameWinAudioClip}) {

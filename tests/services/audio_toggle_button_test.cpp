@@ -36,10 +36,10 @@ struct Buttons {
   }
 
   Buttons(std::optional<float> music_volume, std::optional<float> sound_volume, bool vibrate = true) {
-    VorlixGameSettingsPrefs::Reload();
-    if (music_volume) VorlixGameSettingsPrefs::Set("music", *music_volume);
-    if (sound_volume) VorlixGameSettingsPrefs::Set("sound", *sound_volume);
-    VorlixGameSettingsPrefs::Set("vibration", vibrate);
+    VorlixGameSettingsPrefs::Reload(world.engine());
+    if (music_volume) VorlixGameSettingsPrefs::Set(world.engine(), "music", *music_volume);
+    if (sound_volume) VorlixGameSettingsPrefs::Set(world.engine(), "sound", *sound_volume);
+    VorlixGameSettingsPrefs::Set(world.engine(), "vibration", vibrate);
     world.load("Buttons", [this](Engine& e) {
       audio = &make<VorlixAudioToggleButton>(e, "Audio");
       audio->soundsOnIcon = "on";
@@ -89,7 +89,7 @@ TEST(AudioToggleButtons, ThreePressesCycleBackWithBothVolumesOn) {
   Buttons b(1.0f, 0.0f);  // sounds are off, yet the button starts in SoundsOn
   b.audio->SwitchState();
   EXPECT_EQ(b.audio->state, State::MusicOff);
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(b.world.engine()), 0.0f);
   EXPECT_EQ(b.world->prefs().get_string("settings_music"), "0");
   b.audio->SwitchState();
   EXPECT_EQ(b.audio->state, State::AudioOff);
@@ -97,8 +97,8 @@ TEST(AudioToggleButtons, ThreePressesCycleBackWithBothVolumesOn) {
   b.audio->SwitchState();
   EXPECT_EQ(b.audio->state, State::SoundsOn);
   EXPECT_EQ(b.audio->graphic->sprite, "on");
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(), 1.0f);
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetSoundVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(b.world.engine()), 1.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetSoundVolume(b.world.engine()), 1.0f);
 }
 
 TEST(AudioToggleButtons, MusicAndSoundButtonsFlipTheirVolume) {
@@ -107,12 +107,12 @@ TEST(AudioToggleButtons, MusicAndSoundButtonsFlipTheirVolume) {
   EXPECT_FALSE(b.music->isActive);
   EXPECT_EQ(b.music->graphic->sprite, "music off");
   EXPECT_EQ(b.music->graphic->color, kDisabled);
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetMusicVolume(b.world.engine()), 0.0f);
   b.sound->SwitchState();
   b.sound->SwitchState();
   EXPECT_TRUE(b.sound->isActive);
   EXPECT_EQ(b.sound->graphic->sprite, "sound on");
-  EXPECT_FLOAT_EQ(VorlixAudioController::GetSoundVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(VorlixAudioController::GetSoundVolume(b.world.engine()), 1.0f);
 }
 
 TEST(AudioToggleButtons, VibrationButtonStoresTheFlag) {

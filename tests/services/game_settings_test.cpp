@@ -12,22 +12,23 @@ using Settings = VorlixGameSettingsPrefs;
 
 class GameSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Settings::Reload(); }
+  void SetUp() override { Settings::Reload(engine()); }
+  Engine& engine() { return world->engine(); }
   // What a new process sees: the same store file, a fresh start of the settings.
   void restart() {
     world.reset();
     world = std::make_unique<test::TestWorld>(options);
-    Settings::Reload();
+    Settings::Reload(engine());
   }
   test::TestWorldOptions options{.seed = 1, .persistent_prefs = false};
   std::unique_ptr<test::TestWorld> world = std::make_unique<test::TestWorld>(options);
 };
 
 TEST_F(GameSettingsTest, FreshInstallDefaults) {
-  EXPECT_EQ(Settings::Get<float>("music"), 1.0f);
-  EXPECT_EQ(Settings::Get<float>("sound"), 1.0f);
-  EXPECT_TRUE(Settings::Get<bool>("vibration"));
-  EXPECT_FALSE(Settings::Get<bool>("no_ads"));
+  EXPECT_EQ(Settings::Get<float>(engine(), "music"), 1.0f);
+  EXPECT_EQ(Settings::Get<float>(engine(), "sound"), 1.0f);
+  EXPECT_TRUE(Settings::Get<bool>(engine(), "vibration"));
+  EXPECT_FALSE(Settings::Get<bool>(engine(), "no_ads"));
 }
 
 struct WriteCase {
@@ -45,19 +46,19 @@ TEST_P(SettingsWriteTest, IsStoredAsTextAndSurvivesARestart) {
     EngineConfig config;
     config.data_dir = data.path();
     Engine engine(config);
-    Settings::Reload();
-    Settings::Set(c.key, c.value);
+    Settings::Reload(engine);
+    Settings::Set(engine, c.key, c.value);
     EXPECT_EQ(engine.prefs().get_string(std::string("settings_") + c.key), c.stored);
     engine.step();
   }
   EngineConfig config;
   config.data_dir = data.path();
   Engine engine(config);
-  Settings::Reload();
+  Settings::Reload(engine);
   if (std::holds_alternative<float>(c.value)) {
-    EXPECT_EQ(Settings::Get<float>(c.key), std::get<float>(c.value));
+    EXPECT_EQ(Settings::Get<float>(engine, c.key), std::get<float>(c.value));
   } else {
-    EXPECT_EQ(Settings::Get<bool>(c.key), std::get<bool>(c.value));
+    EXPECT_EQ(Settings::Get<bool>(engine, c.key), std::get<bool>(c.value));
   }
 }
 
@@ -70,33 +71,33 @@ TEST_F(GameSettingsTest, EmptyOrUnreadableStoredTextKeepsTheDefault) {
   (*world)->prefs().set_string("settings_sound", "");
   (*world)->prefs().set_string("settings_music", "0,5");  // another locale's decimal comma
   (*world)->prefs().set_string("settings_vibration", "maybe");
-  Settings::Reload();
-  EXPECT_EQ(Settings::Get<float>("sound"), 1.0f);
-  EXPECT_EQ(Settings::Get<float>("music"), 1.0f);
-  EXPECT_TRUE(Settings::Get<bool>("vibration"));
+  Settings::Reload(engine());
+  EXPECT_EQ(Settings::Get<float>(engine(), "sound"), 1.0f);
+  EXPECT_EQ(Settings::Get<float>(engine(), "music"), 1.0f);
+  EXPECT_TRUE(Settings::Get<bool>(engine(), "vibration"));
 }
 
 TEST_F(GameSettingsTest, UnknownKeyIsOneErrorAndNoWrite) {
   LogCapture log;
-  Settings::Set("volume", 0.0f);
-  EXPECT_EQ(Settings::Get<float>("volume"), 0.0f);
-  EXPECT_EQ(Settings::Get<bool>("volume", true), false);
+  Settings::Set(engine(), "volume", 0.0f);
+  EXPECT_EQ(Settings::Get<float>(engine(), "volume"), 0.0f);
+  EXPECT_EQ(Settings::Get<bool>(engine(), "volume", true), false);
   EXPECT_EQ(log.count_containing("[GameSettings]: Unknown setting key!"), 3u);
   EXPECT_FALSE((*world)->prefs().has_key("settings_volume"));
 }
 
 TEST_F(GameSettingsTest, ReadingAnotherTypeIsAnErrorAndTheZeroValue) {
   LogCapture log;
-  EXPECT_FALSE(Settings::Get<bool>("music"));
-  EXPECT_EQ(Settings::Get<float>("vibration"), 0.0f);
+  EXPECT_FALSE(Settings::Get<bool>(engine(), "music"));
+  EXPECT_EQ(Settings::Get<float>(engine(), "vibration"), 0.0f);
   EXPECT_EQ(log.count(LogLevel::Error), 2u);
 }
 
 TEST_F(GameSettingsTest, AWriteIsReadBackAtOnce) {
-  Settings::Set("music", 0.0f);
-  EXPECT_EQ(Settings::Get<float>("music"), 0.0f);
-  Settings::Set("music", 1.0f);
-  EXPECT_EQ(Settings::Get<float>("music"), 1.0f);
+  Settings::Set(engine(), "music", 0.0f);
+  EXPECT_EQ(Settings::Get<float>(engine(), "music"), 0.0f);
+  Settings::Set(engine(), "music", 1.0f);
+  EXPECT_EQ(Settings::Get<float>(engine(), "music"), 1.0f);
 }
 
 }  // namespace

@@ -195,8 +195,8 @@ TEST(Multilanguage, MissingTableAndFontFallBack) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);  // a missing table is not an error
   // Japanese has no fonts of its own: the default language's font serves.
   ASSERT_NE(VorlixMultilanguage::GetFont("default"), nullptr);
-  EXPECT_NE(VorlixMultilanguage::GetFont("default", ProjectLanguages::Thai), nullptr);
-  EXPECT_EQ(VorlixMultilanguage::GetFont("none", ProjectLanguages::Thai), nullptr);
+  EXPECT_NE(VorlixMultilanguage::GetFont(s.world->resources(), "default", ProjectLanguages::Thai), nullptr);
+  EXPECT_EQ(VorlixMultilanguage::GetFont(s.world->resources(), "none", ProjectLanguages::Thai), nullptr);
 }
 
 TEST(Multilanguage, DefaultThatIsNotOfferedSelectsNothing) {
@@ -209,19 +209,19 @@ TEST(Multilanguage, DefaultThatIsNotOfferedSelectsNothing) {
 
 TEST(Multilanguage, ShippedTablesHaveEveryKeyAndAPlaceholderedLevelCaption) {
   test::TestWorld world;
-  const Words english = VorlixMultilanguage::GetWords(ProjectLanguages::English);
+  const Words english = VorlixMultilanguage::GetWords(world->resources(), ProjectLanguages::English);
   ASSERT_FALSE(english.empty());
   using L = ProjectLanguages;
   for (L l : {L::English, L::Spanish, L::German, L::French, L::Portuguese, L::Italian, L::Russian, L::Turkish}) {
     SCOPED_TRACE(std::string(language_name(l)));
-    const Words words = VorlixMultilanguage::GetWords(l);
+    const Words words = VorlixMultilanguage::GetWords(world->resources(), l);
     ASSERT_EQ(words.size(), english.size());
     for (const auto& [key, value] : english) {
       ASSERT_TRUE(words.contains(key)) << key;
       EXPECT_FALSE(words.at(key).empty()) << key;
     }
     EXPECT_NE(words.at("game.level").find("{0}"), std::string::npos);
-    Font* font = VorlixMultilanguage::GetFont("default", l);
+    Font* font = VorlixMultilanguage::GetFont(world->resources(), "default", l);
     ASSERT_NE(font, nullptr);
     // Every character of every word is in the face, so nothing draws as '?'.
     for (const auto& [key, value] : words) {

@@ -54,7 +54,7 @@ TEST_F(PoolManagerTest, FillsEveryPoolWithNumberedSwitchedOffInstances) {
   Object* container = VorlixPoolManager::ObjectsContainerTransform();
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->name(), "[PooledObjects]");
-  VorlixPool* coins = VorlixPoolManager::GetPoolByName("coins");
+  VorlixPool* coins = VorlixPoolManager::GetPoolByName(world.engine(), "coins");
   ASSERT_NE(coins, nullptr);
   ASSERT_EQ(coins->pooledObjects.size(), 3u);
   for (int i = 0; i < 3; ++i) {
@@ -63,15 +63,15 @@ TEST_F(PoolManagerTest, FillsEveryPoolWithNumberedSwitchedOffInstances) {
     EXPECT_FALSE(o.own_active());
     EXPECT_EQ(o.parent(), container);
   }
-  VorlixPool* mixed = VorlixPoolManager::GetPoolByName("mixed");
+  VorlixPool* mixed = VorlixPoolManager::GetPoolByName(world.engine(), "mixed");
   ASSERT_EQ(mixed->multiPooledObjects.size(), 2u);
   EXPECT_EQ(mixed->multiPooledObjects[1][1]->name(), "Gem 6");
-  EXPECT_EQ(VorlixPoolManager::GetPoolByName("none"), nullptr);
+  EXPECT_EQ(VorlixPoolManager::GetPoolByName(world.engine(), "none"), nullptr);
 }
 
 TEST_F(PoolManagerTest, GrowthPlacesBeforeSwitchingOnAndNumbersAfterTheIncrement) {
   start({single("coins", 3)});
-  VorlixPool* coins = VorlixPoolManager::GetPoolByName("coins");
+  VorlixPool* coins = VorlixPoolManager::GetPoolByName(world.engine(), "coins");
   for (int i = 0; i < 3; ++i) EXPECT_NE(coins->GetPooledObject(), nullptr);
   Object* grown = coins->GetPooledObject(vec3(1, 2, 3));
   ASSERT_NE(grown, nullptr);
@@ -87,7 +87,7 @@ TEST_F(PoolManagerTest, GrowthPlacesBeforeSwitchingOnAndNumbersAfterTheIncrement
 
 TEST_F(PoolManagerTest, WithoutGrowthAFullPoolGivesNone) {
   start({single("coins", 1, false)});
-  VorlixPool* coins = VorlixPoolManager::GetPoolByName("coins");
+  VorlixPool* coins = VorlixPoolManager::GetPoolByName(world.engine(), "coins");
   EXPECT_NE(coins->GetPooledObject(), nullptr);
   EXPECT_EQ(coins->GetPooledObject(), nullptr);
   EXPECT_EQ(coins->pooledObjects.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(PoolManagerTest, HierarchyRequestsTestTheEffectiveState) {
     manager = &e.create_object("PoolManager").add_component<VorlixPoolManager>();
     manager->pools = {p};
   });
-  VorlixPool* coins = VorlixPoolManager::GetPoolByName("coins");
+  VorlixPool* coins = VorlixPoolManager::GetPoolByName(world.engine(), "coins");
   coins->pooledObjects[0]->set_active(true);
   parent->set_active(false);
   EXPECT_EQ(coins->GetPooledObject(), nullptr);
@@ -111,8 +111,8 @@ TEST_F(PoolManagerTest, HierarchyRequestsTestTheEffectiveState) {
 
 TEST_F(PoolManagerTest, WeightedTemplateChoice) {
   start({multiple("even", {30, 70}), multiple("short", {10, 20})});
-  VorlixPool* even = VorlixPoolManager::GetPoolByName("even");
-  VorlixPool* shortWeights = VorlixPoolManager::GetPoolByName("short");
+  VorlixPool* even = VorlixPoolManager::GetPoolByName(world.engine(), "even");
+  VorlixPool* shortWeights = VorlixPoolManager::GetPoolByName(world.engine(), "short");
   int first = 0;
   for (int r = 0; r <= 100; ++r) first += even->choose_index(r) == 0 ? 1 : 0;
   EXPECT_EQ(first, 31);
@@ -141,10 +141,10 @@ TEST_F(PoolManagerTest, MissingTemplatesAndDuplicateNamesAreReported) {
   start({empty, holes, twin});
   EXPECT_TRUE(log.contains("[PoolManager] There's no attached prefab at pool: \"empty\""));
   EXPECT_TRUE(log.contains("[PoolManager] There's not attached prefab at pool: \"holes\""));
-  VorlixPool* found = VorlixPoolManager::GetPoolByName("empty");
+  VorlixPool* found = VorlixPoolManager::GetPoolByName(world.engine(), "empty");
   EXPECT_TRUE(found->pooledObjects.empty());  // the first of the two answers
-  EXPECT_EQ(VorlixPoolManager::GetPoolByName("holes")->multiPooledObjects[0].size(), 0u);
-  EXPECT_EQ(VorlixPoolManager::GetPoolByName("holes")->multiPooledObjects[1].size(), 2u);
+  EXPECT_EQ(VorlixPoolManager::GetPoolByName(world.engine(), "holes")->multiPooledObjects[0].size(), 0u);
+  EXPECT_EQ(VorlixPoolManager::GetPoolByName(world.engine(), "holes")->multiPooledObjects[1].size(), 2u);
   EXPECT_EQ(found->GetPooledObject(), nullptr);  // nothing to grow from
 }
 
@@ -154,9 +154,9 @@ TEST_F(PoolManagerTest, LookupBeforeTheManagersCreationInitialisesItOnce) {
     m.pools = {single("coins", 2)};
     // Another object's creation runs first and asks for a pool.
     VorlixPoolManager::instance = nullptr;
-    ASSERT_NE(VorlixPoolManager::GetPoolByName("coins"), nullptr);
+    ASSERT_NE(VorlixPoolManager::GetPoolByName(world.engine(), "coins"), nullptr);
   });
-  EXPECT_EQ(VorlixPoolManager::GetPoolByName("coins")->pooledObjects.size(), 2u);
+  EXPECT_EQ(VorlixPoolManager::GetPoolByName(world.engine(), "coins")->pooledObjects.size(), 2u);
   EXPECT_EQ(world->find("[PooledObjects]")->child_count(), 2u);
 }
 
@@ -164,16 +164,16 @@ TEST_F(PoolManagerTest, RandomPools) {
   start({single("a", 1), single("b", 1)});
   VorlixRandomPools random;
   EXPECT_EQ(random.GetRandomPool(), nullptr);
-  random.AddPools({RandomPoolSettings("a", 1), RandomPoolSettings("b", 3)});
+  random.AddPools(world.engine(), {RandomPoolSettings("a", 1), RandomPoolSettings("b", 3)});
   EXPECT_EQ(random.weightsSum, 4);
-  EXPECT_EQ(random.pool_for(1), VorlixPoolManager::GetPoolByName("a"));
-  for (int r = 2; r <= 4; ++r) EXPECT_EQ(random.pool_for(r), VorlixPoolManager::GetPoolByName("b"));
+  EXPECT_EQ(random.pool_for(1), VorlixPoolManager::GetPoolByName(world.engine(), "a"));
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(random.pool_for(r), VorlixPoolManager::GetPoolByName(world.engine(), "b"));
   for (int i = 0; i < 20; ++i) EXPECT_NE(random.GetRandomPool(), nullptr);
   LogCapture log;
   RandomPoolSettings unnamed("");
   EXPECT_TRUE(log.contains("Pool name is empty. Please enter valid pool name."));
   EXPECT_EQ(unnamed.weight, 1);
-  EXPECT_EQ(random.pool_for(5), VorlixPoolManager::GetPoolByName("a"));
+  EXPECT_EQ(random.pool_for(5), VorlixPoolManager::GetPoolByName(world.engine(), "a"));
   EXPECT_TRUE(log.contains("Random value(5) is out of weights sum range."));
 }
 

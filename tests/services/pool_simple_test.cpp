@@ -22,7 +22,7 @@ class PoolTest : public ::testing::Test {
 };
 
 TEST_F(PoolTest, FillsAtOnceWithSwitchedOffInstancesAtTheRoot) {
-  VorlixPoolSimple pool("Platform", ring, 20, true);
+  VorlixPoolSimple pool(world.engine(), "Platform", ring, 20, true);
   ASSERT_EQ(pool.pooledObjects.size(), 20u);
   for (auto& o : pool.pooledObjects) {
     EXPECT_FALSE(o->own_active());
@@ -31,7 +31,7 @@ TEST_F(PoolTest, FillsAtOnceWithSwitchedOffInstancesAtTheRoot) {
 }
 
 TEST_F(PoolTest, GrowsByOneWhenEveryInstanceIsInUse) {
-  VorlixPoolSimple pool("Platform", ring, 20, true);
+  VorlixPoolSimple pool(world.engine(), "Platform", ring, 20, true);
   for (int i = 0; i < 20; ++i) ASSERT_NE(pool.GetPooledObject(true), nullptr);
   Object* extra = pool.GetPooledObject(true);
   ASSERT_NE(extra, nullptr);
@@ -41,7 +41,7 @@ TEST_F(PoolTest, GrowsByOneWhenEveryInstanceIsInUse) {
 }
 
 TEST_F(PoolTest, WithoutGrowthAFullPoolGivesNothing) {
-  VorlixPoolSimple pool("Fixed", ring, 3, false);
+  VorlixPoolSimple pool(world.engine(), "Fixed", ring, 3, false);
   for (int i = 0; i < 3; ++i) ASSERT_NE(pool.GetPooledObject(), nullptr);
   EXPECT_EQ(pool.GetPooledObject(), nullptr);
   EXPECT_EQ(pool.GetPooledObjectIndex(true), -1);
@@ -49,7 +49,7 @@ TEST_F(PoolTest, WithoutGrowthAFullPoolGivesNothing) {
 }
 
 TEST_F(PoolTest, ReturnEverythingMakesIndexZeroFirstAgain) {
-  VorlixPoolSimple pool("Platform", ring, 4, true);
+  VorlixPoolSimple pool(world.engine(), "Platform", ring, 4, true);
   Object* first = pool.GetPooledObject();
   pool.GetPooledObject();
   pool.ReturnToPoolEverything();
@@ -60,7 +60,7 @@ TEST_F(PoolTest, ReturnEverythingMakesIndexZeroFirstAgain) {
 
 TEST_F(PoolTest, HierarchyRequestsTreatAnInstanceUnderAnInactiveParentAsFree) {
   Object& container = world->create_object("container");
-  VorlixPoolSimple pool("Nested", ring, 1, false, &container);
+  VorlixPoolSimple pool(world.engine(), "Nested", ring, 1, false, &container);
   Object* only = pool.pooledObjects[0].get();
   EXPECT_EQ(only->parent(), &container);
   only->set_active(true);
@@ -70,7 +70,7 @@ TEST_F(PoolTest, HierarchyRequestsTreatAnInstanceUnderAnInactiveParentAsFree) {
 }
 
 TEST_F(PoolTest, ComponentPoolHandsOutTheSameFreeComponentUntilItIsUsed) {
-  PoolSimpleComponent<Marker> pool("HitParticle", ring, 5, true);
+  PoolSimpleComponent<Marker> pool(world.engine(), "HitParticle", ring, 5, true);
   ASSERT_EQ(pool.pooledComponents.size(), 5u);
   Marker* a = pool.GetPooledComponent();
   EXPECT_EQ(pool.GetPooledComponent(), a);
@@ -83,13 +83,13 @@ TEST_F(PoolTest, ComponentPoolHandsOutTheSameFreeComponentUntilItIsUsed) {
 }
 
 TEST_F(PoolTest, NoTemplateMeansAnEmptyPool) {
-  VorlixPoolSimple pool("Empty", nullptr, 5, false);
+  VorlixPoolSimple pool(world.engine(), "Empty", nullptr, 5, false);
   EXPECT_TRUE(pool.pooledObjects.empty());
   EXPECT_EQ(pool.GetPooledObject(), nullptr);
 }
 
 TEST_F(PoolTest, InstancesDestroyedWithTheirSceneAreNeverHandedOut) {
-  VorlixPoolSimple pool("Platform", ring, 2, false);
+  VorlixPoolSimple pool(world.engine(), "Platform", ring, 2, false);
   world->registry().add_scene("Other", [](Engine&) {});
   world->load_scene("Other");
   world.step();

@@ -82,8 +82,8 @@ TEST_P(EncodingTest, RoundTripsThroughEveryPlace) {
   const Record r = sample();
   LogCapture log;
 
-  VorlixSerializer::SerializeToPDP(r, "record.dat", type);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("record.dat", type), r);
+  VorlixSerializer::SerializeToPDP(world->resources(), r, "record.dat", type);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "record.dat", type), r);
 
   const std::string dir = world.data_dir().string() + "/elsewhere";
   VorlixSerializer::SerializeToPath(r, dir, "record.dat", type);
@@ -111,12 +111,12 @@ TEST(SerializerResources, WritesWithTheExtensionAndReadsByTheBareName) {
   for (auto [type, ext] : {std::pair{SerializeType::Json, ".json"}, std::pair{SerializeType::Xml, ".xml"},
                            std::pair{SerializeType::Binary, ".bytes"}}) {
     const std::string name = std::string("levels") + ext;  // a distinct bare name per encoding
-    VorlixSerializer::SerializeToResources(r, name, type);
+    VorlixSerializer::SerializeToResources(engine.resources(), r, name, type);
     EXPECT_TRUE(std::filesystem::exists(assets.path() / (name + ext))) << name + ext;
-    EXPECT_TRUE(VorlixSerializer::FileExistsAtResources(name));
-    EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(name, type), r);
-    VorlixSerializer::DeleteFileResourses(name + ext);
-    EXPECT_FALSE(VorlixSerializer::FileExistsAtResources(name));
+    EXPECT_TRUE(VorlixSerializer::FileExistsAtResources(engine.resources(), name));
+    EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(engine.resources(), name, type), r);
+    VorlixSerializer::DeleteFileResourses(engine.resources(), name + ext);
+    EXPECT_FALSE(VorlixSerializer::FileExistsAtResources(engine.resources(), name));
   }
 }
 
@@ -129,19 +129,22 @@ TEST_F(SerializerTest, JsonIsCompactAndNamesPublicFields) {
 TEST_F(SerializerTest, MissingFileGivesADefaultAndLogsOnlyWhenAsked) {
   {
     LogCapture log;
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("never.dat"), Record{});
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "never.dat"), Record{});
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].text,
-              "File at path : \"" + VorlixSerializer::userDataFolder() + "never.dat\" does not exist.");
+    EXPECT_EQ(log.lines()[0].text, "File at path : \"" + VorlixSerializer::userDataFolder(world->resources()) +
+                                       "never.dat\" does not exist.");
   }
   {
     LogCapture log;
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("never.dat", SerializeType::Json, "", false), Record{});
+    EXPECT_EQ(
+        VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "never.dat", SerializeType::Json, "", false),
+        Record{});
     EXPECT_TRUE(log.lines().empty());
   }
   {
     LogCapture log;
-    EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("nothing", SerializeType::Json), Record{});
+    EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(world->resources(), "nothing", SerializeType::Json),
+              Record{});
     EXPECT_TRUE(
         log.contains("File : \"nothing\" does not exist at Resources folder. Maybe file located at subsidiary "
                      "folder or there is extention in the end of file name."));
@@ -150,15 +153,18 @@ TEST_F(SerializerTest, MissingFileGivesADefaultAndLogsOnlyWhenAsked) {
 
 TEST_F(SerializerTest, UnknownTypeFallsBackToBinaryWithOneError) {
   LogCapture log;
-  VorlixSerializer::SerializeToPDP(sample(), "five.dat", static_cast<SerializeType>(5));
+  VorlixSerializer::SerializeToPDP(world->resources(), sample(), "five.dat", static_cast<SerializeType>(5));
   EXPECT_EQ(log.count_containing("Serialization type is not found."), 1u);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("five.dat", SerializeType::Binary), sample());
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "five.dat", SerializeType::Binary),
+            sample());
 }
 
 TEST_F(SerializerTest, EncryptedJsonRoundTripsAndIsStable) {
   const Record r = sample();
-  VorlixSerializer::SerializeToPDP(r, "secret.json", SerializeType::Json, "hunter2");
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("secret.json", SerializeType::Json, "hunter2"), r);
+  VorlixSerializer::SerializeToPDP(world->resources(), r, "secret.json", SerializeType::Json, "hunter2");
+  EXPECT_EQ(
+      VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "secret.json", SerializeType::Json, "hunter2"),
+      r);
   const std::string a = VorlixSerializer::Encrypt("same text", "k");
   EXPECT_EQ(a, VorlixSerializer::Encrypt("same text", "k")) << "fixed salt: key and vector depend on the password only";
   EXPECT_NE(a, VorlixSerializer::Encrypt("same text", "other"));
@@ -170,9 +176,10 @@ TEST_F(SerializerTest, EncryptedJsonRoundTripsAndIsStable) {
 }
 
 TEST_F(SerializerTest, EncryptedFileReadWithoutTheKeyIsADefaultAndTheParseError) {
-  VorlixSerializer::SerializeToPDP(sample(), "secret.json", SerializeType::Json, "hunter2");
+  VorlixSerializer::SerializeToPDP(world->resources(), sample(), "secret.json", SerializeType::Json, "hunter2");
   LogCapture log;
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("secret.json", SerializeType::Json), Record{});
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "secret.json", SerializeType::Json),
+            Record{});
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
   EXPECT_TRUE(log.contains("parse error")) << log.lines()[0].text;
 }
@@ -208,7 +215,7 @@ TEST_P(DamagedFileTest, GivesADefaultObjectAndOneErrorLine) {
   std::string bytes = c.bytes;
   if (bytes.empty()) {
     // A good file cut in half.
-    VorlixSerializer::SerializeToPDP(sample(), "good", c.type, c.key);
+    VorlixSerializer::SerializeToPDP(world->resources(), sample(), "good", c.type, c.key);
     bytes = *Resources::read_file(world.data_dir() / "good");
     bytes.resize(bytes.size() / 2);
   }
@@ -275,8 +282,8 @@ TEST_P(EncodingTest, EdgeValuesComeBackAsWritten) {
   const SerializeType type = GetParam();
   const Edges edges{18446744073709551615ull, INT64_MIN, "  \t ", "one\r\ntwo\rthree\n", 1e-30f};
   LogCapture log;
-  VorlixSerializer::SerializeToPDP(edges, "edges.dat", type);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Edges>("edges.dat", type), edges);
+  VorlixSerializer::SerializeToPDP(world->resources(), edges, "edges.dat", type);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Edges>(world->resources(), "edges.dat", type), edges);
   EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
 }
 
@@ -300,14 +307,15 @@ TEST_F(SerializerTest, ASaveThatCannotBeWrittenWholeLeavesTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    VorlixSerializer::SerializeToPDP(sample(), "save", c.type);
+    VorlixSerializer::SerializeToPDP(world->resources(), sample(), "save", c.type);
     Record spoiled = sample();
     c.spoil(spoiled);
     LogCapture log;
-    VorlixSerializer::SerializeToPDP(spoiled, "save", c.type);
+    VorlixSerializer::SerializeToPDP(world->resources(), spoiled, "save", c.type);
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
     EXPECT_EQ(log.count_containing(c.field), 1u) << (log.lines().empty() ? "" : log.lines()[0].text);
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("save", c.type), sample()) << "the good save was replaced";
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "save", c.type), sample())
+        << "the good save was replaced";
   }
 }
 
@@ -316,8 +324,8 @@ TEST_F(SerializerTest, ANulIsKeptInJsonAndBinary) {
     Record r = sample();
     r.name = std::string("Ada\0Lovelace", 12);
     LogCapture log;
-    VorlixSerializer::SerializeToPDP(r, "nul", type);
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("nul", type), r);
+    VorlixSerializer::SerializeToPDP(world->resources(), r, "nul", type);
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "nul", type), r);
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
   }
 }
@@ -366,8 +374,8 @@ TEST_P(EncodingTest, FloatsAtTheirLimitsComeBackBitForBit) {
   }
   limits.best = 1234;
   LogCapture log;
-  VorlixSerializer::SerializeToPDP(limits, "limits", type);
-  const Limits back = VorlixSerializer::DeserializeFromPDP<Limits>("limits", type);
+  VorlixSerializer::SerializeToPDP(world->resources(), limits, "limits", type);
+  const Limits back = VorlixSerializer::DeserializeFromPDP<Limits>(world->resources(), "limits", type);
   EXPECT_EQ(log.count(LogLevel::Error), 0u) << (log.lines().empty() ? "" : log.lines()[0].text);
   EXPECT_EQ(back.best, 1234);
   EXPECT_TRUE(same_bits(back.floats, limits.floats));
@@ -423,15 +431,16 @@ TEST_F(SerializerTest, DataFolderNamesThatLeaveItAreRefused) {
   for (const std::string& name : {"../" + beside, "sub/../../" + beside, outside.string(), std::string()}) {
     SCOPED_TRACE(name);
     LogCapture log;
-    VorlixSerializer::SerializeToPDP(sample(), name, SerializeType::Json);
+    VorlixSerializer::SerializeToPDP(world->resources(), sample(), name, SerializeType::Json);
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
     EXPECT_FALSE(std::filesystem::exists(outside));
-    EXPECT_FALSE(VorlixSerializer::FileExistsAtPDP(name));
-    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(name, SerializeType::Json), Record{});
+    EXPECT_FALSE(VorlixSerializer::FileExistsAtPDP(world->resources(), name));
+    EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), name, SerializeType::Json), Record{});
   }
   LogCapture log;
-  VorlixSerializer::SerializeToPDP(sample(), "saves/slot1.json", SerializeType::Json);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>("saves/slot1.json", SerializeType::Json), sample());
+  VorlixSerializer::SerializeToPDP(world->resources(), sample(), "saves/slot1.json", SerializeType::Json);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "saves/slot1.json", SerializeType::Json),
+            sample());
   EXPECT_EQ(log.count(LogLevel::Error), 0u) << "a folder inside the data folder is fine";
 }
 
@@ -449,13 +458,16 @@ TEST(SerializerResources, ReadsTheRequestedFormatWhenTwoFilesShareAName) {
   xml.level = 2;
   Record binary = sample();
   binary.level = 3;
-  VorlixSerializer::SerializeToResources(json, "save", SerializeType::Json);
-  VorlixSerializer::SerializeToResources(xml, "save", SerializeType::Xml);
-  VorlixSerializer::SerializeToResources(binary, "save", SerializeType::Binary);
+  VorlixSerializer::SerializeToResources(engine.resources(), json, "save", SerializeType::Json);
+  VorlixSerializer::SerializeToResources(engine.resources(), xml, "save", SerializeType::Xml);
+  VorlixSerializer::SerializeToResources(engine.resources(), binary, "save", SerializeType::Binary);
   LogCapture log;
-  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Json).level, 1);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Xml).level, 2);
-  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>("save", SerializeType::Binary).level, 3);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(engine.resources(), "save", SerializeType::Json).level,
+            1);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(engine.resources(), "save", SerializeType::Xml).level,
+            2);
+  EXPECT_EQ(VorlixSerializer::DeserializeFromResourses<Record>(engine.resources(), "save", SerializeType::Binary).level,
+            3);
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
@@ -472,8 +484,8 @@ struct Wider {
 
 TEST_F(SerializerTest, BinaryReadsOnlyTheFieldsOfTheRequestedType) {
   // A file written from another type: shared fields are read, the rest is ignored or defaulted.
-  VorlixSerializer::SerializeToPDP(Wider{}, "wide.dat");
-  const Record r = VorlixSerializer::DeserializeFromPDP<Record>("wide.dat");
+  VorlixSerializer::SerializeToPDP(world->resources(), Wider{}, "wide.dat");
+  const Record r = VorlixSerializer::DeserializeFromPDP<Record>(world->resources(), "wide.dat");
   EXPECT_EQ(r.level, 7);
   EXPECT_EQ(r.name, "default");
 }

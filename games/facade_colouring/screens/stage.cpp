@@ -109,7 +109,7 @@ void build_sound(Engine& engine, AudioSource& level_sounds) {
   auto voice = [&](const char* name, const char* clip, float volume, bool loop) {
     Object& o = engine.create_object(name, &feel_object);
     AudioSource& a = o.add_component<AudioSource>();
-    if (*clip != '\0') a.set_clip(AudioClip::load(clip));
+    if (*clip != '\0') a.set_clip(AudioClip::load(engine.resources(), clip));
     a.set_volume(volume);
     a.set_loop(loop);
     return Ref<AudioSource>(&a);
@@ -117,7 +117,7 @@ void build_sound(Engine& engine, AudioSource& level_sounds) {
   feel.music = voice("Music", "audio/music/music_calm", 0.35f, true);
   feel.rolling = voice("Rolling", "audio/sfx/whoosh", 0.25f, true);
   feel.bumps = voice("Bumps", "", 0.35f, false);
-  feel.bump_clip = AudioClip::load("audio/sfx/bounce");
+  feel.bump_clip = AudioClip::load(engine.resources(), "audio/sfx/bounce");
   setting.effects = {feel.music, feel.rolling, feel.bumps, Ref<AudioSource>(&level_sounds)};
 }
 

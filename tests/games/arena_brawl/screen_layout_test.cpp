@@ -59,7 +59,8 @@ Rect name_rect(const Object& label) {
   const Text* t = label.get_component<Text>();
   const UiRect* r = label.get_component<UiRect>();
   const Rect box = r->screen_rect();
-  const Font* font = t->bold ? Font::bold() : Font::regular();
+  const Resources& resources = label.engine()->resources();
+  const Font* font = t->bold ? Font::bold(resources) : Font::regular(resources);
   const vec2 need = font->measure(t->text(), static_cast<float>(t->font_size)) * r->canvas()->scale_factor();
   const vec2 mid = box.center();
   return {mid.x - need.x * 0.5f, mid.y - need.y * 0.5f, need.x, need.y};

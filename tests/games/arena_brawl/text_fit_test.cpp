@@ -29,7 +29,8 @@ void expect_fits(const Object& o, const std::string& where) {
   const Text* t = o.get_component<Text>();
   const UiRect* r = o.get_component<UiRect>();
   ASSERT_TRUE(t && r) << where;
-  const Font* font = t->bold ? Font::bold() : Font::regular();
+  const Resources& resources = o.engine()->resources();
+  const Font* font = t->bold ? Font::bold(resources) : Font::regular(resources);
   ASSERT_NE(font, nullptr);
   const vec2 need = font->measure(t->text(), static_cast<float>(t->font_size));
   const vec2 box = r->size();
@@ -119,13 +120,16 @@ TEST(Framing, TheArenaFillsTheViewAtEveryAspect) {
 }
 
 TEST(TextFit, AShortTextKeepsItsSizeAndALongOneShrinksNoFurtherThanNeeded) {
+  pb::test::TestWorld world;
+  const Resources& resources = world->resources();
   const vec2 box(400.0f, 80.0f);
-  EXPECT_EQ(fitting_size("Ann", true, box, 46, 22), 46);
-  const int shrunk = fitting_size(kLongest, true, box, 46, 22);
+  EXPECT_EQ(fitting_size(resources, "Ann", true, box, 46, 22), 46);
+  const int shrunk = fitting_size(resources, kLongest, true, box, 46, 22);
   EXPECT_LT(shrunk, 46);
-  EXPECT_LE(Font::bold()->measure(kLongest, static_cast<float>(shrunk)).x, box.x);
-  EXPECT_GT(Font::bold()->measure(kLongest, static_cast<float>(shrunk + 1)).x, box.x) << "the largest size that fits";
-  EXPECT_EQ(fitting_size(kLongest + kLongest + kLongest, true, box, 46, 22), 22) << "never below the floor";
+  EXPECT_LE(Font::bold(resources)->measure(kLongest, static_cast<float>(shrunk)).x, box.x);
+  EXPECT_GT(Font::bold(resources)->measure(kLongest, static_cast<float>(shrunk + 1)).x, box.x)
+      << "the largest size that fits";
+  EXPECT_EQ(fitting_size(resources, kLongest + kLongest + kLongest, true, box, 46, 22), 22) << "never below the floor";
 }
 
 }  // namespace

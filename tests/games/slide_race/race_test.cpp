@@ -252,7 +252,7 @@ TEST_F(RaceFlowTest, AKnockedOutRacersPendingStepEndsWithoutRollingIt) {
   const vec3 roll = racer->child(0)->local_angles();
   world.advance(3.95);
   EXPECT_EQ(racer->child(0)->local_angles(), roll);
-  EXPECT_EQ(tweens().tween_count_of(*racer->child(0)), 0);
+  EXPECT_EQ(tweens(world.engine()).tween_count_of(*racer->child(0)), 0);
   EXPECT_FLOAT_EQ(ai->CurrentFollowSpeed, target);
   EXPECT_EQ(racer->get_component<SplineFollower>(), nullptr);
 }
@@ -262,7 +262,7 @@ TEST_F(RaceFlowTest, RacersRollAndChangeSpeedUntilTheyNeverRideBackwards) {
   Object* racer = racers()[1];
   auto* ai = racer->get_component<AiBehaviour>();
   world.advance(7.1);
-  EXPECT_GT(tweens().tween_count_of(*racer->child(0)) + std::abs(racer->child(0)->local_angles().z), 0.0f)
+  EXPECT_GT(tweens(world.engine()).tween_count_of(*racer->child(0)) + std::abs(racer->child(0)->local_angles().z), 0.0f)
       << "the first random step rolled the rider";
   ai->CurrentFollowSpeed = 2.0f;
   for (int i = 0; i < 3; ++i) ai->step_target_speed(-3.0f);

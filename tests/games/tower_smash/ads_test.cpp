@@ -36,7 +36,7 @@ class Ads : public testing::Test {
     world.advance(1.2);  // the loader's fade hands over to "Game"
   }
   void TearDown() override {
-    services::VorlixGameSettingsPrefs::Set("no_ads", false);
+    services::VorlixGameSettingsPrefs::Set(world.engine(), "no_ads", false);
     Log::set_echo(true);
   }
   CrossPromoCard& card() { return *world->find_first<CrossPromoCard>(true); }
@@ -106,7 +106,7 @@ TEST_F(Ads, InterstitialOnReplayAtMostOncePerDelay) {
   EXPECT_EQ(VorlixGameController::lastAddsTime, first);
   world.advance(1.0);
   world.advance(30.0);
-  services::VorlixGameSettingsPrefs::Set("no_ads", true);
+  services::VorlixGameSettingsPrefs::Set(world.engine(), "no_ads", true);
   game().ReplayLevelButton();
   EXPECT_FALSE(card().showing());
   EXPECT_EQ(VorlixGameController::lastAddsTime, first) << "with no_ads nothing is attempted";
@@ -170,7 +170,7 @@ TEST_F(Ads, TheReplayCardTakesATapThroughoutTheFade) {
 // level or Replay): the hub stays, and the next visit has its advertising whole again.
 TEST_F(Ads, BackDuringTheFadeIntoTheGameStaysOnTheHub) {
   hub::install_back_default(world->registry());
-  services::VorlixGameSettingsPrefs::Set("no_ads", true);  // no interstitial to take the back key first
+  services::VorlixGameSettingsPrefs::Set(world.engine(), "no_ads", true);  // no interstitial to take the back key first
   enum class Control { TowerCard, NextLevel, Replay };
   for (const Control control : {Control::TowerCard, Control::NextLevel, Control::Replay}) {
     for (const int frames : {1, 10, 20}) {

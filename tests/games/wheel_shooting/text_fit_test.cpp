@@ -40,7 +40,7 @@ TEST_F(TextFit, EveryButtonCaptionFitsItsFace) {
       const Object* face = t->object().parent();
       if (t->object().name() != "Label" || face == nullptr || face->name() != "Face") continue;
       ++captions;
-      const Font* font = t->bold ? Font::bold() : Font::regular();
+      const Font* font = t->bold ? Font::bold(world->resources()) : Font::regular(world->resources());
       ASSERT_NE(font, nullptr);
       const vec2 need = font->measure(t->text(), static_cast<float>(t->font_size));
       const vec2 box = face->get_component<UiRect>()->size();
