@@ -179,6 +179,40 @@ void SweptWorld::createPredictiveContacts(btScalar dt) {
 namespace {
 void no_zone_enter(const char* /*name*/) {}
 void no_zone_leave() {}
+
+// The broadphase keeps a pair while the two bounds, padded so that resting bodies need no tree
+// updates, overlap: a ball resting on a tile pairs with its neighbours too, and each such pair
+// would be tested every step for contacts it cannot have. A pair of two convex shapes whose
+// manifold holds no point and whose bounds are further apart than the manifold keeps points at
+// cannot gain one this step, so the test is skipped; everything else goes the usual way.
+btManifoldArray g_pair_manifolds;
+
+bool apart_beyond(const btBroadphaseProxy& a, const btBroadphaseProxy& b, btScalar gap) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (a.m_aabbMin[axis] - b.m_aabbMax[axis] > gap || b.m_aabbMin[axis] - a.m_aabbMax[axis] > gap) return true;
+  }
+  return false;
+}
+
+bool nothing_to_find(const btBroadphasePair& pair) {
+  if (!apart_beyond(*pair.m_pProxy0, *pair.m_pProxy1, 0.0f)) return false;
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
+  g_pair_manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(g_pair_manifolds);
+  if (g_pair_manifolds.size() != 1) return false;  // not made yet: it is made on the first test
+  const btPersistentManifold& m = *g_pair_manifolds[0];
+  return m.getNumContacts() == 0 && apart_beyond(*pair.m_pProxy0, *pair.m_pProxy1, m.getContactBreakingThreshold());
+}
+
+void near_pairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm != nullptr && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+      nothing_to_find(pair)) {
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 }  // namespace
 
 WorldImpl::WorldImpl() {
@@ -194,6 +228,7 @@ WorldImpl::WorldImpl() {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  dispatcher->setNearCallback(&near_pairs);
   // Spheres against boxes in closed form: the general convex algorithm iterates to the same answer
   // at several times the cost, and balls on box floors are the common case.
   sphere_box = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();

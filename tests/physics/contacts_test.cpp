@@ -1,6 +1,7 @@
 // Bodies settling, collision and trigger entries, and handlers that change the world mid-delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -261,6 +262,34 @@ TEST_F(PhysicsTest, BodiesThatBecomeFastAreSweptAndStopAtThinFloors) {
     EXPECT_GE(floor_rec.collisions, 1);
     EXPECT_GT(b.position().y, 0.0f) << "the ball came through the floor";
     world->destroy(floor);
+    world->destroy(b);
+    steps(1);
+  }
+}
+
+// A ball on a row of tiles pairs with the next tiles well before it reaches them (the broadphase
+// pads bounds), and those pairs are not tested for contacts while they are apart: each tile must
+// still take the ball over as it rolls on, whatever side it comes from.
+TEST_F(PhysicsTest, ABallRollingOverARowOfTilesMeetsEachAndStaysOnTop) {
+  for (const float speed : {3.0f, -3.0f}) {
+    SCOPED_TRACE(speed);
+    std::vector<Object*> tiles;
+    std::vector<Recorder*> heard;
+    for (int i = 0; i < 8; ++i) {
+      tiles.push_back(&box("tile", {static_cast<float>(i), 0, 0}, vec3(1.0f)));
+      heard.push_back(&tiles.back()->add_component<Recorder>());
+    }
+    Object& b = ball("ball", {speed > 0 ? 0.0f : 7.0f, 0.9f, 0}, 0.4f);
+    b.get_component<Rigidbody>()->add_force({speed, 0, 0}, ForceKind::VelocityChange);
+    float lowest = b.position().y;
+    for (int i = 0; i < 250; ++i) {
+      steps(1);
+      if (b.position().x > -0.4f && b.position().x < 7.4f) lowest = std::min(lowest, b.position().y);
+    }
+    EXPECT_GT(lowest, 0.88f) << "the ball sank between or into the tiles";
+    EXPECT_TRUE(speed > 0 ? b.position().x > 7.5f : b.position().x < -0.5f) << "the ball stopped at " << b.position().x;
+    for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_GE(heard[i]->collisions, 1) << "tile " << i;
+    for (Object* t : tiles) world->destroy(*t);
     world->destroy(b);
     steps(1);
   }
