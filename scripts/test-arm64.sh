@@ -170,7 +170,7 @@ group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
 group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled|$windowed"
 GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
 SDL_VIDEODRIVER=x11 group "the windowed host on a virtual display, emulated llvmpipe" 900 -R "$windowed"
-left_out+=("Gallery.EverySceneDrawsATile: every scene of the collection on an emulated software rasteriser takes far too long")
+left_out+=("Gallery.EverySceneDrawsATile: scripts/gallery.sh starts the build's programs itself, not through the emulator, and every scene of the collection on the emulated rasteriser would take long")
 left_out+=("RendererTest.MultisamplingSmoothsEdges: llvmpipe's multisampling crashes under qemu-user and softpipe has none")
 left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 minutes and more each")
 summary
