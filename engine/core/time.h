@@ -31,11 +31,17 @@ class Time {
   [[nodiscard]] int target_frame_rate() const { return target_frame_rate_; }
   void set_target_frame_rate(int fps) { target_frame_rate_ = fps; }
 
+  // An active AmbientScreen says that all that moves is slow ambience: the windowed host then
+  // runs at most `ambient_frame_rate` frames a second while nobody touches the screen.
+  [[nodiscard]] bool ambient() const { return ambient_screens_ > 0; }
+  static constexpr int ambient_frame_rate = 30;
+
   // Longest frame the game sees; a stall longer than this is felt as a slow frame, not a jump.
   static constexpr float max_delta = 1.0f / 3.0f;
 
  private:
   friend class Engine;
+  friend class AmbientScreen;
   float delta_ = 0.0f;
   float unscaled_delta_ = 0.0f;
   float fixed_delta_ = 0.02f;
@@ -47,6 +53,7 @@ class Time {
   std::uint64_t frame_count_ = 0;
   bool in_physics_step_ = false;
   int target_frame_rate_ = -1;
+  int ambient_screens_ = 0;  // active AmbientScreen components
 };
 
 }  // namespace pb

@@ -16,6 +16,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen.h"
 #include "engine/host/frame_clock.h"
+#include "engine/host/frame_pacer.h"
 #include "engine/host/input_script.h"
 #include "engine/host/screenshot.h"
 #include "engine/input/input.h"
@@ -24,7 +25,6 @@
 namespace pb::host {
 
 namespace {
-constexpr int kDefaultFrameRate = 60;
 SDL_Window* as_window(void* w) { return static_cast<SDL_Window*>(w); }
 
 bool key_of(SDL_Keycode code, Key& key) {
@@ -256,35 +256,35 @@ void WindowHost::begin(Engine& engine, int frame_limit, int screenshot_at, std::
   screenshot_at_ = screenshot_at;
   screenshot_file_ = std::move(screenshot_file);
   last_ = SDL_GetPerformanceCounter();
+  begun_ = last_;
+  pacer_ = FramePacer();
   ok_ = true;
 }
 
+double WindowHost::seconds_since(std::uint64_t counter) const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - counter) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 bool WindowHost::pace(Engine& engine) {
-  // A frame-rate target below the display's is kept by sleeping in the event wait, so menus
-  // that ask for a low rate leave the core idle.
-  // Without a target the loop still keeps to 60 a second: vsync may be off or not honoured (a
-  // virtual display, some drivers), and a menu must not spin a core drawing frames nobody sees.
+  // The pacer's budget is kept by sleeping in the event wait, so menus that ask for a low rate
+  // leave the core idle; it is asked again after each event, so a touch cuts an ambient wait short.
   // --fps and --frame-jitter, when given, set the pace instead (a slow phone, played by hand).
-  const int asked = engine.time().target_frame_rate();
-  const int target = asked > 0 ? asked : kDefaultFrameRate;
   FrameClock& clock = *clock_;
-  const double budget = clock.chosen() ? clock.next_frame() : 1.0 / target;
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
+  const double chosen = clock.chosen() ? clock.next_frame() : 0.0;
+  const auto budget = [&] { return clock.chosen() ? chosen : pacer_.budget(engine, seconds_since(begun_)); };
+  SDL_Event e;
 #ifdef __EMSCRIPTEN__
   // The browser calls at its display's rate; a frame that would come more than half a display
-  // frame early waits for a later call.
-  (void)engine;
-  return elapsed + 0.5 / kDefaultFrameRate >= budget;
+  // frame early waits for a later call. Events are fed first, so input counts for the budget.
+  while (SDL_PollEvent(&e)) feed_event(engine, e);
+  return seconds_since(last_) + 0.5 / FramePacer::default_frame_rate >= budget();
 #else
-  SDL_Event e;
-  while (elapsed < budget) {
-    const int wait_ms = static_cast<int>((budget - elapsed) * 1000.0);
-    if (wait_ms <= 0) break;
+  for (;;) {
+    const int wait_ms = static_cast<int>((budget() - seconds_since(last_)) * 1000.0);
+    if (wait_ms <= 0) return true;
     if (SDL_WaitEventTimeout(&e, wait_ms)) feed_event(engine, e);
-    elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
   }
-  return true;
 #endif
 }
 
@@ -308,6 +308,7 @@ bool WindowHost::step(Engine& engine) {
     }
     if (frame_limit_ < 0 && automation_->script_over()) return false;
   }
+  pacer_.watch(engine, seconds_since(begun_));  // a scripted player's touches count as a player's
   draw_frame(engine);
   return true;
 }

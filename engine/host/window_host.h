@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/host/command_line.h"
 #include "engine/host/frame_clock.h"
+#include "engine/host/frame_pacer.h"
 #include "engine/host/pointer_feed.h"
 #include "engine/host/stats.h"
 
@@ -69,6 +70,7 @@ class WindowHost {
   // Sleeps in the event wait until the frame's budget is spent; false where waiting is not
   // allowed and the budget is not spent yet (the frame is skipped, not drawn early).
   bool pace(Engine& engine);
+  [[nodiscard]] double seconds_since(std::uint64_t counter) const;
   void draw_frame(Engine& engine);
 
   void* window_ = nullptr;   // SDL_Window
@@ -79,6 +81,7 @@ class WindowHost {
   bool closed_ = false;
   Lifecycle lifecycle_;
   std::optional<FrameClock> clock_;
+  FramePacer pacer_;
 
   // The run begun last.
   gfx::Renderer* renderer_ = nullptr;
@@ -89,7 +92,8 @@ class WindowHost {
   int frame_limit_ = -1;
   int screenshot_at_ = -1;
   std::string screenshot_file_;
-  std::uint64_t last_ = 0;  // the performance counter at the last frame
+  std::uint64_t last_ = 0;   // the performance counter at the last frame
+  std::uint64_t begun_ = 0;  // and at the start of the run: the pacer's clock counts from it
   bool ok_ = true;
 };
 

@@ -95,6 +95,9 @@ class Input : public System {
   // nullptr when no touch has that id this frame.
   [[nodiscard]] const Touch* touch(int id) const;
   [[nodiscard]] std::span<const TouchEvent> touch_events() const { return events_; }
+  // No touch is down, none ended this frame, and nothing (touch, key or text) waits for the next
+  // input step: the player is leaving the screen alone.
+  [[nodiscard]] bool untouched() const { return touch_count_ == 0 && queue_.empty() && pending_text_.empty(); }
 
   // The primary press is the touch that began while no press was held; it stays the press until it
   // ends, whatever other fingers do meanwhile.

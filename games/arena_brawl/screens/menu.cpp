@@ -2,6 +2,7 @@
 // arrows, the name field and the way into a match.
 #include <string>
 
+#include "engine/core/ambient_screen.h"
 #include "engine/gfx/renderers.h"
 #include "engine/ui/ui_rect.h"
 #include "games/arena_brawl/characters.h"
@@ -44,6 +45,7 @@ void menu_stage(Engine& engine) {
   plate.set_local_scale(vec3(1.3f, 0.25f, 1.3f));
   plate.add_component<MeshRenderer>(l.disc, std::make_shared<Material>("arena/plate", Color::rgba8(255, 246, 230)));
   stand.add_component<Turntable>().degrees_per_second = 28.0f;
+  stand.add_component<AmbientScreen>();  // the menu's only motion: the preview turning, clouds drifting
   for (int i = 0; i < kCharacterCount; ++i) preview(engine, stand, i);
   clouds(engine, 10, -2.5f, 14.0f, vec3(0.0f, 0.0f, 8.0f));
 }

@@ -1,4 +1,5 @@
 // The start menu: the race's title, the rider's name, the rider buttons and START.
+#include "engine/core/ambient_screen.h"
 #include "games/slide_race/ravelune_global.h"
 #include "games/slide_race/screens/screens.h"
 #include "games/slide_race/set_name_as_text.h"
@@ -40,6 +41,7 @@ void name_field(Object& card, RaveluneGlobal& global) {
 
 Object& start_menu(Object& canvas, RaveluneGlobal& global) {
   Object& menu = ui::span(canvas, "UiObject", {0.0f, 0.0f}, {1.0f, 1.0f});
+  menu.add_component<AmbientScreen>();  // while it shows, only ambience moves
   ui::text(menu, "Title", {0.05f, 0.86f}, {0.95f, 0.95f}, "RAVELUNE", 120, true, Color::white());
   ui::text(menu, "Subtitle", {0.05f, 0.815f}, {0.95f, 0.865f}, "Race down the water slide", 48, false, Color::white());
   home_button(menu, {0.03f, 0.95f}, {0.14f, 0.99f});

@@ -1,4 +1,5 @@
 // The play's heads-up display.
+#include "engine/core/ambient_screen.h"
 #include "engine/motion/tween.h"
 #include "games/tower_smash/screens/look.h"
 #include "games/tower_smash/screens/screens.h"
@@ -40,6 +41,7 @@ Hud build_hud(Object& canvas) {
       .ease(Ease::QuadInOut)
       .loops(-1, LoopType::PingPong);
   hud.tapToPlay = &tap.object();
+  tap.object().add_component<AmbientScreen>();  // until the first tap, only ambience moves
 
   // The combo bar, shown while a streak counts, and its running-out warning.
   Image& combo = ui::image(canvas, "Combo", {0.25f, 0.765f}, {0.75f, 0.785f}, Color{0.0f, 0.0f, 0.0f, 0.25f});

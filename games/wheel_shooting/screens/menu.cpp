@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ambient_screen.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/back_closable.h"
 #include "games/wheel_shooting/color_cards_script.h"
@@ -68,6 +69,7 @@ Object& menu_screen(const Context& c) {
   c.menu.Bg = &bg;
   c.menu.spr = backgrounds(c.engine);
   c.menu.menuScreen = &screen;
+  screen.add_component<AmbientScreen>();  // while it shows, only ambience moves
   return at(screen, "Row", {0.5f, 0.5f}, {0.0f, -250.0f}, {700.0f, 150.0f});
 }
 
