@@ -131,16 +131,31 @@ void browser_step() {
 }
 #endif
 
+// A window plays in real time, and its pace may fall below 60 a second, so --seconds counts
+// seconds there rather than frames.
+WindowedLimits windowed_limits(const Options& options) {
+  WindowedLimits limits;
+  if (options.frames) {
+    limits.frames = *options.frames;
+  } else if (options.seconds) {
+    limits.seconds = *options.seconds;
+  }
+  if (!options.screenshot.empty()) {
+    const bool at_frame = options.screenshot_frame && *options.screenshot_frame >= 1;
+    limits.screenshot_at = limits.seconds > 0.0 && !at_frame ? 0 : screenshot_frame(options, limits.frames);
+  }
+  return limits;
+}
+
 int run_windowed(std::unique_ptr<Engine> engine, std::unique_ptr<WindowHost> window, const Options& options,
-                 std::vector<ScriptCommand> script, const std::string& scene, int limit) {
+                 std::vector<ScriptCommand> script, const std::string& scene) {
   engine->load_scene_now(scene);
   bool automation_failed = false;
   auto automation = Automation::start(options, std::move(script), *engine, automation_failed);
   if (automation_failed) return 2;
   auto run = std::make_unique<WindowedRun>(
       WindowedRun{std::move(engine), std::move(window), std::move(automation), FrameStats(options.stats), options});
-  run->window->begin(*run->engine, limit, screenshot_frame(options, limit), options.screenshot, run->stats,
-                     run->automation.get());
+  run->window->begin(*run->engine, windowed_limits(options), options.screenshot, run->stats, run->automation.get());
 #ifdef __EMSCRIPTEN__
   run_in_browser(std::move(run));
 #else
@@ -188,8 +203,8 @@ int run(const Options& options, const App& app) {
   Platform::set_analytics(std::make_shared<FileAnalytics>(engine.resources().data_dir()));
   app.register_content(engine.registry());
 
+  if (window) return run_windowed(std::move(owned_engine), std::move(window), options, std::move(script), scene);
   int limit = frame_limit(options);
-  if (window) return run_windowed(std::move(owned_engine), std::move(window), options, std::move(script), scene, limit);
   // Frames of uneven length cannot be counted out in advance: the run ends once its game time is up.
   const bool timed = limit < 0 && options.frame_jitter && options.seconds;
   const double until = timed ? *options.seconds : 0.0;

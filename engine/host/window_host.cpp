@@ -239,8 +239,8 @@ void WindowHost::feed_event(Engine& engine, const SDL_Event& e) {
   }
 }
 
-void WindowHost::begin(Engine& engine, int frame_limit, int screenshot_at, std::string screenshot_file,
-                       FrameStats& stats, Automation* automation) {
+void WindowHost::begin(Engine& engine, const WindowedLimits& limits, std::string screenshot_file, FrameStats& stats,
+                       Automation* automation) {
   renderer_ = engine.system<gfx::Renderer>();
   if (renderer_ && !renderer_->attach_context()) renderer_ = nullptr;
   // A screen where nothing changed keeps showing its last picture instead of drawing it again.
@@ -252,8 +252,8 @@ void WindowHost::begin(Engine& engine, int frame_limit, int screenshot_at, std::
   automation_ = automation;
   stats_ = &stats;
   frame_ = 0;
-  frame_limit_ = frame_limit;
-  screenshot_at_ = screenshot_at;
+  limits_ = limits;
+  shot_taken_ = false;
   screenshot_file_ = std::move(screenshot_file);
   last_ = SDL_GetPerformanceCounter();
   begun_ = last_;
@@ -288,8 +288,13 @@ bool WindowHost::pace(Engine& engine) {
 #endif
 }
 
+bool WindowHost::limits_reached(Engine& engine, double ahead) const {
+  if (limits_.frames >= 0) return frame_ >= limits_.frames;
+  return limits_.seconds > 0.0 && engine.time().real_time_since_startup() + ahead >= limits_.seconds - 1e-9;
+}
+
 bool WindowHost::step(Engine& engine) {
-  if ((frame_limit_ >= 0 && frame_ >= frame_limit_) || closed_ || engine.quit_requested()) return false;
+  if (limits_reached(engine, 0.0) || closed_ || engine.quit_requested()) return false;
   if (!pace(engine)) return true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) feed_event(engine, e);
@@ -306,7 +311,7 @@ bool WindowHost::step(Engine& engine) {
       ok_ = false;
       return false;
     }
-    if (frame_limit_ < 0 && automation_->script_over()) return false;
+    if (limits_.frames < 0 && limits_.seconds <= 0.0 && automation_->script_over()) return false;
   }
   pacer_.watch(engine, seconds_since(begun_));  // a scripted player's touches count as a player's
   draw_frame(engine);
@@ -319,7 +324,9 @@ void WindowHost::draw_frame(Engine& engine) {
   const float dt =
       static_cast<float>(static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()));
   last_ = now;
-  const bool shot = frame_ == screenshot_at_;
+  const bool shot = limits_.screenshot_at >= 0 && !shot_taken_ &&
+                    (frame_ == limits_.screenshot_at || limits_reached(engine, static_cast<double>(dt)));
+  shot_taken_ = shot_taken_ || shot;
   // Immediate-mode drawing is not part of the renderer's picture, so frames with any are drawn.
   if (renderer_ && (shot || (ui_ && !ui_->gui().items().empty()))) renderer_->redraw();
   stats_->begin_frame();

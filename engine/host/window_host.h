@@ -42,6 +42,13 @@ class Lifecycle {
   bool background_ = false;
 };
 
+// How long a windowed run lasts and which of its frames is shot.
+struct WindowedLimits {
+  int frames = -1;         // frames to play; -1: no limit
+  double seconds = 0.0;    // or seconds on the run's clock, however many frames the pace makes of them; 0: no limit
+  int screenshot_at = -1;  // the screenshot is taken after this frame or the last, whichever comes first; -1: none
+};
+
 class WindowHost {
  public:
   // nullptr when there is no display or no GLES 3.0 context; `reason` says why.
@@ -52,11 +59,10 @@ class WindowHost {
 
   // A run in steps, so that the loop may be someone else's (a browser calls one step a frame and
   // must never be kept waiting): begin, then step until it gives false (the window closed, the
-  // game quit, `frame_limit` frames were drawn (-1: no limit) or the script is over), then end
-  // (false if anything failed). The screenshot is taken after frame `screenshot_at` (-1: none).
-  // `automation`, when given, is played before each frame; a run without a frame limit ends with
-  // its script.
-  void begin(Engine& engine, int frame_limit, int screenshot_at, std::string screenshot_file, FrameStats& stats,
+  // game quit, the limits were reached or the script is over), then end (false if anything
+  // failed). `automation`, when given, is played before each frame; a run without limits ends
+  // with its script.
+  void begin(Engine& engine, const WindowedLimits& limits, std::string screenshot_file, FrameStats& stats,
              Automation* automation = nullptr);
   [[nodiscard]] bool step(Engine& engine);
   [[nodiscard]] bool end();
@@ -71,6 +77,8 @@ class WindowHost {
   // allowed and the budget is not spent yet (the frame is skipped, not drawn early).
   bool pace(Engine& engine);
   [[nodiscard]] double seconds_since(std::uint64_t counter) const;
+  // The run is over once `ahead` more seconds have been played (0: as things stand).
+  [[nodiscard]] bool limits_reached(Engine& engine, double ahead) const;
   void draw_frame(Engine& engine);
 
   void* window_ = nullptr;   // SDL_Window
@@ -89,8 +97,8 @@ class WindowHost {
   Automation* automation_ = nullptr;
   FrameStats* stats_ = nullptr;
   int frame_ = 0;  // frames drawn so far
-  int frame_limit_ = -1;
-  int screenshot_at_ = -1;
+  WindowedLimits limits_;
+  bool shot_taken_ = false;
   std::string screenshot_file_;
   std::uint64_t last_ = 0;   // the performance counter at the last frame
   std::uint64_t begun_ = 0;  // and at the start of the run: the pacer's clock counts from it

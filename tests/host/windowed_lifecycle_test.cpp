@@ -72,7 +72,7 @@ struct WindowedWorld {
     options.height = 480;
     window = host::WindowHost::open(options, why);
     if (!window) return false;
-    window->begin(world.engine(), -1, -1, "", stats);
+    window->begin(world.engine(), {}, "", stats);
     return true;
   }
   void step(int frames = 1) {
