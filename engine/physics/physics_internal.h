@@ -112,6 +112,9 @@ struct PairFilter : btOverlapFilterCallback {
 // every dynamic body's motion three times a step and sweeps every body's bounds when continuous
 // collision is on; here a step predicts ahead and sweeps only for bodies moving close to their
 // threshold (half their radius a step), and a step with none of them runs discrete.
+// The solve takes every awake island in one go: Bullet sorts all manifolds by island each step to
+// hand the solver one island at a time, though islands share no moving body, so solving them
+// together gives each the same answer.
 class SweptWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -121,9 +124,17 @@ class SweptWorld : public btDiscreteDynamicsWorld {
  protected:
   void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
+  void solveConstraints(btContactSolverInfo& info) override;
 
  private:
+  void gather_awake_islands();
+
   btAlignedObjectArray<btRigidBody*> fast_;
+  // Scratch of the solve, kept between steps: the bodies of islands with someone awake, the
+  // manifolds with points between them, and which islands (by id) are awake.
+  btAlignedObjectArray<btCollisionObject*> awake_bodies_;
+  btAlignedObjectArray<btPersistentManifold*> awake_manifolds_;
+  btAlignedObjectArray<char> island_awake_;
 };
 
 struct PendingEvent {

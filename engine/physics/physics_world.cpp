@@ -1,6 +1,7 @@
 // PhysicsWorld: Bullet world ownership, per-step synchronisation, contact tracking and queries.
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <LinearMath/btQuickprof.h>
 #include <malloc.h>
@@ -174,6 +175,59 @@ void SweptWorld::predictUnconstraintMotion(btScalar dt) {
 void SweptWorld::createPredictiveContacts(btScalar dt) {
   releasePredictiveContacts();
   if (fast_.size() > 0) createPredictiveContactsInternal(&fast_[0], fast_.size(), dt);
+}
+
+void SweptWorld::solveConstraints(btContactSolverInfo& info) {
+  // The engine makes no joints; a world with some takes Bullet's own way, which orders them by island.
+  if (getNumConstraints() > 0) {
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    return;
+  }
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  // Unsplit, building the islands still puts resting ones to sleep and wakes touched ones, and
+  // gathers no manifolds to sort.
+  islands.setSplitIslands(false);
+  islands.buildIslands(getDispatcher(), this);
+  gather_awake_islands();
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+  // A body with no contact goes through the solver too: that is where forces become velocity.
+  if (awake_bodies_.size() > 0 || awake_manifolds_.size() > 0) {
+    m_constraintSolver->solveGroup(awake_bodies_.size() > 0 ? &awake_bodies_[0] : nullptr, awake_bodies_.size(),
+                                   awake_manifolds_.size() > 0 ? &awake_manifolds_[0] : nullptr,
+                                   awake_manifolds_.size(), nullptr, 0, info, m_debugDrawer, getDispatcher());
+  }
+  m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+// What Bullet would solve island by island: every object of an island with an awake member, and
+// the manifolds there that take a response; manifolds without points add nothing and are left out.
+void SweptWorld::gather_awake_islands() {
+  btUnionFind& find = getSimulationIslandManager()->getUnionFind();
+  const btCollisionObjectArray& objects = getCollisionObjectArray();
+  const int count = find.getNumElements();
+  awake_bodies_.resize(0);
+  island_awake_.resize(count);
+  for (int start = 0, end = 0; start < count; start = end) {
+    const int island = find.getElement(start).m_id;
+    bool awake = false;
+    for (end = start; end < count && find.getElement(end).m_id == island; ++end) {
+      awake = awake || objects[find.getElement(end).m_sz]->isActive();
+    }
+    island_awake_[island] = awake ? 1 : 0;
+    for (int i = start; awake && i < end; ++i) awake_bodies_.push_back(objects[find.getElement(i).m_sz]);
+  }
+  awake_manifolds_.resize(0);
+  btDispatcher& dispatcher = *getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (!dispatcher.needsResponse(a, b)) continue;
+    const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
+    if (island >= 0 && island < count && island_awake_[island] != 0) awake_manifolds_.push_back(m);
+  }
 }
 
 namespace {

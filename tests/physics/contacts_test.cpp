@@ -197,6 +197,38 @@ INSTANTIATE_TEST_SUITE_P(Pushers, PusherTest,
                          ::testing::Values(PusherCase{"NoBody", false}, PusherCase{"Kinematic", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Islands are solved together, each as it would be alone: a sleeping stack is left where it is
+// while a body beside it keeps being simulated, and a ball dropped on the stack wakes all of it
+// (the box it lands on and the one under that) so the stack holds it.
+TEST_F(PhysicsTest, ASleepingStackStaysPutBesideAnAwakeBodyAndWakesWholeWhenHit) {
+  box("floor", {0, 0, 0}, {20, 1, 20});
+  auto crate = [&](const char* name, const vec3& at) -> Rigidbody& {
+    Object& o = box(name, at, vec3(1.0f));
+    return o.add_component<Rigidbody>();
+  };
+  Rigidbody& lower = crate("lower", {0, 1, 0});
+  Rigidbody& upper = crate("upper", {0, 2, 0});
+  Object& beside = ball("beside", {4, 1, 0});
+  beside.get_component<Rigidbody>()->set_sleeping_allowed(false);
+  steps(200);
+  ASSERT_TRUE(lower.is_sleeping() && upper.is_sleeping());
+  const vec3 upper_at = upper.object().position();
+  beside.get_component<Rigidbody>()->set_velocity({0, 0, 1});
+  steps(50);
+  EXPECT_TRUE(lower.is_sleeping() && upper.is_sleeping()) << "the stack woke without being touched";
+  EXPECT_EQ(upper.object().position(), upper_at);
+  EXPECT_GT(beside.position().z, 0.5f) << "the awake ball next to it was not simulated";
+  EXPECT_NEAR(beside.position().y, 1.0f, 0.03f);
+
+  Object& dropped = ball("dropped", {0, 4, 0});
+  steps(35);  // it lands on the stack after about 22
+  EXPECT_FALSE(lower.is_sleeping()) << "the whole stack wakes when its top is hit";
+  steps(100);
+  EXPECT_NEAR(dropped.position().y, 3.0f, 0.05f);
+  EXPECT_NEAR(upper.object().position().y, 2.0f, 0.05f);
+  EXPECT_NEAR(lower.object().position().y, 1.0f, 0.05f);
+}
+
 // A roller moved by code passes over a trigger marker; neither has a dynamic body.
 struct RollerCase {
   const char* name;
