@@ -65,6 +65,7 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend class ComponentLifecycle;
   using Operation = void (Behaviour::*)();
   void schedule_call(Operation op, float delay, float period);
   // Started, and enabled on an active object: on_enable has run and on_disable has not answered it
@@ -77,7 +78,7 @@ class Behaviour : public Component {
   bool start_queued_ = false;
   std::uint64_t enabled_order_ = 0;  // when on_enable last ran; the back key asks the newest first
   unsigned hooks_ = 0;
-  std::uint32_t run_slot_ = 0;  // where the engine keeps runs() for its per-frame walks
+  std::uint32_t run_slot_ = 0;  // where the lifecycle keeps runs() for its per-frame walks
 };
 
 }  // namespace pb

@@ -1,4 +1,5 @@
-// The frame loop, object lifecycle, destruction, scene loads, routines and delayed calls.
+// The frame loop, objects and their destruction, scene loads, routines and delayed calls; the
+// components' lifecycle and the per-frame walks are the ComponentLifecycle's.
 #include "engine/core/engine.h"
 
 #include <algorithm>
@@ -86,7 +87,10 @@ class Engine::Running {
 };
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), previous_(g_newest), resources_(config_.assets_dir, config_.data_dir) {
+    : config_(std::move(config)),
+      previous_(g_newest),
+      resources_(config_.assets_dir, config_.data_dir),
+      lifecycle_([this](const Behaviour& b) { stop_routines_of(b); }) {
   g_newest = this;
   detail::forget_reported_null_refs();
   if (config_.seed) Random::seed(*config_.seed);
@@ -94,7 +98,6 @@ Engine::Engine(EngineConfig config)
   prefs_ = std::make_unique<PrefStore>(
       config_.persistent_prefs ? resources_.data_dir() / "prefs.sqlite" : std::filesystem::path{},
       PrefStore::Creation::AtFirstCommit);
-  frame_list_.reserve(256);
   routines_.reserve(64);
   delayed_calls_.reserve(64);
 }
@@ -123,30 +126,31 @@ Object& Engine::create_object(std::string name, Object* parent) {
   auto object = std::make_unique<Object>(std::move(name));
   Object& o = *object;
   o.engine_ = this;
+  o.lifecycle_ = &lifecycle_;
   objects_.push_back(std::move(object));
   if (parent != nullptr) o.set_parent(parent, false);
   return o;
 }
 
 Object& Engine::instantiate(const Template& source, Object* parent) {
-  begin_batch();
+  lifecycle_.begin_batch();
   Object& root = create_object(source.name);
   if (source.build) source.build(root);
   if (parent != nullptr) {
     // The stored pose is relative to the new parent, as a template authored under one would be.
     root.set_parent(parent, false);
   }
-  end_batch();
+  lifecycle_.end_batch();
   return root;
 }
 
 Object& Engine::instantiate(const Template& source, const vec3& position, const quat& rotation, Object* parent) {
-  begin_batch();
+  lifecycle_.begin_batch();
   Object& root = create_object(source.name);
   if (source.build) source.build(root);
   if (parent != nullptr) root.set_parent(parent, false);
   root.set_position_and_rotation(position, rotation);
-  end_batch();
+  lifecycle_.end_batch();
   return root;
 }
 
@@ -225,120 +229,7 @@ std::vector<Object*> Engine::roots() const {
   return out;
 }
 
-void Engine::for_each_gui(const std::function<void(Behaviour&)>& fn) {
-  const std::size_t n = gui_list_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = gui_list_[i];
-    if (b != nullptr && b->runs()) fn(*b);
-  }
-}
-
-// ---------------------------------------------------------------- lifecycle
-
-void Engine::on_component_attached(Component& c, const detail::Hooks& hooks) {
-  if (c.is_behaviour_) add_to_walks(static_cast<Behaviour&>(c), hooks);
-  pending_create_.push_back(&c);
-  if (batch_depth_ == 0) flush_activation();
-}
-
-void Engine::add_to_walks(Behaviour& b, const detail::Hooks& hooks) {
-  b.hooks_ = hooks.bits;
-  if (hooks.bits & kWalkedHooks) {
-    if (free_slots_.empty()) {
-      b.run_slot_ = static_cast<std::uint32_t>(runs_.size());
-      runs_.push_back(kSlotIdle);
-    } else {
-      b.run_slot_ = free_slots_.back();
-      free_slots_.pop_back();
-      runs_[b.run_slot_] = kSlotIdle;
-    }
-  }
-  if (hooks.frame != nullptr) frame_list_.push_back({&b, hooks.frame, b.run_slot_});
-  if (hooks.physics != nullptr) physics_list_.push_back({&b, hooks.physics, b.run_slot_});
-  if (hooks.late != nullptr) late_list_.push_back({&b, hooks.late, b.run_slot_});
-  if (hooks.bits & detail::kHookGui) gui_list_.push_back(&b);
-  if (hooks.bits & detail::kHookBack) back_list_.push_back(&b);
-}
-
-void Engine::end_batch() {
-  if (--batch_depth_ == 0) flush_activation();
-}
-
-// on_create for every new component in creation order, then on_enable for the active ones. Work a
-// hook adds (components, instantiations) joins the same pass instead of recursing.
-void Engine::flush_activation() {
-  if (flushing_) return;
-  flushing_ = true;
-  std::size_t done = 0;
-  while (done < pending_create_.size()) {
-    for (std::size_t i = done; i < pending_create_.size(); ++i) create_component(*pending_create_[i]);
-    const std::size_t end = pending_create_.size();
-    for (std::size_t i = done; i < end; ++i) {
-      Component& c = *pending_create_[i];
-      if (c.active_and_enabled() && !c.enable_called_) enable_component(c);
-    }
-    done = end;
-  }
-  pending_create_.clear();
-  flushing_ = false;
-}
-
-void Engine::create_component(Component& c) {
-  if (c.created_ || c.destroying_) return;
-  c.created_ = true;
-  c.on_create();
-}
-
-void Engine::enable_component(Component& c) {
-  if (!c.created_ || c.enable_called_ || c.destroying_) return;
-  c.enable_called_ = true;
-  if (c.is_behaviour_) sync_runs(static_cast<Behaviour&>(c));
-  c.on_enable();
-  if (c.is_behaviour_) {
-    auto& b = static_cast<Behaviour&>(c);
-    b.enabled_order_ = ++enable_count_;
-    if (!b.started_ && !b.start_queued_) {
-      b.start_queued_ = true;
-      pending_start_.push_back(&b);
-    }
-  }
-}
-
-void Engine::disable_component(Component& c) {
-  if (!c.enable_called_) return;
-  c.enable_called_ = false;
-  if (c.is_behaviour_) sync_runs(static_cast<Behaviour&>(c));
-  c.on_disable();
-}
-
-void Engine::on_activation_changed(Object& o, bool active) {
-  // Components still waiting for on_create get their hooks when the batch ends.
-  for (std::size_t i = 0; i < o.components_.size(); ++i) {
-    Component& c = *o.components_[i];
-    if (!c.created_ || c.destroying_ || !c.enabled_) continue;
-    if (active) {
-      enable_component(c);
-    } else {
-      disable_component(c);
-      if (c.is_behaviour_) stop_routines_of(static_cast<Behaviour&>(c));
-    }
-  }
-}
-
-void Engine::run_starts() {
-  if (pending_start_.empty()) return;
-  const std::size_t n = pending_start_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = pending_start_[i];
-    if (b == nullptr || b->started_ || !b->active_and_enabled()) continue;
-    b->started_ = true;
-    sync_runs(*b);
-    b->on_start();
-  }
-  // Keep those still waiting (disabled, or added during these starts) for a later frame.
-  std::erase_if(pending_start_, [](Behaviour* b) { return b == nullptr || b->started_ || b->destroying_; });
-  for (Behaviour* b : pending_start_) b->start_queued_ = true;
-}
+void Engine::for_each_gui(const std::function<void(Behaviour&)>& fn) { lifecycle_.for_each_gui(fn); }
 
 // ---------------------------------------------------------------- destruction
 
@@ -349,11 +240,11 @@ void Engine::run_destroy_hooks(Object& o) {
   for (Object* child : std::vector<Object*>(o.children_)) run_destroy_hooks(*child);
   for (auto& c : o.components_) {
     if (c->destroying_) continue;
-    if (o.effective_active_) disable_component(*c);
+    if (o.effective_active_) lifecycle_.disable(*c);
     c->destroying_ = true;
     if (c->is_behaviour_) {
       auto& b = static_cast<Behaviour&>(*c);
-      sync_runs(b);
+      lifecycle_.ending(b);
       stop_routines_of(b);
       cancel_calls(b, nullptr);
     }
@@ -372,11 +263,11 @@ void Engine::destroy_now(Object& o) {
 
 void Engine::destroy_component_now(Component& c) {
   if (c.destroying_) return;
-  disable_component(c);
+  lifecycle_.disable(c);
   c.destroying_ = true;
   if (c.is_behaviour_) {
     auto& b = static_cast<Behaviour&>(c);
-    sync_runs(b);
+    lifecycle_.ending(b);
     stop_routines_of(b);
     cancel_calls(b, nullptr);
   }
@@ -389,20 +280,7 @@ void Engine::destroy_component_now(Component& c) {
 void Engine::collect_garbage() {
   if (!garbage_) return;
   garbage_ = false;
-  const auto dead = [](Behaviour* b) { return b == nullptr || b->destroying_; };
-  const auto dead_entry = [this](const HookEntry& e) { return runs_[e.slot] == kSlotDestroyed; };
-  std::erase_if(frame_list_, dead_entry);
-  std::erase_if(physics_list_, dead_entry);
-  std::erase_if(late_list_, dead_entry);
-  for (std::uint32_t slot = 0; slot < runs_.size(); ++slot) {
-    if (runs_[slot] != kSlotDestroyed) continue;
-    runs_[slot] = kSlotIdle;
-    free_slots_.push_back(slot);
-  }
-  std::erase_if(gui_list_, dead);
-  std::erase_if(back_list_, dead);
-  std::erase_if(pending_start_, dead);
-  std::erase_if(pending_create_, [](Component* c) { return c->destroying_; });
+  lifecycle_.forget_destroyed();
   compact_routines();
   std::erase_if(delayed_calls_, [](const DelayedCall& e) { return e.dead; });
   for (auto& o : objects_) {
@@ -496,10 +374,10 @@ void Engine::perform_load(const std::string& name) {
   for (auto& s : systems_) s->on_scene_unloaded();
   const std::string previous = active_scene_;
   active_scene_ = name;
-  begin_batch();
+  lifecycle_.begin_batch();
   build(*this);
   for (auto& s : systems_) s->on_scene_built();
-  end_batch();
+  lifecycle_.end_batch();
   active_scene_changed.raise(previous, active_scene_);
 }
 
@@ -539,30 +417,12 @@ void Engine::physics_step() {
   time_.in_physics_step_ = true;
   // Counted first, so a routine that starts waiting during this step waits for the next one.
   ++physics_step_count_;
-  walk(physics_list_);
+  lifecycle_.walk_physics();
   for (auto& s : systems_) s->before_world_step(dt);
   for (auto& s : systems_) s->world_step(dt);
   resume_waiting(WaitKind::PhysicsStep);
   time_.fixed_time_ += dt;
   time_.in_physics_step_ = false;
-}
-
-// Behaviours added by a hook join the next walk, not this one; the list may grow (and move) as
-// hooks run, so each entry is read by index and copied before its call. Behaviours lie scattered
-// over the heap, so the walk asks for those a few entries ahead to be fetched while this one runs:
-// their first line (the object, the flags) and the next, where a behaviour class's own fields begin.
-void Engine::walk(const std::vector<HookEntry>& list) {
-  constexpr std::size_t kAhead = 8;
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].behaviour);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(Behaviour));
-    }
-    const HookEntry e = list[i];
-    if (runs_[e.slot] == kSlotRuns) e.call(*e.behaviour);
-  }
 }
 
 void Engine::frame(float real_dt) {
@@ -577,7 +437,7 @@ void Engine::frame(float real_dt) {
   // 1. input
   for (auto& s : systems_) s->on_input();
   // 2. starts
-  run_starts();
+  lifecycle_.run_starts();
   // 3. physics steps from the scaled-time accumulator
   accumulator_ += time_.delta_;
   const double step_length = time_.fixed_delta_;
@@ -595,14 +455,14 @@ void Engine::frame(float real_dt) {
   }
   if (accumulator_ < 0.0) accumulator_ = 0.0;
   // 4. behaviours
-  walk(frame_list_);
+  lifecycle_.walk_frame();
   // 5. routines and delayed calls
   resume_timed();
   run_delayed_calls();
   // 6. frame-pass tweens
   for (auto& s : systems_) s->frame_pass(time_.delta_, time_.unscaled_delta_);
   // 7. late
-  walk(late_list_);
+  lifecycle_.walk_late();
   // 8. end of frame: waits, destroys, scene loads
   resume_waiting(WaitKind::EndOfFrame);
   ++end_of_frame_count_;
@@ -617,17 +477,7 @@ void Engine::frame(float real_dt) {
 }
 
 void Engine::press_back() {
-  // A handler may open or close panels (enabling others); each is asked at most once per press.
-  std::vector<Behaviour*> order;
-  order.reserve(back_list_.size());
-  for (Behaviour* b : back_list_) {
-    if (b != nullptr && b->runs()) order.push_back(b);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Behaviour* a, const Behaviour* b) { return a->enabled_order_ > b->enabled_order_; });
-  for (Behaviour* b : order) {
-    if (!b->destroying_ && b->runs() && b->on_back()) return;
-  }
+  if (lifecycle_.offer_back()) return;
   if (const auto& fallback = registry_.back_default()) fallback(*this);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/component_lifecycle.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/prefs.h"
@@ -177,8 +178,6 @@ class Engine {
   [[nodiscard]] T* find_cache() const;
 
  private:
-  friend class Object;
-  friend class Component;
   friend class Behaviour;
   friend double detail::now_scaled();
   friend double detail::now_real();
@@ -188,13 +187,6 @@ class Engine {
 
   struct RoutineEntry;
   struct DelayedCall;
-  // One behaviour in a per-frame walk: the walk reads only these and the dense runs flags, so a
-  // behaviour's own memory is reached only when it runs.
-  struct HookEntry {
-    Behaviour* behaviour;
-    detail::HookCall call;
-    std::uint32_t slot;  // its runs flag in runs_
-  };
   struct PendingDestroy;
   struct CacheSlot {
     virtual ~CacheSlot() = default;
@@ -205,25 +197,6 @@ class Engine {
   };
   // Makes this engine the running one while it lives (a frame, a scene load, a routine), then restores.
   class Running;
-
-  // lifecycle
-  void on_component_attached(Component& c, const detail::Hooks& hooks);
-  void add_to_walks(Behaviour& b, const detail::Hooks& hooks);
-  // Copies b.runs() into its dense flag; called wherever started_, on_enable's state or
-  // destruction changes it.
-  void sync_runs(const Behaviour& b) {
-    if ((b.hooks_ & kWalkedHooks) == 0) return;
-    runs_[b.run_slot_] = b.destroying_ ? kSlotDestroyed : b.runs() ? kSlotRuns : kSlotIdle;
-  }
-  void walk(const std::vector<HookEntry>& list);
-  void flush_activation();
-  void create_component(Component& c);
-  void enable_component(Component& c);
-  void disable_component(Component& c);
-  void on_activation_changed(Object& o, bool active);
-  void begin_batch() { ++batch_depth_; }
-  void end_batch();
-  void run_starts();
 
   // destruction
   void destroy_now(Object& o);
@@ -262,24 +235,9 @@ class Engine {
   std::unique_ptr<PrefStore> prefs_;
 
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> pending_create_;
-  std::vector<Behaviour*> pending_start_;
-  static constexpr unsigned kWalkedHooks = detail::kHookFrame | detail::kHookPhysics | detail::kHookLate;
-  std::vector<HookEntry> frame_list_;
-  std::vector<HookEntry> physics_list_;
-  std::vector<HookEntry> late_list_;
-  // runs() of every behaviour with a walked hook, by slot. A destroyed behaviour's slot is free
-  // for reuse only once the walks no longer name it (after collect_garbage compacts them).
-  enum : std::uint8_t { kSlotIdle, kSlotRuns, kSlotDestroyed };
-  std::vector<std::uint8_t> runs_;
-  std::vector<std::uint32_t> free_slots_;
-  std::vector<Behaviour*> gui_list_;
-  std::vector<Behaviour*> back_list_;
-  std::uint64_t enable_count_ = 0;
+  ComponentLifecycle lifecycle_;
   std::vector<PendingDestroy> pending_destroys_;
   bool garbage_ = false;
-  int batch_depth_ = 0;
-  bool flushing_ = false;
 
   std::vector<RoutineEntry> routines_;
   std::uint64_t next_routine_id_ = 1;

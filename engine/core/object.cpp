@@ -1,4 +1,4 @@
-// Objects: hierarchy, activity and transform maths; component attachment hands over to the engine.
+// Objects: hierarchy, activity and transform maths; attachment and switching are told to the lifecycle.
 #include "engine/core/object.h"
 
 #include <cxxabi.h>
@@ -13,7 +13,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace pb {
@@ -146,12 +145,12 @@ Component::~Component() = default;
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  Engine* e = object_->engine_;
-  if (!e || !created_ || destroying_ || !object_->effective_active_) return;
+  ComponentLifecycle* lifecycle = object_->lifecycle_;
+  if (!lifecycle || !created_ || destroying_ || !object_->effective_active_) return;
   if (on) {
-    e->enable_component(*this);
+    lifecycle->enable(*this);
   } else {
-    e->disable_component(*this);
+    lifecycle->disable(*this);
   }
 }
 
@@ -173,7 +172,7 @@ void Object::update_effective_active(bool parent_active) {
   effective_active_ = now;
   // Parents are told before children on the way up and after them on the way down, so a child's
   // on_disable still sees its parent's components in their enabled state.
-  if (now && engine_) engine_->on_activation_changed(*this, true);
+  if (now && lifecycle_) lifecycle_->object_switched(*this, true);
   // Walked in place, so switching allocates nothing: a hook may move, add or end children as it
   // goes. A child that moved away was brought in line by its move and is not visited again with a
   // state no longer its parent's; after a change the walk carries on from the child just done, or
@@ -186,7 +185,7 @@ void Object::update_effective_active(bool parent_active) {
     const auto at = std::find(children_.begin(), children_.end(), child);
     i = at != children_.end() ? static_cast<std::size_t>(at - children_.begin()) : static_cast<std::size_t>(-1);
   }
-  if (!now && engine_) engine_->on_activation_changed(*this, false);
+  if (!now && lifecycle_) lifecycle_->object_switched(*this, false);
 }
 
 void Object::set_parent(Object* parent, bool keep_world) {
@@ -380,7 +379,7 @@ Component& Object::attach(std::unique_ptr<Component> component, const detail::Ho
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
-  if (engine_ != nullptr) engine_->on_component_attached(c, hooks);
+  if (lifecycle_ != nullptr) lifecycle_->attach(c, hooks);
   return c;
 }
 

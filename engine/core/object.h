@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component_lifecycle.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -19,22 +20,6 @@ class Behaviour;
 class Gui;
 class Collider;
 struct Contact;
-
-namespace detail {
-// Which per-frame hooks a behaviour type overrides, so the engine only walks those that do, and
-// the type's own per-frame hooks called directly: the walks then reach a behaviour's memory only
-// to run it, never to find out which function to call.
-enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };
-using HookCall = void (*)(Behaviour&);
-struct Hooks {
-  unsigned bits = 0;
-  HookCall frame = nullptr;
-  HookCall physics = nullptr;
-  HookCall late = nullptr;
-};
-template <class T>
-Hooks hooks_of();
-}  // namespace detail
 
 // What a component shows in the scene dump (texts, bound operations, ...).
 class DumpFields {
@@ -93,6 +78,7 @@ class Component : public Lifetime {
  private:
   friend class Object;
   friend class Engine;
+  friend class ComponentLifecycle;
   friend void detail::settle_stand_in(Lifetime& stand_in);
   Object* object_;
   bool enabled_ = true;
@@ -224,6 +210,7 @@ class Object : public Lifetime {
  private:
   friend class Engine;
   friend class Component;
+  friend class ComponentLifecycle;
   Component& attach(std::unique_ptr<Component> component, const detail::Hooks& hooks);
   // World values are cached; a change marks this object and its subtree stale. A stale object's
   // descendants are all stale, so marking stops at the first one already marked.
@@ -246,6 +233,7 @@ class Object : public Lifetime {
   void collect_in_subtree(std::vector<T*>& out, bool include_inactive) const;
 
   Engine* engine_ = nullptr;
+  ComponentLifecycle* lifecycle_ = nullptr;  // its engine's, which this object tells of its changes
   std::string name_;
   std::string tag_ = "Untagged";
   bool own_active_ = true;
