@@ -79,6 +79,10 @@ void BallScript::fill_pools() {
   }
 }
 
+Object* BallScript::take_from(std::optional<services::VorlixPoolSimple>& pool) {
+  return pool ? pool->GetPooledObject(false) : nullptr;
+}
+
 void BallScript::on_start() {
   googlaAds = engine().find_first<GAds>();
   scratch_.reserve(16);
@@ -131,8 +135,7 @@ void BallScript::apply_colour() {
 }
 
 Object* BallScript::make_wheel(int template_number, const vec3& at) {
-  services::VorlixPoolSimple& pool = *wheel_pools_[static_cast<std::size_t>(draw_wheel_kind(template_number))];
-  Object* wheel = pool.GetPooledObject(false);
+  Object* wheel = take_from(wheel_pools_[static_cast<std::size_t>(draw_wheel_kind(template_number))]);
   if (wheel == nullptr) {
     Log::error("BallScript: no wheel template {}; register the game's templates.", template_number);
     return nullptr;
@@ -154,7 +157,7 @@ void BallScript::release_wheel(Object& wheel) {
 }
 
 Object* BallScript::take_splash(const vec3& at, const quat& rotation, Object& segment) {
-  Object* splash = splash_pool_->GetPooledObject(false);
+  Object* splash = take_from(splash_pool_);
   if (splash == nullptr) return nullptr;
   // As built, whatever its last wheel did to it; it hangs under the wheel (turning with it) rather
   // than the segment, whose paint pops its scale and whose children stay its gem alone.
@@ -267,7 +270,7 @@ void BallScript::HitBall() {
     start_routine(HideBtn());
   }
   if (ball != nullptr) {
-    Object* taken = ball_pool_->GetPooledObject(false);
+    Object* taken = take_from(ball_pool_);
     if (taken == nullptr) taken = &engine().instantiate(*ball);
     Object& shot = *taken;
     if (colorchanger* c = shot.get_component<colorchanger>()) c->make_like_new();

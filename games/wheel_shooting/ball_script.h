@@ -179,6 +179,8 @@ class BallScript : public Behaviour {
   [[nodiscard]] bool wheel_in_place() const;
   // The balls still about from a failed play go back to their pool: a fresh wheel starts clean.
   void clear_balls();
+  // A free object of the pool, still switched off; nullptr when none (or before fill_pools made it).
+  static Object* take_from(std::optional<services::VorlixPoolSimple>& pool);
 
   bool failed_ = false;
   int colour_index_ = 0;  // the entry of the colour list the current wheel wears
