@@ -47,9 +47,6 @@ struct Shared {
 
 Shared& shared(Engine& engine) { return engine.cache<Shared>(); }
 
-const Template* g_roller = nullptr;
-const Template* g_trail = nullptr;
-
 void build_roller(Object& root) {
   Engine& engine = *root.engine();
   Shared& s = shared(engine);
@@ -106,8 +103,8 @@ void build_trail(Object& root) {
 }  // namespace
 
 void register_templates(Registry& registry) {
-  g_trail = &registry.add_template(kTrailTemplate, build_trail);
-  g_roller = &registry.add_template(kRollerTemplate, build_roller);
+  registry.add_template(kTrailTemplate, build_trail);
+  registry.add_template(kRollerTemplate, build_roller);
 }
 
 std::shared_ptr<Material> shared_material_of(Engine& engine, const Template* source) {
