@@ -11,6 +11,7 @@
 #include "engine/motion/tween.h"
 #include "engine/ui/graphic.h"
 #include "games/arena_brawl/global.h"
+#include "games/arena_brawl/podium_fit.h"
 #include "games/arena_brawl/tuning.h"
 
 namespace pb::arena {
@@ -43,9 +44,7 @@ void CameraFollow::on_start() {
 }
 
 CameraFollow::Framing CameraFollow::framing_for(float aspect) {
-  const float half_width = glm::radians(kCameraWidth) * 0.5f;
-  const float needed = glm::degrees(2.0f * std::atan(std::tan(half_width) / std::max(aspect, 0.1f)));
-  const float fov = std::clamp(needed, kCameraFov, 100.0f);
+  const float fov = field_of_view_across(kCameraWidth, aspect, kCameraFov);
   return {fov, kCameraPitch + (fov - kCameraFov) * 0.5f};
 }
 

@@ -6,6 +6,7 @@
 #include "games/arena_brawl/characters.h"
 #include "games/arena_brawl/get_the_name.h"
 #include "games/arena_brawl/global.h"
+#include "games/arena_brawl/podium_fit.h"
 #include "games/arena_brawl/screens/look.h"
 #include "games/arena_brawl/screens/screens.h"
 #include "games/arena_brawl/sound_board.h"
@@ -61,6 +62,8 @@ void build_podium(Engine& engine) {
   screens::light(engine);
   Camera& cam = screens::main_camera(engine, vec3(0.5f, -1.5f, -34.0f), vec3(0.5f, -5.8f, -2.3f), 52.0f);
   cam.background = Color::rgba8(40, 36, 90);
+  // The three steps as wide in the picture as on a 9:16 screen, whatever the phone's shape.
+  cam.object().add_component<PodiumView>().across = 32.0f;
   screens::podium_stage(engine);
   screens::podium_models(engine);
   Object& canvas = screens::canvas(engine);

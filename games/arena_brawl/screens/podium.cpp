@@ -12,6 +12,7 @@
 #include "games/arena_brawl/name_of_number_three_winner.h"
 #include "games/arena_brawl/name_of_number_two_winner.h"
 #include "games/arena_brawl/paudiam_instantiation.h"
+#include "games/arena_brawl/podium_fit.h"
 #include "games/arena_brawl/screens/look.h"
 #include "games/arena_brawl/screens/screens.h"
 #include "games/arena_brawl/track_scene_object.h"
@@ -40,6 +41,8 @@ void confetti(Engine& engine, const vec3& at, const Color& colour) {
   });
 }
 
+constexpr float kStepWidth = 5.2f;
+
 void step(Engine& engine, const char* name, float x, float top, float width, const Color& colour) {
   Look& l = look(engine);
   Object& s = engine.create_object(name);
@@ -53,18 +56,24 @@ void step(Engine& engine, const char* name, float x, float top, float width, con
   trim.add_component<MeshRenderer>(l.box, l.white);
 }
 
-// A name plate that follows a point over its step and stays whole on screen.
+// A name plate that follows a point on its step's front, as wide as the step allows, and stays
+// whole on screen.
 Object& podium_label(Object& canvas, const std::string& name, const vec3& at) {
   Engine& engine = *canvas.engine();
   Object& anchor = engine.create_object(name + "Anchor");
   anchor.set_position(at);
   Object& holder = engine.create_object("Pin", &anchor);
   Object& o = ui::span(canvas, name, {0.0f, 0.0f}, {0.0f, 0.0f}, vec2(520.0f, 84.0f));
+  // Sized before the label places it, so it is kept on screen at the width it is drawn.
+  FitToStep& fit = o.add_component<FitToStep>();
+  fit.point = holder;
+  fit.width = kStepWidth;
   Image& plate = o.add_component<Image>();
   plate.color = Color{0.12f, 0.1f, 0.25f, 0.6f};
   plate.corner_radius = 30.0f;
   Text& t = text(o, "Label", {0.04f, 0.0f}, {0.96f, 1.0f}, "", 46, true, Color::white());
-  t.object().add_component<FitText>();
+  // A step is narrow: the longest names go smaller than elsewhere rather than past its sides.
+  t.object().add_component<FitText>().smallest = 12;
   TrackSceneObject& follow = o.add_component<TrackSceneObject>();
   follow.TrackObject = holder;
   follow.keep_on_screen = true;
@@ -74,9 +83,9 @@ Object& podium_label(Object& canvas, const std::string& name, const vec3& at) {
 }  // namespace
 
 void podium_stage(Engine& engine) {
-  step(engine, "First", 0.5f, -3.3f, 4.4f, Color::rgba8(255, 200, 50));
-  step(engine, "Second", -5.18f, -5.87f, 4.4f, Color::rgba8(200, 210, 225));
-  step(engine, "Third", 6.32f, -8.55f, 4.4f, Color::rgba8(225, 150, 90));
+  step(engine, "First", 0.5f, -3.3f, kStepWidth, Color::rgba8(255, 200, 50));
+  step(engine, "Second", -5.18f, -5.87f, kStepWidth, Color::rgba8(200, 210, 225));
+  step(engine, "Third", 6.32f, -8.55f, kStepWidth, Color::rgba8(225, 150, 90));
   Object& beam = engine.create_object("Spotlight");
   beam.set_position(vec3(0.5f, 6.0f, -2.3f));
   beam.set_local_scale(vec3(2.8f, 19.0f, 2.8f));

@@ -165,5 +165,47 @@ TEST(NamePlace, ALabelRisesOnlyAsFarAsItMust) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(clearing_lift(c.placed, c.at, size), c.lift) << c.at.y;
 }
 
+// Each step's front face on screen at the height of its plate, and the plate over it.
+TEST(PodiumPlates, EachPlateFitsItsStepAndEveryStepIsWholeOnScreen) {
+  const struct {
+    const char* plate;
+    const char* step;
+  } kPlaces[] = {{"Canvas/NameOfNumberOneWinner", "First"},
+                 {"Canvas/NameOfNumberTwoWinner", "Second"},
+                 {"Canvas/NameOfNumberThreeWinner", "Third"}};
+  for (const PhoneSize s : kPhoneSizes) {
+    test::BrawlWorld brawl;
+    Engine& engine = brawl.world.engine();
+    use_screen(engine, s);
+    engine.prefs().set_string("Name", std::string(16, 'W'));
+    engine.prefs().set_string("secondplace", "Nilla");
+    engine.load_scene("Paudium");
+    brawl.world.step(3);
+    const Camera* cam = Camera::primary(engine);
+    ASSERT_NE(cam, nullptr);
+    for (const auto& place : kPlaces) {
+      const std::string at = s.name() + " " + place.step;
+      const Object* plate = engine.find(place.plate);
+      const Object* step = engine.find(place.step);
+      ASSERT_TRUE(plate && step) << at;
+      const Rect on = plate->get_component<UiRect>()->screen_rect();
+      // The front face, where the plate's point is, at the plate's height on screen.
+      const vec3 mid = step->position();
+      const vec3 size = step->local_scale();
+      const float front = mid.z - size.z * 0.5f;
+      const CameraRay ray = cam->screen_to_world_ray(vec2(on.center().x, static_cast<float>(s.h) - on.center().y));
+      const vec3 hit = ray.point((front - ray.origin.z) / ray.direction.z);
+      const vec3 left = cam->world_to_screen(vec3(mid.x - size.x * 0.5f, hit.y, front));
+      const vec3 right = cam->world_to_screen(vec3(mid.x + size.x * 0.5f, hit.y, front));
+      EXPECT_GE(left.x, 0.0f) << at << ": the step runs off the screen";
+      EXPECT_LE(right.x, static_cast<float>(s.w)) << at << ": the step runs off the screen";
+      EXPECT_GE(on.x, left.x) << at << ": the plate sticks out on the left";
+      EXPECT_LE(on.x + on.w, right.x) << at << ": the plate sticks out on the right";
+      EXPECT_GT(on.w, 0.6f * (right.x - left.x)) << at << ": the plate is much narrower than its step";
+    }
+  }
+  Screen::set_size(540, 960);
+}
+
 }  // namespace
 }  // namespace pb::arena
