@@ -20,6 +20,12 @@ std::string_view first_characters(std::string_view utf8, std::size_t count) {
 
 bool Control::is_interactable() const { return interactable && ui::groups_interactable(object()); }
 
+bool Control::can_be_pressed() const {
+  if (!active_and_enabled() || !is_interactable()) return false;
+  const UiSystem* ui = engine().system<UiSystem>();
+  return ui == nullptr || !ui->covered(*this);
+}
+
 void Control::describe(DumpFields& out) const {
   if (!operation_.empty()) out.add("operation", operation_);
 }

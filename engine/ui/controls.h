@@ -24,8 +24,9 @@ class Control : public Behaviour, public PointerHandler {
 
   // Interactable itself, and every group above it interactable.
   [[nodiscard]] bool is_interactable() const;
-  // Active, enabled and interactable: what a script's `press` requires.
-  [[nodiscard]] bool can_be_pressed() const { return active_and_enabled() && is_interactable(); }
+  // Active, enabled, interactable and not covered by anything that would take a press at its
+  // centre (a card over a panel): what a script's `press` requires.
+  [[nodiscard]] bool can_be_pressed() const;
   [[nodiscard]] const std::string& operation() const { return operation_; }
   void describe(DumpFields& out) const override;
   // A child that carries the control's face: while pressed it sinks by `depth` canvas units (onto

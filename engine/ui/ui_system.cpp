@@ -108,6 +108,14 @@ Object* UiSystem::hit_test(vec2 screen_position) const {
   return nullptr;
 }
 
+bool UiSystem::covered(const Control& control) const {
+  const UiRect* rect = control.object().get_component<UiRect>();
+  if (rect == nullptr) return false;
+  const Rect r = rect->screen_rect();
+  Object* hit = hit_test(r.center());
+  return hit != nullptr && handler_of(hit) != &control;
+}
+
 Object* UiSystem::pointer_over(int pointer_id) const {
   if (pointer_id < 0 || pointer_id >= kMaxPointers) return nullptr;
   const PointerState& st = pointers_[static_cast<std::size_t>(pointer_id)];
@@ -257,11 +265,10 @@ UiSystem::ControlLookup UiSystem::find_control(std::string_view operation) const
     if (!rt || !s->can_be_pressed() || ui::group_alpha(s->object()) <= 0.0f) continue;
     const Rect r = rt->screen_rect();
     if (r.w <= 0.0f || r.h <= 0.0f) continue;
-    const vec2 c = r.center();
-    // Something drawn over the control would take the press instead.
-    if (handler_of(hit_test(c)) != s) continue;
+    // Nothing at its centre at all takes no press either.
+    if (hit_test(r.center()) == nullptr) continue;
     out.result = Lookup::Found;
-    out.center = c;
+    out.center = r.center();
     return out;
   }
   if (out.result == Lookup::Missing) {

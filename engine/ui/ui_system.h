@@ -43,6 +43,9 @@ class UiSystem : public System {
   // The top receiving object under a screen point (nullptr over nothing): what a press there
   // would hit.
   [[nodiscard]] Object* hit_test(vec2 screen_position) const;
+  // Something drawn over the control's centre (a card, a shade, another control) would take a
+  // press there instead of it.
+  [[nodiscard]] bool covered(const Control& control) const;
   // The top receiving object under the pointer (nullptr when it is up or over nothing).
   [[nodiscard]] Object* pointer_over(int pointer_id = 0) const;
   // True while a pointer that went down over a receiving UI element is held: the game should not

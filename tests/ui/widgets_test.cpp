@@ -368,8 +368,13 @@ TEST(FindControl, ReportsFoundHiddenMissingAndCovered) {
   EXPECT_EQ(r.center, px(540, 960));
   EXPECT_EQ(w.ui->find_control("ClickOnGame2").result, UiSystem::Lookup::Hidden);
   EXPECT_EQ(w.ui->find_control("ClickOnGame9").result, UiSystem::Lookup::Missing);
-  w.image(root, "Cover", {540, 960}, {1080, 400});
+  const Button& play = *a.get_component<Button>();
+  EXPECT_TRUE(play.can_be_pressed());
+  Image& cover = w.image(root, "Cover", {540, 960}, {1080, 400});
   EXPECT_EQ(w.ui->find_control("ClickOnGame1").result, UiSystem::Lookup::Hidden) << "covered";
+  EXPECT_FALSE(play.can_be_pressed()) << "a control under a card takes no press by any way";
+  cover.raycast_target = false;
+  EXPECT_TRUE(play.can_be_pressed()) << "a picture that lets touches through blocks nothing";
 }
 
 TEST(Describe, TextAndOperationReachTheDump) {
