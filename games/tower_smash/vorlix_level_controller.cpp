@@ -1,6 +1,7 @@
 // Building the tower ring by ring from the pool and turning it.
 #include "games/tower_smash/vorlix_level_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -30,6 +31,7 @@ void VorlixLevelController::SpawnPlatforms(int count) {
   lastSpawnedPlatformIndex = n - 1;
   const int lowest = n < count ? 0 : n - count + 1;
   for (int i = n - 1; i >= lowest; --i) SpawnAndInitializePlatform(i);
+  trim_pillar();
 }
 
 void VorlixLevelController::SpawnAndInitializePlatform(int index) {
@@ -70,6 +72,21 @@ void VorlixLevelController::DestructPlatform(VorlixPlatform& platform) {
   platform.DestructObject();
   if (!platformsQueue.empty()) platformsQueue.erase(platformsQueue.begin());
   if (lastSpawnedPlatformIndex >= 0) SpawnAndInitializePlatform(lastSpawnedPlatformIndex);
+  trim_pillar();
+}
+
+void VorlixLevelController::trim_pillar() {
+  Object* pillar = pillarTransform.get();
+  Object* mesh = pillar != nullptr && pillar->child_count() > 0 ? pillar->child(0) : nullptr;
+  if (mesh == nullptr) return;
+  const VorlixPlatform* top = NextPlatform();
+  mesh->set_active(top != nullptr);
+  if (top == nullptr) return;
+  // In the pillar's own units its mesh spans -1..1; the bottom stays, the top comes down.
+  const float world_top = top->object().position().y + kPillarOverTopRing;
+  const float local_top = std::clamp(pillar->world_to_local(vec3(0.0f, world_top, 0.0f)).y, -1.0f, 1.0f);
+  mesh->set_local_scale(vec3(1.0f, (local_top + 1.0f) * 0.5f, 1.0f));
+  mesh->set_local_position(vec3(0.0f, (local_top - 1.0f) * 0.5f, 0.0f));
 }
 
 VorlixPlatform* VorlixLevelController::NextPlatform() const {

@@ -36,6 +36,14 @@ class VorlixLevelController : public Behaviour {
   void on_physics_step() override;
 
   [[nodiscard]] int ring_count() const;
+  // How far the pillar's drawn top stands over the highest ring left.
+  static constexpr float kPillarOverTopRing = 0.05f;
+
+ private:
+  // The pillar's mesh (its first child) ends just over the highest ring left, so the smashed part
+  // of the tower leaves no bare column standing over the play; none is drawn once the tower is
+  // cleared. The pillar's own scale and place stay the level's.
+  void trim_pillar();
 };
 
 }  // namespace pb::tower

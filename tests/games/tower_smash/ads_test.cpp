@@ -7,6 +7,8 @@
 #include "device/vorlix_ads_manager.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "games/tower_smash/cross_promo_card.h"
 #include "games/tower_smash/tower_smash.h"
@@ -152,6 +154,38 @@ TEST_F(Ads, ARewardedCardClosedEarlyEndsTheRunOnTheNextFrame) {
   world.step(2);
   EXPECT_EQ(game().game_over_count(), 2);
   EXPECT_FALSE(game().revived);
+}
+
+// The rewarded card covers the revive offer: the revive button beneath can no longer be pressed,
+// and a tap where it is goes to the card, which goes on to pay once.
+TEST_F(Ads, TheRevivePanelBeneathTheRewardedCardTakesNoPress) {
+  game().score = 12;
+  VorlixGameController::GameOver();
+  world.advance(VorlixUIController::BREAK_SECONDS + VorlixUIController::APPEAR_SECONDS + 0.2);
+  const Button* revive =
+      world->find("Canvas/GameOverPanel/ReviveGameOverPanel/Card/ReviveButton")->get_component<Button>();
+  ASSERT_TRUE(revive->can_be_pressed());
+  const vec2 at = revive->object().get_component<UiRect>()->screen_rect().center();
+  Input& input = *world->system<Input>();
+  const auto tap = [&] {
+    input.touch_down(1, at);
+    world.step();
+    input.touch_up(1, at);
+    world.step();
+  };
+  tap();
+  ASSERT_TRUE(card().showing()) << "the first tap takes the offer";
+  EXPECT_FALSE(revive->can_be_pressed()) << "the card covers it";
+  EXPECT_EQ(world->system<UiSystem>()->find_control("ReviveAdsButton").result, UiSystem::Lookup::Hidden);
+  VorlixAdsManager::RequestRewardBasedVideo(AdvertisingModules::CrossPromo);  // a second show could start
+  world.advance(2.0);
+  tap();
+  EXPECT_TRUE(card().showing()) << "the rewarded card is not closed by a tap";
+  world.advance(3.2);
+  EXPECT_FALSE(card().showing());
+  EXPECT_TRUE(game().revived) << "the first show paid";
+  EXPECT_TRUE(VorlixAdsManager::IsRewardBasedVideoLoaded(AdvertisingModules::CrossPromo))
+      << "the tap under the card started no second show";
 }
 
 // The interstitial shown by Replay is up while the loader's fade covers the switch: it takes a

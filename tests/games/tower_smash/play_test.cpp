@@ -139,6 +139,27 @@ TEST_F(Play, TowerOfFivePlacesEveryRingAndEmptiesToNone) {
   EXPECT_EQ(tower().NextPlatform(), nullptr);
 }
 
+// The drawn pillar comes down with the rings: no bare column stands over the play (and the score
+// over it) once the top rings are smashed, and none is left when the tower is cleared.
+TEST_F(Play, ThePillarEndsJustOverTheHighestRingLeft) {
+  start(database({rings(24)}));
+  const Object& pillar = *world->find("PillarFrame/Pillar");
+  const Object& mesh = *world->find("PillarFrame/Pillar/PillarMesh");
+  const float bottom = pillar.local_to_world(vec3(0.0f, -1.0f, 0.0f)).y;
+  const auto top_of_mesh = [&] { return mesh.local_to_world(vec3(0.0f, 1.0f, 0.0f)).y; };
+  EXPECT_NEAR(top_of_mesh(), pillar.local_to_world(vec3(0.0f, 1.0f, 0.0f)).y, 1e-3f) << "whole at the start";
+  int smashed = 0;
+  for (const int smashes : {1, 6, 23}) {
+    for (; smashed < smashes; ++smashed) tower().DestructPlatform(*tower().NextPlatform());
+    const float ring = tower().NextPlatform()->object().position().y;
+    EXPECT_NEAR(top_of_mesh(), ring + VorlixLevelController::kPillarOverTopRing, 1e-3f) << smashes << " smashed";
+    EXPECT_NEAR(mesh.local_to_world(vec3(0.0f, -1.0f, 0.0f)).y, bottom, 1e-3f) << "its foot stays";
+  }
+  tower().DestructPlatform(*tower().NextPlatform());
+  EXPECT_EQ(tower().PlatformsQueueCount(), 0);
+  EXPECT_FALSE(mesh.effective_active()) << "a cleared tower leaves no pillar";
+}
+
 TEST_F(Play, ReusedRingIsRestoredBeforeItsNewBytes) {
   start(database({rings(3, "000000000000")}));
   VorlixPlatform& ring = *tower().NextPlatform();
