@@ -258,6 +258,12 @@ class Object : public Lifetime {
 
 inline bool Component::destroy_pending() const { return destroy_pending_ || destroying_ || object_->destroy_pending(); }
 
+// Shows or hides the referenced object (its own active flag); nothing when it is gone or was never
+// set, as for a panel a layout leaves out.
+inline void show(const Ref<Object>& object, bool on) {
+  if (Object* o = object.get()) o->set_active(on);
+}
+
 namespace detail {
 // The object a component belongs to before it is attached (and the null stand-ins' object).
 Object& detached_object();

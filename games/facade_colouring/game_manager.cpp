@@ -21,14 +21,6 @@
 
 namespace pb::facade {
 
-namespace {
-
-void show(const Ref<Object>& o, bool on) {
-  if (Object* p = o.get()) p->set_active(on);
-}
-
-}  // namespace
-
 bool GameManager::sound_on() const { return engine().prefs().get_int(kSoundKey, kSoundAbsent) == 1; }
 
 House* GameManager::house() const {

@@ -22,9 +22,6 @@ void set_number(Text& text, int value) {
 }
 
 namespace {
-void show(const Ref<Object>& o, bool on) {
-  if (Object* obj = o.get()) obj->set_active(on);
-}
 void number(const Ref<Text>& t, int value) {
   if (Text* text = t.get()) set_number(*text, value);
 }

@@ -30,10 +30,6 @@ constexpr vec3 kShotFrom{0.0f, 0.0f, -8.0f};
 constexpr float kWheelStep = 2.98f;
 constexpr float kBallIconSpacing = 75.0f;
 
-void show(const Ref<Object>& o, bool on) {
-  if (Object* p = o.get()) p->set_active(on);
-}
-
 void set_number(const Ref<Text>& text, int n) {
   if (Text* t = text.get()) t->set_text(std::to_string(n));
 }

@@ -11,21 +11,13 @@
 
 namespace pb::wheel {
 
-namespace {
-
-void set_shown(const Ref<Object>& o, bool on) {
-  if (Object* p = o.get()) p->set_active(on);
-}
-
-}  // namespace
-
 void MainMenuScript::on_enable() {
   PrefStore& prefs = engine().prefs();
   if (prefs.get_int("p12") != 0) {
-    set_shown(Privacydial, false);
+    show(Privacydial, false);
   } else {
     prefs.set_int("p12", 1);
-    set_shown(Privacydial, true);
+    show(Privacydial, true);
     prefs.set_int("music", 1);
   }
   if (Object* music = engine().find("gameplaySound")) {
@@ -33,8 +25,8 @@ void MainMenuScript::on_enable() {
   }
   if (TextureImage* bg = Bg.get()) bg->texture = spr[static_cast<std::size_t>(Random::range(0, 6))].get();
   ExitStatus = false;
-  set_shown(gameScreen, false);
-  set_shown(menuScreen, true);
+  show(gameScreen, false);
+  show(menuScreen, true);
   if (Text* t = LevelText.get()) t->set_text("LEVEL " + std::to_string(LevelsHandlerScript::currentLevel));
 }
 
@@ -44,7 +36,7 @@ bool MainMenuScript::on_back() {
   if (!ExitStatus) {
     ExitStatus = true;
     Log::info("EXITT");
-    set_shown(ExitDial, true);
+    show(ExitDial, true);
     if (Object* dial = ExitDial.get()) juice::punch_scale(*dial, 0.08f, 0.25f);
   }
   // The game gives the back key its own meaning everywhere in this scene.
@@ -53,22 +45,22 @@ bool MainMenuScript::on_back() {
 
 void MainMenuScript::PrivacyCLicked() { Platform::browser().open_url(privacyUrl); }
 
-void MainMenuScript::ClosePrivacy() { set_shown(Privacydial, false); }
+void MainMenuScript::ClosePrivacy() { show(Privacydial, false); }
 
 void MainMenuScript::StartPlaying() {
-  set_shown(menuScreen, false);
-  set_shown(gameScreen, true);
-  set_shown(startGameScreen, true);
+  show(menuScreen, false);
+  show(gameScreen, true);
+  show(startGameScreen, true);
 }
 
 void MainMenuScript::PauseCliced() {
   engine().time().set_time_scale(0.0f);
-  set_shown(pausePanel, true);
+  show(pausePanel, true);
 }
 
 void MainMenuScript::ResumeClicked() {
   engine().time().set_time_scale(1.0f);
-  set_shown(pausePanel, false);
+  show(pausePanel, false);
 }
 
 void MainMenuScript::QuitPauseDial() {
@@ -83,26 +75,26 @@ void MainMenuScript::ExitClciked() {
 
 void MainMenuScript::CancleExit() {
   ExitStatus = false;
-  set_shown(ExitDial, false);
+  show(ExitDial, false);
 }
 
 void MainMenuScript::aDddasdasdad() { start_routine(lifeAdded()); }
 
 Routine MainMenuScript::lifeAdded() {
-  set_shown(LifeText, true);
+  show(LifeText, true);
   const int h = engine().prefs().get_int("hearts");
   Log::info("Current Hearts Life Added: {}", h);
   if (h <= 1) engine().prefs().set_int("hearts", h + 1);
   co_await seconds(1.0f);
-  set_shown(LifeText, false);
+  show(LifeText, false);
 }
 
 void MainMenuScript::NoAdsfun() { start_routine(NoAdsRoutine()); }
 
 Routine MainMenuScript::NoAdsRoutine() {
-  set_shown(NoAds, true);
+  show(NoAds, true);
   co_await seconds(1.0f);
-  set_shown(NoAds, false);
+  show(NoAds, false);
 }
 
 }  // namespace pb::wheel
