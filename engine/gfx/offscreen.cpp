@@ -1,4 +1,5 @@
-// Offscreen GLES contexts through EGL (via epoxy) and PNG screenshots through stb_image_write.
+// Offscreen GLES contexts through EGL (via epoxy) and PNG screenshots through stb_image_write,
+// read back through stb_image.
 #include "engine/gfx/offscreen.h"
 
 #ifdef __EMSCRIPTEN__
@@ -11,13 +12,18 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -25,7 +31,9 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
 #endif
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -219,6 +227,30 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
     return false;
   }
   return Resources::write_file(file, png);
+}
+
+Picture decode_png(const std::uint8_t* data, std::size_t size) {
+  // Far above any screen's size, and a bound on what a small file may make us allocate.
+  constexpr long long kMostPixels = 4096LL * 4096LL;
+  int width = 0, height = 0, channels = 0;
+  if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) return {};
+  const int length = static_cast<int>(size);
+  if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return {};
+  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMostPixels) return {};
+  unsigned char* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+  if (pixels == nullptr) return {};
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  stbi_image_free(pixels);
+  return picture;
+}
+
+Picture read_png(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = Resources::read_file(file);
+  if (!bytes) return {};
+  return decode_png(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
 }
 
 }  // namespace pb::gfx

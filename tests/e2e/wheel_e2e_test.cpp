@@ -11,20 +11,8 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
+#include "engine/gfx/offscreen.h"
 #include "tests/e2e/play_run.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace pb {
 namespace {
@@ -128,18 +116,18 @@ TEST(WheelE2E, ALongPlayEndsOnASplashOfItsBuiltSize) {
 
   float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
   ASSERT_EQ(std::sscanf((*splash)["fields"].value("color", std::string()).c_str(), "%f %f %f %f", &r, &g, &b, &a), 4);
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(shot.string().c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(pixels, nullptr) << "no screenshot";
+  const gfx::Picture picture = gfx::read_png(shot);
+  ASSERT_FALSE(picture.empty()) << "no screenshot";
   int splash_pixels = 0;
   const auto near = [](unsigned char p, float c) { return std::abs(static_cast<float>(p) / 255.0f - c) < 0.03f; };
-  for (int i = 0; i < w * h; ++i) {
-    const unsigned char* p = pixels + 3 * i;
-    if (near(p[0], r) && near(p[1], g) && near(p[2], b)) ++splash_pixels;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = picture.at(x, y);
+      if (near(p[0], r) && near(p[1], g) && near(p[2], b)) ++splash_pixels;
+    }
   }
-  stbi_image_free(pixels);
   EXPECT_GT(splash_pixels, 0) << "the splash shows on the last screenshot";
-  EXPECT_LT(splash_pixels, w * h / 100) << "the splash covers a spot, not the screen";
+  EXPECT_LT(splash_pixels, picture.width * picture.height / 100) << "the splash covers a spot, not the screen";
 }
 
 // Sound off governs every press: a whole run of menu presses and shots clicks never; the same run

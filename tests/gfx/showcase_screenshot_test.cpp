@@ -8,21 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/gfx/offscreen.h"
 #include "tests/support/test_world.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace pb {
 namespace {
@@ -72,13 +59,13 @@ TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
   const ChildRun run = run_showcase(dir, "--frames 20 --size 270x480 --screenshot \"" + png.string() + "\"");
   if (run.no_gl()) GTEST_SKIP() << "no GL context here: " << run.output;
   ASSERT_EQ(run.status, 0) << run.output;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
-  ASSERT_NE(px, nullptr);
+  const gfx::Picture picture = gfx::read_png(png);
+  ASSERT_FALSE(picture.empty());
+  const int w = picture.width, h = picture.height;
   ASSERT_EQ(w, 270);
   ASSERT_EQ(h, 480);
   auto at = [&](int x, int y) {
-    const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 4;
+    const std::uint8_t* p = picture.at(x, y);
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
   // The bottom-right corner shows the camera's clear colour (a soft peach).
@@ -98,7 +85,6 @@ TEST(ShowcaseScreenshot, OffscreenPngShowsClearColourAndObjects) {
   // The centre is the tower, not the background.
   const auto mid = at(w / 2, h / 2);
   EXPECT_GT(std::abs(mid[0] - corner[0]) + std::abs(mid[1] - corner[1]) + std::abs(mid[2] - corner[2]), 40);
-  stbi_image_free(px);
 }
 
 // Offscreen frames are finished one by one, so a longer run holds no more memory than a short one

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -22,33 +20,25 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #endif
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/gfx/offscreen.h"
+
 namespace {
 
-struct Image {
+using pb::gfx::Picture;
+
+// The sheet being laid out, as RGB rows from the top.
+struct Sheet {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
-  [[nodiscard]] const unsigned char* at(int x, int y) const {
-    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-  }
 };
 
-bool load(const char* file, Image& out) {
-  int n = 0;
-  unsigned char* px = stbi_load(file, &out.width, &out.height, &n, 3);
-  if (!px) return false;
-  out.rgb.assign(px, px + static_cast<std::size_t>(out.width) * out.height * 3);
-  stbi_image_free(px);
-  return out.width > 0 && out.height > 0;
-}
-
 // Drawn: at least 2% of the pixels stand clearly apart from the most common colour.
-bool drawn(const Image& img) {
+bool drawn(const Picture& img) {
   std::vector<int> counts(4096, 0);  // 4 bits a channel
   auto bucket = [](const unsigned char* p) { return (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4); };
   for (int y = 0; y < img.height; ++y) {
@@ -59,7 +49,7 @@ bool drawn(const Image& img) {
   long apart = 0;
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) {
-      const unsigned char* p = img.at(x, y);
+      const std::uint8_t* p = img.at(x, y);
       if (std::abs(p[0] - cr) + std::abs(p[1] - cg) + std::abs(p[2] - cb) > 48) ++apart;
     }
   }
@@ -67,7 +57,7 @@ bool drawn(const Image& img) {
 }
 
 // Box-filtered copy of `img` at `height` rows into `sheet` at (ox, oy).
-void paste_scaled(const Image& img, int height, Image& sheet, int ox, int oy) {
+void paste_scaled(const Picture& img, int height, Sheet& sheet, int ox, int oy) {
   const double s = static_cast<double>(img.height) / height;
   const int width = std::max(1, static_cast<int>(img.width / s));
   for (int y = 0; y < height; ++y) {
@@ -78,7 +68,7 @@ void paste_scaled(const Image& img, int height, Image& sheet, int ox, int oy) {
       long n = 0;
       for (int yy = y0; yy < std::min(y1, img.height); ++yy) {
         for (int xx = x0; xx < std::min(x1, img.width); ++xx) {
-          const unsigned char* p = img.at(xx, yy);
+          const std::uint8_t* p = img.at(xx, yy);
           for (int c = 0; c < 3; ++c) sum[c] += p[c];
           ++n;
         }
@@ -102,12 +92,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "contact_sheet: tile height 8..2000 and 1..100 columns\n");
     return 2;
   }
-  std::vector<Image> tiles;
+  std::vector<Picture> tiles;
   int blank = 0;
   int cell_width = 1;
   for (int i = 4; i < argc; ++i) {
-    Image img;
-    if (!load(argv[i], img)) {
+    Picture img = pb::gfx::read_png(argv[i]);
+    if (img.empty()) {
       std::fprintf(stderr, "contact_sheet: cannot read \"%s\"\n", argv[i]);
       return 2;
     }
@@ -122,7 +112,7 @@ int main(int argc, char** argv) {
   const int count = static_cast<int>(tiles.size());
   const int cols = std::min(columns, count);
   const int rows = (count + cols - 1) / cols;
-  Image sheet;
+  Sheet sheet;
   sheet.width = kGap + cols * (cell_width + kGap);
   sheet.height = kGap + rows * (tile_height + kGap);
   sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 32);

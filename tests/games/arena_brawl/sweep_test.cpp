@@ -2,6 +2,8 @@
 // and throws, at 60 and at 20 frames a second and (in the long sweep) at 60 with jittered frames. Every match must end
 // (the end panel or the podium) and along the way nobody may stay perched off the floor, hang in the air or jog on the
 // spot. ARENA_SWEEP_SEEDS=N plays N seeds of every kind instead of the lean set (scripts/arena_sweep.sh).
+#include "tests/support/sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -154,10 +156,7 @@ Outcome play_match(const std::string& scene, std::uint64_t seed, const Kind& kin
   return out;
 }
 
-int sweep_seeds() {
-  const char* n = std::getenv("ARENA_SWEEP_SEEDS");
-  return n ? std::max(1, std::atoi(n)) : 0;
-}
+int sweep_seeds() { return pb::test::sweep_seeds("ARENA_SWEEP_SEEDS"); }
 
 class WholeMatch : public ::testing::TestWithParam<int> {};
 

@@ -6,6 +6,8 @@
 // hang under a held finger, and every smash must count once.
 // TOWER_SWEEP_SEEDS=N plays every level with N seeds of every kind instead of the lean set
 // (scripts/tower_sweep.sh).
+#include "tests/support/sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +34,7 @@ namespace pb::tower {
 namespace {
 
 enum class Player { Holder, Busy };
-enum class End { Running, Won, Lost, Home };
+using End = pb::test::PlayEnd;
 
 struct Kind {
   Player player;
@@ -231,24 +233,7 @@ Outcome play(const SweptPlay& p, float limit) {
   return out;
 }
 
-int sweep_seeds() {
-  const char* n = std::getenv("TOWER_SWEEP_SEEDS");
-  return n != nullptr ? std::max(1, std::atoi(n)) : 0;
-}
-
-const char* name_of(End e) {
-  switch (e) {
-    case End::Won:
-      return "won";
-    case End::Lost:
-      return "lost";
-    case End::Home:
-      return "home";
-    case End::Running:
-      break;
-  }
-  return "RUNNING";
-}
+int sweep_seeds() { return pb::test::sweep_seeds("TOWER_SWEEP_SEEDS"); }
 
 std::vector<SweptPlay> plays() {
   const std::vector<Kind> kinds{{Player::Holder, 60.0f}, {Player::Holder, 20.0f}, {Player::Holder, 0.0f},

@@ -5,6 +5,8 @@
 // shoot area is never gone with nothing in front of it, no ball outlives its flight, no wheel hangs
 // short of its place and time never stands still with no pause panel up.
 // WHEEL_SWEEP_SEEDS=N plays N seeds of every kind instead of the lean set (scripts/wheel_sweep.sh).
+#include "tests/support/sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,7 +37,7 @@ struct Kind {
   bool jitter;
 };
 
-enum class End { Running, Won, Lost, Home };
+using End = pb::test::PlayEnd;
 
 struct Outcome {
   End end = End::Running;
@@ -47,20 +49,6 @@ struct Outcome {
   float wheel_hanging = 0.0f;  // the wheel in play off its place
   float frozen = 0.0f;         // time scale 0 with no pause panel up
 };
-
-const char* name_of(End e) {
-  switch (e) {
-    case End::Won:
-      return "won";
-    case End::Lost:
-      return "lost";
-    case End::Home:
-      return "home";
-    case End::Running:
-      break;
-  }
-  return "RUNNING";
-}
 
 const char* name_of(Side s) {
   switch (s) {
@@ -297,10 +285,7 @@ class Play {
   std::map<const Object*, float> flying_;
 };
 
-int sweep_seeds() {
-  const char* n = std::getenv("WHEEL_SWEEP_SEEDS");
-  return n ? std::max(1, std::atoi(n)) : 0;
-}
+int sweep_seeds() { return pb::test::sweep_seeds("WHEEL_SWEEP_SEEDS"); }
 
 void check(const Kind& kind, std::uint64_t seed) {
   Play play(seed, kind);
