@@ -35,6 +35,9 @@ done
 out=${out:-$build/gallery}
 exe=$build/app/playbox
 sheet=$build/tools/contact_sheet
+# A cross build's programs run through the emulator, by the scripts the build makes for them.
+[ -x "$build/emulated/playbox" ] && exe=$build/emulated/playbox
+[ -x "$build/emulated/contact_sheet" ] && sheet=$build/emulated/contact_sheet
 for f in "$exe" "$sheet"; do
   [ -x "$f" ] || { echo "gallery: build $f first" >&2; exit 2; }
 done

@@ -157,20 +157,19 @@ plays='E2E\.'
 # Mesa's llvmpipe crashes under qemu-user on multisampled targets (in the code it generates at run
 # time for them; the same calls draw on softpipe and on x86-64's llvmpipe), so the cases that draw
 # multisampled run on softpipe, Mesa's interpreting rasteriser: the same GL, slower, without
-# multisampling.
-multisampled='^(OffscreenRender\.|ShowcaseScreenshot\.OffscreenPng)'
+# multisampling. The gallery's every scene (drawn multisampled too) is the longest of them: minutes.
+multisampled='^(OffscreenRender\.|ShowcaseScreenshot\.OffscreenPng|Gallery\.)'
 # The windowed host: the emulated program's window on a virtual X display (the host asks for no
 # multisampling from a software rasteriser), through SDL's X11 driver rather than its offscreen one.
 windowed='^WindowedHost\.'
-slow='^(Gallery\.|ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
+slow='^(ShowcaseScreenshot\.OffscreenMemoryStaysFlat|WheelE2E\.ALongPlay|RendererTest\.Multisampling)'
 # Timeouts for a machine that is busy as well: the longest sweeps take minutes under the emulator.
 group "unit suites (no display)" 1800 -E "$rendering|$plays|^FuzzCorpus\."
 group "whole plays through the real binary" 1800 -R "$plays" -E "$slow"
 group "fuzz corpora replays" 600 -R '^FuzzCorpus\.'
 group "offscreen rendering on the emulated llvmpipe" 900 -R "$rendering" -E "$slow|$multisampled|$windowed"
-GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering on the emulated softpipe" 900 -R "$multisampled"
+GALLIUM_DRIVER=softpipe group "multisampled offscreen rendering and the gallery on the emulated softpipe" 1800 -R "$multisampled"
 SDL_VIDEODRIVER=x11 group "the windowed host on a virtual display, emulated llvmpipe" 900 -R "$windowed"
-left_out+=("Gallery.EverySceneDrawsATile: scripts/gallery.sh starts the build's programs itself, not through the emulator, and every scene of the collection on the emulated rasteriser would take long")
 left_out+=("RendererTest.MultisamplingSmoothsEdges: llvmpipe's multisampling crashes under qemu-user and softpipe has none")
-left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 minutes and more each")
+left_out+=("ShowcaseScreenshot.OffscreenMemoryStaysFlatOverALongerRun, WheelE2E.ALongPlayEndsOnASplashOfItsBuiltSize: hundreds of multisampled frames, which only softpipe draws here, at 9 and 18 minutes here")
 summary
