@@ -253,19 +253,9 @@ Routine EnemyBehaviour::FromThrowTowalk() { return throw_from(object(), Collecte
 
 void EnemyBehaviour::PickedUpAnimationTrigger() { start_routine(PickedUpAnim()); }
 
-Routine EnemyBehaviour::PickedUpAnim() {
-  set_stat(MyAnim, 8);
-  co_await real_seconds(1.0f);
-  set_stat(MyAnim, 9);
-}
+Routine EnemyBehaviour::PickedUpAnim() { return picked_up(MyAnim); }
 
-Routine EnemyBehaviour::RandomWalkingType() {
-  // One sequence for the whole life: a new style every 3-6 s.
-  for (;;) {
-    randomWalking = Random::range(1, 4);
-    co_await real_seconds(Random::range(3.0f, 6.0f));
-  }
-}
+Routine EnemyBehaviour::RandomWalkingType() { return change_walking_style(randomWalking); }
 
 void EnemyBehaviour::hold() { start_routine(holdfor()); }
 

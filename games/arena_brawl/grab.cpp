@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/gfx/particles.h"
 #include "engine/motion/juice.h"
 #include "engine/motion/tween.h"
@@ -64,6 +65,19 @@ Routine throw_from(Object& holder, Ref<Object> victim, bool& holding) {
   }
   co_await real_seconds(1.0f);
   holding = false;
+}
+
+Routine picked_up(Ref<Animator> anim) {
+  set_stat(anim, 8);
+  co_await real_seconds(1.0f);
+  set_stat(anim, 9);
+}
+
+Routine change_walking_style(int& style) {
+  for (;;) {
+    style = Random::range(1, 4);
+    co_await real_seconds(Random::range(3.0f, 6.0f));
+  }
 }
 
 }  // namespace pb::arena

@@ -20,6 +20,11 @@ void lift_over_head(Object& victim);
 // holder, its solid box returns 0.2 s later and `holding` (the holder's own flag, which must
 // outlive the routine: the holder's behaviour runs it) clears 1 s after that.
 Routine throw_from(Object& holder, Ref<Object> victim, bool& holding);
+// The held one's side of being picked up: stat 8, then 9 a second later.
+Routine picked_up(Ref<Animator> anim);
+// One sequence for the whole life: a new walking style (1-3) in `style` every 3-6 s. `style` is
+// the walker's own field, which outlives the routine (the walker's behaviour runs it).
+Routine change_walking_style(int& style);
 
 // The solid box of a character (not its awareness trigger).
 [[nodiscard]] class Collider* solid_box(const Object& character);

@@ -159,19 +159,9 @@ Routine PlayerMovement::FromThrowTowalk() { return throw_from(object(), Collecte
 
 void PlayerMovement::PickedUpAnimationTrigger() { start_routine(PickedUpAnim()); }
 
-Routine PlayerMovement::PickedUpAnim() {
-  set_stat(MyAnim, 8);
-  co_await real_seconds(1.0f);
-  set_stat(MyAnim, 9);
-}
+Routine PlayerMovement::PickedUpAnim() { return picked_up(MyAnim); }
 
-Routine PlayerMovement::RandomWalkingType() {
-  // One sequence for the whole life: a new style every 3-6 s.
-  for (;;) {
-    randomWalking = Random::range(1, 4);
-    co_await real_seconds(Random::range(3.0f, 6.0f));
-  }
-}
+Routine PlayerMovement::RandomWalkingType() { return change_walking_style(randomWalking); }
 
 void PlayerMovement::Scale() {
   tweens(engine()).scale(object(), 1.1f * object().local_scale().x, 0.4f);
