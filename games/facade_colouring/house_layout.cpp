@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <deque>
 #include <unordered_map>
@@ -185,13 +186,44 @@ CellSet rolled_over(const FaceGrid& face, int column, int row, const Roll& to) {
   return cells;
 }
 
-Solution solve_face(const FaceGrid& face) {
-  Solution result;
-  const CellSet goal = all_cells(face);
+namespace {
+
+// The roller's first position: on the start cell, which is painted already.
+Position start_position(const FaceGrid& face) {
   const int start = face.start_row * face.columns + face.start_column;
   CellSet first;
   first.set(static_cast<std::size_t>(start));
-  if (first == goal) {
+  return {start, first};
+}
+
+// Where each of the four rolls takes the roller from `state`; not `moved` for a roll that goes
+// nowhere (a wall or the edge straight ahead).
+struct Step {
+  Direction move = Direction::Up;
+  bool moved = false;
+  Position to{};
+};
+std::array<Step, 4> steps_from(const FaceGrid& face, const Position& state) {
+  std::array<Step, 4> steps{};
+  const int column = state.cell % face.columns;
+  const int row = state.cell / face.columns;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].move = kMoves[i];
+    const Roll to = roll(face, column, row, kMoves[i]);
+    if (!to.moved) continue;
+    steps[i].moved = true;
+    steps[i].to = {to.row * face.columns + to.column, state.painted | rolled_over(face, column, row, to)};
+  }
+  return steps;
+}
+
+}  // namespace
+
+Solution solve_face(const FaceGrid& face) {
+  Solution result;
+  const CellSet goal = all_cells(face);
+  const Position origin = start_position(face);
+  if (origin.painted == goal) {
     result.solved = true;
     return result;
   }
@@ -202,21 +234,17 @@ Solution solve_face(const FaceGrid& face) {
   };
   std::unordered_map<Position, Parent, PositionHash> seen;
   std::deque<Position> queue;
-  const Position origin{start, first};
   seen.emplace(origin, Parent{origin, Direction::Up});
   queue.push_back(origin);
 
   while (!queue.empty()) {
     const Position state = queue.front();
     queue.pop_front();
-    const int column = state.cell % face.columns;
-    const int row = state.cell / face.columns;
-    for (Direction d : kMoves) {
-      const Roll to = roll(face, column, row, d);
-      if (!to.moved) continue;
-      const Position next{to.row * face.columns + to.column, state.painted | rolled_over(face, column, row, to)};
+    for (const Step& step : steps_from(face, state)) {
+      if (!step.moved) continue;
+      const Position& next = step.to;
       if (seen.contains(next)) continue;
-      seen.emplace(next, Parent{state, d});
+      seen.emplace(next, Parent{state, step.move});
       if (next.painted == goal) {
         for (Position at = next; !(at == origin);) {
           const Parent& p = seen.at(at);
@@ -240,29 +268,23 @@ Solution solve_face(const FaceGrid& face) {
 Exploration explore_face(const FaceGrid& face) {
   Exploration e;
   const CellSet goal = all_cells(face);
-  const int start = face.start_row * face.columns + face.start_column;
-  CellSet first;
-  first.set(static_cast<std::size_t>(start));
   std::unordered_map<Position, int, PositionHash> index;
   std::vector<std::vector<int>> reached_from;  // per position, the positions with a move into it
-  e.positions.push_back({{start, first}, -1, Direction::Up});
+  e.positions.push_back({start_position(face), -1, Direction::Up});
   index.emplace(e.positions[0].position, 0);
   reached_from.emplace_back();
   for (std::size_t at = 0; at < e.positions.size(); ++at) {
     const Position state = e.positions[at].position;
-    const int column = state.cell % face.columns;
-    const int row = state.cell / face.columns;
-    for (Direction d : kMoves) {
-      const Roll to = roll(face, column, row, d);
-      if (!to.moved) continue;
-      const Position next{to.row * face.columns + to.column, state.painted | rolled_over(face, column, row, to)};
+    for (const Step& step : steps_from(face, state)) {
+      if (!step.moved) continue;
+      const Position& next = step.to;
       auto [it, fresh] = index.emplace(next, static_cast<int>(e.positions.size()));
       if (fresh) {
         if (e.positions.size() >= kPositionLimit) {
           e.gave_up = true;
           return e;
         }
-        e.positions.push_back({next, static_cast<int>(at), d});
+        e.positions.push_back({next, static_cast<int>(at), step.move});
         reached_from.emplace_back();
       }
       reached_from[static_cast<std::size_t>(it->second)].push_back(static_cast<int>(at));
