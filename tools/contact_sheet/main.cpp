@@ -11,31 +11,11 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "engine/gfx/offscreen.h"
 
 namespace {
 
 using pb::gfx::Picture;
-
-// The sheet being laid out, as RGB rows from the top.
-struct Sheet {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
 
 // Drawn: at least 2% of the pixels stand clearly apart from the most common colour.
 bool drawn(const Picture& img) {
@@ -57,7 +37,7 @@ bool drawn(const Picture& img) {
 }
 
 // Box-filtered copy of `img` at `height` rows into `sheet` at (ox, oy).
-void paste_scaled(const Picture& img, int height, Sheet& sheet, int ox, int oy) {
+void paste_scaled(const Picture& img, int height, Picture& sheet, int ox, int oy) {
   const double s = static_cast<double>(img.height) / height;
   const int width = std::max(1, static_cast<int>(img.width / s));
   for (int y = 0; y < height; ++y) {
@@ -73,7 +53,7 @@ void paste_scaled(const Picture& img, int height, Sheet& sheet, int ox, int oy) 
           ++n;
         }
       }
-      unsigned char* d = &sheet.rgb[(static_cast<std::size_t>(oy + y) * sheet.width + ox + x) * 3];
+      unsigned char* d = &sheet.rgba[(static_cast<std::size_t>(oy + y) * sheet.width + ox + x) * 4];
       for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(n ? sum[c] / n : 0);
     }
   }
@@ -112,15 +92,16 @@ int main(int argc, char** argv) {
   const int count = static_cast<int>(tiles.size());
   const int cols = std::min(columns, count);
   const int rows = (count + cols - 1) / cols;
-  Sheet sheet;
+  Picture sheet;
   sheet.width = kGap + cols * (cell_width + kGap);
   sheet.height = kGap + rows * (tile_height + kGap);
-  sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 32);
+  sheet.rgba.resize(static_cast<std::size_t>(sheet.width) * sheet.height * 4);
+  for (std::size_t i = 0; i < sheet.rgba.size(); ++i) sheet.rgba[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : 32);
   for (int i = 0; i < count; ++i) {
     paste_scaled(tiles[static_cast<std::size_t>(i)], tile_height, sheet, kGap + (i % cols) * (cell_width + kGap),
                  kGap + (i / cols) * (tile_height + kGap));
   }
-  if (!stbi_write_png(argv[1], sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3)) {
+  if (!pb::gfx::write_png(argv[1], sheet.width, sheet.height, sheet.rgba)) {
     std::fprintf(stderr, "contact_sheet: cannot write \"%s\"\n", argv[1]);
     return 2;
   }
