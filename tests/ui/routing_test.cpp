@@ -9,6 +9,13 @@
 namespace pb::test {
 namespace {
 
+// A probed square of 200 x 200 centred at `at`.
+PointerProbe& probed(UiWorld& w, Object& parent, const char* name, vec2 at) {
+  Object& o = w.element(parent, name, at, {200, 200});
+  o.add_component<Image>();
+  return o.add_component<PointerProbe>();
+}
+
 // Screen 1080x1920 makes the canvas scale 1, so canvas point (x, y) is pixel (x, 1920 - y).
 struct Scene {
   UiWorld* w;
@@ -33,12 +40,8 @@ TEST_P(Routing, PressGoesToTopReceivingElement) {
   const RouteCase& c = GetParam();
   UiWorld w;
   Object& root = w.canvas();
-  Object& a = w.element(root, "A", {540, 960}, {200, 200});
-  a.add_component<Image>();
-  auto& pa = a.add_component<PointerProbe>();
-  Object& b = w.element(root, "B", {840, 960}, {200, 200});
-  b.add_component<Image>();
-  auto& pb_ = b.add_component<PointerProbe>();
+  PointerProbe& pa = probed(w, root, "A", {540, 960});
+  PointerProbe& pb_ = probed(w, root, "B", {840, 960});
   Scene s{&w, &root, &pa, &pb_};
   if (c.setup) c.setup(s);
   w.world.step();
@@ -121,21 +124,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Routing, ::testing::ValuesIn(kRouteCases),
 TEST(Routing, UpGoesToPressedHandlerAndNamesBothObjects) {
   UiWorld w;
   Object& root = w.canvas();
-  Object& a = w.element(root, "A", {540, 960}, {200, 200});
-  a.add_component<Image>();
-  auto& pa = a.add_component<PointerProbe>();
-  Object& b = w.element(root, "B", {840, 960}, {200, 200});
-  b.add_component<Image>();
-  auto& pb_ = b.add_component<PointerProbe>();
+  PointerProbe& pa = probed(w, root, "A", {540, 960});
+  PointerProbe& pb_ = probed(w, root, "B", {840, 960});
   w.world.step();
 
   w.input().touch_down(0, px(540, 960));
   w.world.step();
-  EXPECT_EQ(w.ui->pointer_over(0), &a);
+  EXPECT_EQ(w.ui->pointer_over(0), &pa.object());
   EXPECT_TRUE(w.ui->pointer_on_ui(0));
   w.input().touch_move(0, px(840, 960));
   w.world.step();
-  EXPECT_EQ(w.ui->pointer_over(0), &b);
+  EXPECT_EQ(w.ui->pointer_over(0), &pb_.object());
   w.input().touch_up(0, px(840, 960));
   w.world.step();
   ASSERT_EQ(pa.seen.size(), 2u);
@@ -192,12 +191,8 @@ TEST(Routing, HandlerDestroyedByItsOwnUpGetsNoClickAndNoCrash) {
 TEST(Routing, TwoFingersEachKeepTheirOwnPress) {
   UiWorld w;
   Object& root = w.canvas();
-  Object& a = w.element(root, "A", {540, 960}, {200, 200});
-  a.add_component<Image>();
-  auto& pa = a.add_component<PointerProbe>();
-  Object& b = w.element(root, "B", {840, 960}, {200, 200});
-  b.add_component<Image>();
-  auto& pb_ = b.add_component<PointerProbe>();
+  PointerProbe& pa = probed(w, root, "A", {540, 960});
+  PointerProbe& pb_ = probed(w, root, "B", {840, 960});
   w.world.step();
   w.input().touch_down(0, px(540, 960));
   w.input().touch_down(1, px(840, 960));
