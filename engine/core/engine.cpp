@@ -12,12 +12,9 @@
 namespace pb {
 
 namespace {
-// The newest live engine (engines end newest first, which its ending checks), and the one running
-// a frame, a load or a routine now, whose clock a routine's wait reads. Both stay inside this file:
-// everything else reaches its engine through what it was handed.
+// The newest live engine, only so that an engine ending before a newer one is caught: nothing
+// reads it to find an engine to act on.
 Engine* g_newest = nullptr;
-Engine* g_running = nullptr;
-Engine* current_engine() { return g_running != nullptr ? g_running : g_newest; }
 constexpr double kTimeEpsilon = 1e-9;
 // Frames a background load spends preparing before it reports 0.9.
 constexpr int kAsyncPrepareFrames = 6;
@@ -49,42 +46,11 @@ std::size_t next_system_slot() {
   static std::size_t next = 0;
   return next++;
 }
-double now_scaled() {
-  const Engine* e = current_engine();
-  return e ? e->time_.time() : 0.0;
-}
-double now_real() {
-  const Engine* e = current_engine();
-  return e ? e->time_.real_time_since_startup() : 0.0;
-}
-std::uint64_t frame_counter() {
-  const Engine* e = current_engine();
-  return e ? e->time_.frame_count() : 0;
-}
-std::uint64_t physics_step_counter() {
-  const Engine* e = current_engine();
-  return e ? e->physics_step_count_ : 0;
-}
-std::uint64_t end_of_frame_counter() {
-  const Engine* e = current_engine();
-  return e ? e->end_of_frame_count_ : 0;
-}
 std::size_t next_cache_slot() {
   static std::size_t next = 0;
   return next++;
 }
 }  // namespace detail
-
-class Engine::Running {
- public:
-  explicit Running(Engine& engine) : saved_(g_running) { g_running = &engine; }
-  ~Running() { g_running = saved_; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  Engine* saved_;
-};
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -110,13 +76,10 @@ Engine::~Engine() {
         "of their creation (end the newer one first).");
     std::abort();
   }
-  {
-    const Running running(*this);
-    destroy_everything();
-    prefs_->commit();
-    systems_.clear();
-    caches_.clear();
-  }
+  destroy_everything();
+  prefs_->commit();
+  systems_.clear();
+  caches_.clear();
   g_newest = previous_;
 }
 
@@ -354,7 +317,6 @@ void Engine::cancel_pending_loads() {
 }
 
 bool Engine::load_scene_now(std::string_view name) {
-  const Running running(*this);
   if (registry_.scene_builder(name) == nullptr) {
     Log::error("Scene '{}' is not registered; the current scene stays.", name);
     return false;
@@ -426,7 +388,6 @@ void Engine::physics_step() {
 }
 
 void Engine::frame(float real_dt) {
-  const Running running(*this);
   ++time_.frame_count_;
   time_.real_time_ += real_dt;
   time_.unscaled_delta_ = std::min(std::max(real_dt, 0.0f), Time::max_delta);
@@ -518,8 +479,6 @@ RoutineHandle Engine::start_routine(Behaviour& owner, Routine routine) {
 }
 
 void Engine::resume(RoutineEntry& entry) {
-  // A routine's waits read the clock of the engine resuming it, also when it starts outside a frame.
-  const Running running(*this);
   // The entry may move while the routine runs (it can start others), so work on copies.
   Routine::Handle h = entry.handle;
   const std::uint64_t id = entry.id;
@@ -528,6 +487,8 @@ void Engine::resume(RoutineEntry& entry) {
   h.promise().wait = WaitKind::None;
   h.resume();
   running_routine_ = outer;
+  // Also for a routine started outside a frame: its wait counts on this engine's clocks.
+  if (!h.done()) set_wake_point(h.promise());
   for (auto& e : routines_) {
     if (e.id != id) continue;
     if (h.done() || e.dead) {
@@ -535,6 +496,28 @@ void Engine::resume(RoutineEntry& entry) {
       routines_dead_ = true;
     }
     break;
+  }
+}
+
+void Engine::set_wake_point(Routine::promise_type& p) const {
+  switch (p.wait) {
+    case WaitKind::Seconds:
+      p.wake_time = time_.time() + p.wait_seconds;
+      break;
+    case WaitKind::RealSeconds:
+      p.wake_time = time_.real_time_since_startup() + p.wait_seconds;
+      break;
+    case WaitKind::NextFrame:
+      p.wake_frame = time_.frame_count();
+      break;
+    case WaitKind::PhysicsStep:
+      p.wake_frame = physics_step_count_;
+      break;
+    case WaitKind::EndOfFrame:
+      p.wake_frame = end_of_frame_count_;
+      break;
+    default:
+      break;
   }
 }
 

@@ -179,11 +179,6 @@ class Engine {
 
  private:
   friend class Behaviour;
-  friend double detail::now_scaled();
-  friend double detail::now_real();
-  friend std::uint64_t detail::frame_counter();
-  friend std::uint64_t detail::physics_step_counter();
-  friend std::uint64_t detail::end_of_frame_counter();
 
   struct RoutineEntry;
   struct DelayedCall;
@@ -195,8 +190,6 @@ class Engine {
   struct CacheOf final : CacheSlot {
     T value;
   };
-  // Makes this engine the running one while it lives (a frame, a scene load, a routine), then restores.
-  class Running;
 
   // destruction
   void destroy_now(Object& o);
@@ -217,6 +210,8 @@ class Engine {
   void stop_routines_of(const Behaviour& owner);
   [[nodiscard]] bool routine_running(RoutineHandle handle) const;
   void resume(RoutineEntry& entry);
+  // The wake point of the wait a routine has just stopped at, on this engine's clocks.
+  void set_wake_point(Routine::promise_type& promise) const;
   void resume_waiting(WaitKind kind);
   void resume_timed();
   void compact_routines();

@@ -73,29 +73,6 @@ void Routine::promise_type::unhandled_exception() {
 namespace detail {
 std::uint64_t routine_frames_from_heap() { return g_frames_from_heap.load(std::memory_order_relaxed); }
 
-void WaitAwaitable::await_suspend(Routine::Handle h) const noexcept {
-  auto& p = h.promise();
-  p.wait = kind;
-  switch (kind) {
-    case WaitKind::Seconds:
-      p.wake_time = now_scaled() + amount;
-      break;
-    case WaitKind::RealSeconds:
-      p.wake_time = now_real() + amount;
-      break;
-    case WaitKind::NextFrame:
-      p.wake_frame = frame_counter();
-      break;
-    case WaitKind::PhysicsStep:
-      p.wake_frame = physics_step_counter();
-      break;
-    case WaitKind::EndOfFrame:
-      p.wake_frame = end_of_frame_counter();
-      break;
-    default:
-      break;
-  }
-}
 }  // namespace detail
 
 }  // namespace pb

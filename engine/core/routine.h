@@ -36,6 +36,7 @@ class Routine {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
+    double wait_seconds = 0.0;        // Seconds, RealSeconds: as asked, until the engine sets wake_time
     double wake_time = 0.0;           // Seconds, RealSeconds
     std::uint64_t wake_frame = 0;     // NextFrame, EndOfFrame, PhysicsStep: the counter value when set
     const void* predicate = nullptr;  // Until: the awaitable, alive for as long as the wait
@@ -86,17 +87,17 @@ struct RoutineHandle {
 namespace detail {
 // Routine frames taken from the heap since start-up (not those reused from the free lists).
 std::uint64_t routine_frames_from_heap();
-double now_scaled();
-double now_real();
-std::uint64_t frame_counter();
-std::uint64_t physics_step_counter();
-std::uint64_t end_of_frame_counter();
 
 struct WaitAwaitable {
   WaitKind kind;
   double amount;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  // The wait is told to the engine that resumed the routine; it sets the wake point on its own
+  // clocks as the routine hands control back.
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = kind;
+    h.promise().wait_seconds = amount;
+  }
   void await_resume() const noexcept {}
 };
 
