@@ -48,6 +48,7 @@ struct Body {
   WorldImpl* world = nullptr;  // set while in the Bullet world
   std::uint32_t id = 0;        // new on every entry into the world; pairs are keyed by it
   int slot = -1;               // index in WorldImpl::bodies
+  int rigid_slot = -1;         // index in WorldImpl::rigid, for rigid bodies
   Motion motion = Motion::Static;
   bool trigger = false;
   bool ignores_static = false;  // pairs only with bodies (see Collider::set_ignores_static)
@@ -55,11 +56,13 @@ struct Body {
   Object* body_root = nullptr;  // object of the nearest rigid body at or above `object`
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;
-  Group* group = nullptr;                 // set on a group's own body
-  int crowd = 0;                          // the rigid body's crowd: equal nonzero crowds never meet
-  std::unique_ptr<btCollisionObject> co;  // a btRigidBody for rigid bodies
-  Pose last;                              // the object's pose when last synchronised
-  std::uint64_t version = 0;              // chain_version of the object when `last` was taken
+  Group* group = nullptr;                          // set on a group's own body
+  int crowd = 0;                                   // the rigid body's crowd: equal nonzero crowds never meet
+  std::unique_ptr<btCollisionObject> co;           // a btRigidBody for rigid bodies
+  Pose last;                                       // the object's pose when last synchronised
+  btTransform shown = btTransform::getIdentity();  // a rigid body's transform that its object shows
+  bool follows = false;                            // a collider following a body, counted in WorldImpl::followers
+  std::uint64_t version = 0;                       // chain_version of the object when `last` was taken
   btVector3 pre_velocity{0, 0, 0};
 };
 
@@ -137,6 +140,32 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   btAlignedObjectArray<char> island_awake_;
 };
 
+// The pairs of one step by key: open addressing over a power-of-two table whose slots carry the
+// step they were written in, so a new step clears nothing and looks each pair up in a few loads.
+class PairTable {
+ public:
+  struct Entry {
+    std::uint64_t key = 0;
+    std::uint32_t stamp = 0;
+    int best = -1;      // index of the pair's closest touch this step
+    bool kept = false;  // touching after this step
+  };
+  // Forgets the last step's pairs; room for `pairs` of them at most half full.
+  void start(std::size_t pairs);
+  // The entry of `key` this step, made (best -1) when it is new.
+  Entry& find_or_add(std::uint64_t key);
+  // Whether `key` was kept this step.
+  [[nodiscard]] bool kept(std::uint64_t key) const;
+
+ private:
+  [[nodiscard]] std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::vector<Entry> entries_;
+  std::uint32_t stamp_ = 0;
+  int shift_ = 64;
+};
+
 struct PendingEvent {
   Ref<Object> object[2];
   Ref<Collider> collider[2];
@@ -198,6 +227,8 @@ struct WorldImpl {
   vec3 gravity{0.0f, -9.81f, 0.0f};
 
   std::vector<Body*> bodies;
+  std::vector<Body*> rigid;  // the rigid bodies among them (dynamic and kinematic)
+  int followers = 0;         // colliders in the world that follow a body (placed again whenever it moves)
   std::vector<BodyState*> dirty;
   std::vector<std::unique_ptr<Group>> groups;  // empty ones wait, out of the world, for reuse
   std::vector<Collider*> regroup;              // scratch: group members that left their root
@@ -217,8 +248,9 @@ struct WorldImpl {
     int group_side;  // which manifold body is the group, -1 for none
   };
   std::vector<Touch> touches;
-  std::vector<std::uint64_t> touching;       // pairs touching after the last step, sorted
-  std::vector<std::uint64_t> next_touching;  // scratch
+  PairTable touching;         // pairs touching after the last step
+  PairTable next_touching;    // scratch
+  std::vector<int> starting;  // touches whose pair starts touching this step
   std::vector<PendingEvent> events;
   bool delivering = false;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -202,19 +203,25 @@ void SweptWorld::solveConstraints(btContactSolverInfo& info) {
 // What Bullet would solve island by island: every object of an island with an awake member, and
 // the manifolds there that take a response; manifolds without points add nothing and are left out.
 void SweptWorld::gather_awake_islands() {
-  btUnionFind& find = getSimulationIslandManager()->getUnionFind();
-  const btCollisionObjectArray& objects = getCollisionObjectArray();
-  const int count = find.getNumElements();
-  awake_bodies_.resize(0);
+  // Only dynamic bodies join islands (static and kinematic objects stand alone, and the solver
+  // treats any but a kinematic body as fixed ground), so their islands are all there is to look at.
+  const int count = getNumCollisionObjects();
   island_awake_.resize(count);
-  for (int start = 0, end = 0; start < count; start = end) {
-    const int island = find.getElement(start).m_id;
-    bool awake = false;
-    for (end = start; end < count && find.getElement(end).m_id == island; ++end) {
-      awake = awake || objects[find.getElement(end).m_sz]->isActive();
-    }
-    island_awake_[island] = awake ? 1 : 0;
-    for (int i = start; awake && i < end; ++i) awake_bodies_.push_back(objects[find.getElement(i).m_sz]);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const int island = m_nonStaticRigidBodies[i]->getIslandTag();
+    if (island >= 0 && island < count) island_awake_[island] = 0;
+  }
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const btRigidBody* body = m_nonStaticRigidBodies[i];
+    const int island = body->getIslandTag();
+    if (island >= 0 && island < count && body->isActive()) island_awake_[island] = 1;
+  }
+  awake_bodies_.resize(0);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    const int island = body->getIslandTag();
+    const bool awake = island >= 0 && island < count ? island_awake_[island] != 0 : body->isActive();
+    if (awake) awake_bodies_.push_back(body);
   }
   awake_manifolds_.resize(0);
   btDispatcher& dispatcher = *getDispatcher();
@@ -224,7 +231,9 @@ void SweptWorld::gather_awake_islands() {
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
     if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
-    if (!dispatcher.needsResponse(a, b)) continue;
+    // As the dispatcher's needsResponse: both respond to contacts, and not both stand still.
+    if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
     const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
     if (island >= 0 && island < count && island_awake_[island] != 0) awake_manifolds_.push_back(m);
   }
@@ -260,12 +269,26 @@ bool nothing_to_find(const btBroadphasePair& pair) {
   return m.getNumContacts() == 0 && apart_beyond(*pair.m_pProxy0, *pair.m_pProxy1, m.getContactBreakingThreshold());
 }
 
+// Bullet's own near test, with the skip above in front.
 void near_pairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  if (pair.m_algorithm != nullptr && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
-      nothing_to_find(pair)) {
+  const bool discrete = info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE;
+  if (pair.m_algorithm != nullptr && discrete && nothing_to_find(pair)) return;
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!dispatcher.needsCollision(a, b)) return;
+  const btCollisionObjectWrapper wrap_a(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+  const btCollisionObjectWrapper wrap_b(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+  if (pair.m_algorithm == nullptr) {
+    pair.m_algorithm = dispatcher.findAlgorithm(&wrap_a, &wrap_b, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  }
+  if (pair.m_algorithm == nullptr) return;
+  btManifoldResult result(&wrap_a, &wrap_b);
+  if (discrete) {
+    pair.m_algorithm->processCollision(&wrap_a, &wrap_b, info, &result);
     return;
   }
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  const btScalar toi = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
+  info.m_timeOfImpact = std::min(info.m_timeOfImpact, toi);
 }
 }  // namespace
 
@@ -305,9 +328,11 @@ WorldImpl::WorldImpl() {
   query_object = std::make_unique<btCollisionObject>();
   query_object->setCollisionShape(query_sphere.get());
   bodies.reserve(256);
+  rigid.reserve(256);
   touches.reserve(1024);
-  touching.reserve(1024);
-  next_touching.reserve(1024);
+  touching.start(1024);
+  next_touching.start(1024);
+  starting.reserve(256);
   events.reserve(256);
   candidates.reserve(64);
   query_children.reserve(256);
@@ -373,7 +398,11 @@ void WorldImpl::add_body(Body& b, bool fresh_id) {
   b.world = this;
   b.slot = static_cast<int>(bodies.size());
   bodies.push_back(&b);
+  b.follows = b.collider != nullptr && b.body_root != nullptr;
+  followers += b.follows ? 1 : 0;
   if (b.rigidbody != nullptr) {
+    b.rigid_slot = static_cast<int>(rigid.size());
+    rigid.push_back(&b);
     world->addRigidBody(static_cast<btRigidBody*>(b.co.get()), 1, -1);
     apply_gravity(*b.rigidbody);
   } else {
@@ -390,6 +419,15 @@ void WorldImpl::remove_body(Body& b) {
   bodies.pop_back();
   b.slot = -1;
   b.world = nullptr;
+  if (b.rigid_slot >= 0) {
+    Body* last_rigid = rigid.back();
+    rigid[static_cast<std::size_t>(b.rigid_slot)] = last_rigid;
+    last_rigid->rigid_slot = b.rigid_slot;
+    rigid.pop_back();
+    b.rigid_slot = -1;
+  }
+  followers -= b.follows ? 1 : 0;
+  b.follows = false;
 }
 
 // Out and back in under the same id: the broadphase forgets the pairs the filter now judges
@@ -495,6 +533,7 @@ void WorldImpl::rigidbody_enabled(Rigidbody& r) {
   const btTransform t = transform_of(b.last, vec3(0.0f));
   rb->setWorldTransform(t);
   rb->setInterpolationWorldTransform(t);
+  b.shown = t;
   const bool dynamic = !r.kinematic_;
   rb->setLinearVelocity(dynamic ? to_bt(s.waiting_velocity) : btVector3(0, 0, 0));
   rb->setAngularVelocity(dynamic && !r.freeze_rotation_ ? to_bt(s.waiting_angular_velocity) : btVector3(0, 0, 0));
@@ -665,6 +704,7 @@ void WorldImpl::sync() {
       const btTransform t = transform_of(pose, vec3(0.0f));
       btRigidBody* rb = s.rb();
       rb->setWorldTransform(t);
+      b.shown = t;
       if (b.motion == Motion::Dynamic) {
         rb->setInterpolationWorldTransform(t);
         rb->activate(true);
@@ -819,8 +859,7 @@ void WorldImpl::sync_group(Group& g) {
 void WorldImpl::step(float dt) {
   if (bodies.empty()) return;  // nothing to move, touch or report
   sync();
-  for (Body* b : bodies) {
-    if (b->rigidbody == nullptr) continue;
+  for (Body* b : rigid) {
     BodyState& s = *b->rigidbody->state_;
     btRigidBody* rb = s.rb();
     b->pre_velocity = rb->getLinearVelocity();
@@ -848,13 +887,15 @@ void WorldImpl::write_back() {
   // something hangs under a moved body or follows one (it must be placed again), the next sync has
   // nothing to do.
   const bool in_sync = Object::newest_transform_version() == synced_version;
-  bool followers = false;
-  for (Body* b : bodies) {
-    followers = followers || (b->collider != nullptr && b->body_root != nullptr);
+  bool moved_followers = followers > 0;
+  for (Body* b : rigid) {
     if (b->motion != Motion::Dynamic || !b->co->isActive()) continue;
     const btTransform& t = b->co->getWorldTransform();
+    // A body at rest often ends a step exactly where it began: its object already shows that.
+    if (t.getOrigin() == b->shown.getOrigin() && t.getBasis() == b->shown.getBasis()) continue;
+    b->shown = t;
     Object& o = *b->object;
-    followers = followers || o.child_count() != 0;
+    moved_followers = moved_followers || o.child_count() != 0;
     const vec3 p = to_pb(t.getOrigin());
     const quat r = glm::normalize(to_pb(t.getRotation()));
     if (o.parent() == nullptr) {
@@ -868,7 +909,7 @@ void WorldImpl::write_back() {
     }
     b->version = chain_version(o);
   }
-  if (in_sync && !followers) synced_version = Object::newest_transform_version();
+  if (in_sync && !moved_followers) synced_version = Object::newest_transform_version();
 }
 
 Collider* WorldImpl::collider_of(const Body& b, int child) const {
@@ -981,23 +1022,65 @@ void WorldImpl::collect_contacts() {
       }
     }
   }
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-    return x.key != y.key ? x.key < y.key : x.min_distance < y.min_distance;
-  });
-  next_touching.clear();
-  events.clear();
-  for (std::size_t i = 0; i < touches.size();) {
-    const Touch& first = touches[i];  // the closest manifold of its pair
-    std::size_t j = i + 1;
-    while (j < touches.size() && touches[j].key == first.key) ++j;
-    const bool was = std::binary_search(touching.begin(), touching.end(), first.key);
-    if (was || first.min_distance <= kTouchDistance) {
-      next_touching.push_back(first.key);
-      if (!was) add_event(first);
+  // A pair may have several manifolds (a body's colliders against a group): its closest speaks for it.
+  next_touching.start(touches.size());
+  for (std::size_t i = 0; i < touches.size(); ++i) {
+    PairTable::Entry& e = next_touching.find_or_add(touches[i].key);
+    if (e.best < 0 || touches[i].min_distance < touches[static_cast<std::size_t>(e.best)].min_distance) {
+      e.best = static_cast<int>(i);
     }
-    i = j;
   }
-  touching.swap(next_touching);
+  starting.clear();
+  for (std::size_t i = 0; i < touches.size(); ++i) {
+    const Touch& t = touches[i];
+    PairTable::Entry& e = next_touching.find_or_add(t.key);
+    if (e.best != static_cast<int>(i)) continue;
+    const bool was = touching.kept(t.key);
+    e.kept = was || t.min_distance <= kTouchDistance;
+    if (e.kept && !was) starting.push_back(static_cast<int>(i));
+  }
+  // Handlers hear new pairs in the order of their keys, whatever order Bullet keeps manifolds in.
+  std::sort(starting.begin(), starting.end(), [&](int x, int y) {
+    return touches[static_cast<std::size_t>(x)].key < touches[static_cast<std::size_t>(y)].key;
+  });
+  events.clear();
+  for (int i : starting) add_event(touches[static_cast<std::size_t>(i)]);
+  std::swap(touching, next_touching);
+}
+
+void PairTable::start(std::size_t pairs) {
+  if (entries_.size() < pairs * 2 || entries_.empty()) {
+    std::size_t size = 64;
+    while (size < pairs * 2) size *= 2;
+    entries_.assign(size, Entry{});
+    shift_ = 64 - std::countr_zero(size);
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {  // wrapped: old stamps could pass for new ones
+    for (Entry& e : entries_) e.stamp = 0;
+    stamp_ = 1;
+  }
+}
+
+PairTable::Entry& PairTable::find_or_add(std::uint64_t key) {
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = slot_of(key);; at = (at + 1) & mask) {
+    Entry& e = entries_[at];
+    if (e.stamp != stamp_) {
+      e = {key, stamp_, -1, false};
+      return e;
+    }
+    if (e.key == key) return e;
+  }
+}
+
+bool PairTable::kept(std::uint64_t key) const {
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t at = slot_of(key);; at = (at + 1) & mask) {
+    const Entry& e = entries_[at];
+    if (e.stamp != stamp_) return false;
+    if (e.key == key) return e.kept;
+  }
 }
 
 // One side of a pair as its handlers see it; a group's member stands for itself.

@@ -193,6 +193,25 @@ TEST_P(PusherTest, ColliderMovedByCodePushesRestingBody) {
   EXPECT_GT(b.position().x, 0.5f);
 }
 
+// A kinematic body moved by code moves at the speed of its moves: its velocity says so, and a
+// contact with it carries that speed as the relative velocity.
+TEST_F(PhysicsTest, AKinematicBodyHasTheVelocityOfItsMovesAndContactsCarryIt) {
+  box("floor", {0, 0, 0}, {20, 1, 20});
+  Object& b = ball("ball", {0, 1, 0});
+  auto& ball_rec = b.add_component<Recorder>();
+  steps(100);
+  Object& pusher = box("pusher", {-3, 1, 0}, {1, 1, 1});
+  auto& body = pusher.add_component<Rigidbody>();
+  body.set_kinematic(true);
+  pusher.add_component<StepHook>([](Object& o) { o.translate({0.05f, 0, 0}, Space::World); });  // 2.5 m/s
+  steps(20);
+  EXPECT_NEAR(body.velocity().x, 2.5f, 0.05f);
+  const int before = ball_rec.collisions;
+  steps(40);
+  ASSERT_EQ(ball_rec.collisions, before + 1);
+  EXPECT_NEAR(ball_rec.last.relative_velocity.x, -2.5f, 0.1f) << "the pusher came at the ball at 2.5 m/s";
+}
+
 INSTANTIATE_TEST_SUITE_P(Pushers, PusherTest,
                          ::testing::Values(PusherCase{"NoBody", false}, PusherCase{"Kinematic", true}),
                          [](const auto& p) { return std::string(p.param.name); });
