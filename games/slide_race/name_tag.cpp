@@ -20,7 +20,9 @@ void NameTag::on_late_frame() {
   const Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
   if (rect == nullptr || text == nullptr || cam == nullptr || canvas == nullptr) return;
   const vec3 screen = cam->world_to_screen(t->position() + offset);
-  const bool shown = screen.z > 0.5f && screen.z < max_distance;
+  const vec2 window = canvas->screen_size();
+  const bool shown = screen.z >= min_distance && screen.z < max_distance && screen.x >= 0.0f && screen.x <= window.x &&
+                     screen.y >= 0.0f && screen.y <= window.y;
   text->color.a = shown ? 1.0f : 0.0f;
   if (!shown) return;
   const float scale = canvas->scale_factor();

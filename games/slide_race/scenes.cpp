@@ -307,24 +307,43 @@ void build_park(Engine& e) {
   }
 }
 
-// Clouds bobbing in a sky that drifts after the player, so there is always sky around the ride.
+// Clouds bobbing low over the horizon all round a sky that drifts after the player, so there is
+// always sky around the ride: a few puffs each, far off and only a few degrees up, where every
+// phone shape shows them under the counters (high overhead a tall phone saw one lone puff beside
+// them).
 RaveluneCameraFollow& build_sky(Engine& e) {
+  constexpr int kClouds = 14;
+  constexpr float kSkyHeight = 45.0f;   // the drifting sky's height over the player
+  constexpr float kCloudLowest = 3.0f;  // degrees over the level, seen from the player
+  constexpr float kCloudHighest = 7.0f;
   Look& l = look(e);
   Object& sky = e.create_object("Sky");
-  sky.set_position(course().axis.point_at(0.0f) + vec3(0.0f, 45.0f, 0.0f));
+  sky.set_position(course().axis.point_at(0.0f) + vec3(0.0f, kSkyHeight, 0.0f));
   RaveluneCameraFollow& drift = sky.add_component<RaveluneCameraFollow>();
-  drift.Yoffset = 45.0f;
+  drift.Yoffset = kSkyHeight;
   drift.Smoothness = 0.01f;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < kClouds; ++i) {
+    const float turn = glm::radians((static_cast<float>(i) + Random::range(0.0f, 0.6f)) * 360.0f / kClouds);
+    const float far = Random::range(300.0f, 380.0f);
+    const float up = far * std::tan(glm::radians(Random::range(kCloudLowest, kCloudHighest)));
     Object& holder = e.create_object("CloudHolder", &sky);
-    holder.set_local_position(
-        vec3(Random::range(-180.0f, 180.0f), Random::range(0.0f, 40.0f), Random::range(-150.0f, 200.0f)));
+    holder.set_local_position(vec3(std::sin(turn) * far, up - kSkyHeight, std::cos(turn) * far));
     Object& cloud = e.create_object("Cloud", &holder);
-    cloud.set_local_scale(vec3(Random::range(18.0f, 30.0f), Random::range(5.0f, 8.0f), Random::range(10.0f, 16.0f)));
-    cloud.add_component<MeshRenderer>(l.ball, l.cloud);
+    const float w = Random::range(40.0f, 60.0f);
+    const float h = Random::range(8.0f, 12.0f);
+    const float sides = Random::range(0.55f, 0.75f);
+    // A wide puff with two smaller ones either side, lower down.
+    for (const float side : {0.0f, -0.45f, 0.45f}) {
+      Object& puff = e.create_object("Puff", &cloud);
+      const float k = side == 0.0f ? 1.0f : sides;
+      puff.set_local_position(vec3(side * w, (k - 1.0f) * h * 0.4f, 0.0f));
+      puff.set_local_scale(vec3(w * 0.6f * k, h * k, w * 0.4f * k));
+      puff.add_component<MeshRenderer>(l.ball, l.cloud);
+    }
+    cloud.look_at(sky.position() + vec3(0.0f, up - kSkyHeight, 0.0f));
     WobblePath& wobble = cloud.add_component<WobblePath>();
     wobble.speed = Random::range(0.2f, 0.4f);
-    wobble.amplitude = 3.0f;
+    wobble.amplitude = 2.0f;
   }
   return drift;
 }
