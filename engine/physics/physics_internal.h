@@ -61,8 +61,11 @@ struct Body {
   std::unique_ptr<btCollisionObject> co;           // a btRigidBody for rigid bodies
   Pose last;                                       // the object's pose when last synchronised
   btTransform shown = btTransform::getIdentity();  // a rigid body's transform that its object shows
-  bool follows = false;                            // a collider following a body, counted in WorldImpl::followers
-  std::uint64_t version = 0;                       // chain_version of the object when `last` was taken
+  // The rotation a rigid body's world inertia was last worked out for (the solver and teleports
+  // turn bodies without working it out again).
+  btMatrix3x3 inertia_basis = btMatrix3x3::getIdentity();
+  bool follows = false;       // a collider following a body, counted in WorldImpl::followers
+  std::uint64_t version = 0;  // chain_version of the object when `last` was taken
   btVector3 pre_velocity{0, 0, 0};
 };
 
@@ -128,6 +131,9 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
   void solveConstraints(btContactSolverInfo& info) override;
+  // As Bullet's, except that a body whose turn is unchanged keeps its world inertia, which would be
+  // worked out again from the same rotation (most of a resting body's move).
+  void integrateTransforms(btScalar dt) override;
 
  private:
   void gather_awake_islands();

@@ -178,6 +178,37 @@ void SweptWorld::createPredictiveContacts(btScalar dt) {
   if (fast_.size() > 0) createPredictiveContactsInternal(&fast_[0], fast_.size(), dt);
 }
 
+void SweptWorld::integrateTransforms(btScalar dt) {
+  if (m_applySpeculativeContactRestitution) {
+    btDiscreteDynamicsWorld::integrateTransforms(dt);
+    return;
+  }
+  btTransform predicted;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.0f);
+    if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+    body->predictIntegratedTransform(dt, predicted);
+    const btScalar motion = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
+    const btScalar threshold = body->getCcdSquareMotionThreshold();
+    Body* owner = body_of(body);
+    if (getDispatchInfo().m_useContinuous && threshold != 0.0f && threshold < motion) {
+      integrateTransformsInternal(&body, 1, dt);  // Bullet's sweep, for this body alone
+      if (owner != nullptr) owner->inertia_basis = body->getWorldTransform().getBasis();
+      continue;
+    }
+    if (owner == nullptr || !(predicted.getBasis() == owner->inertia_basis)) {
+      body->proceedToTransform(predicted);
+      if (owner != nullptr) owner->inertia_basis = predicted.getBasis();
+      continue;
+    }
+    body->setInterpolationWorldTransform(predicted);
+    body->setInterpolationLinearVelocity(body->getLinearVelocity());
+    body->setInterpolationAngularVelocity(body->getAngularVelocity());
+    body->setWorldTransform(predicted);
+  }
+}
+
 void SweptWorld::solveConstraints(btContactSolverInfo& info) {
   // The engine makes no joints; a world with some takes Bullet's own way, which orders them by island.
   if (getNumConstraints() > 0) {
@@ -637,6 +668,7 @@ void WorldImpl::rebuild(BodyState& s) {
   } else {
     rb->setMassProps(0.0f, btVector3(0, 0, 0));
     rb->updateInertiaTensor();
+    b.inertia_basis = rb->getWorldTransform().getBasis();
   }
   if (in_world) {
     world->addRigidBody(rb, 1, -1);
@@ -653,6 +685,7 @@ void WorldImpl::update_mass(BodyState& s) {
   if (!s.members.empty()) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
   rb->setMassProps(mass, inertia);
   rb->updateInertiaTensor();
+  b.inertia_basis = rb->getWorldTransform().getBasis();
   // A body that turns the same about every axis (a ball) has no gyroscopic torque: skip Bullet's
   // solve for it, a tenth of the step in a scene of rolling balls.
   const bool isotropic = inertia.x() == inertia.y() && inertia.y() == inertia.z();

@@ -144,5 +144,33 @@ TEST_F(BodyTest, NonPositiveMassIsRefusedWithALoggedError) {
   EXPECT_EQ(rb.mass(), 3.0f);
 }
 
+// How hard a body is to turn depends on which way it faces: a long box turned by code (or by the
+// physics) must resist a torque as one made facing that way does, not as it did before it turned.
+TEST_F(BodyTest, ATurnedLongBoxSpinsUnderTorqueAsOneMadeThatWay) {
+  auto long_box = [&](const char* name, const vec3& at, const vec3& angles) -> Rigidbody& {
+    Object& o = world->create_object(name);
+    o.set_position(at);
+    o.set_angles(angles);
+    o.add_component<BoxCollider>(vec3(4.0f, 0.5f, 0.5f));
+    auto& rb = o.add_component<Rigidbody>();
+    rb.set_use_gravity(false);
+    rb.set_angular_drag(0.0f);
+    return rb;
+  };
+  Rigidbody& made = long_box("made", {0, 0, 0}, {0, 0, 90});
+  Rigidbody& turned = long_box("turned", {10, 0, 0}, {0, 0, 0});
+  steps(3);
+  turned.object().set_angles({0, 0, 90});
+  steps(3);
+  for (Rigidbody* rb : {&made, &turned}) rb->add_torque({0, 0.2f, 0}, ForceKind::Impulse);
+  steps(1);
+  const vec3 a = made.angular_velocity();
+  const vec3 b = turned.angular_velocity();
+  ASSERT_GT(glm::length(a), 0.01f);
+  EXPECT_NEAR(b.x, a.x, 1e-3f * glm::length(a));
+  EXPECT_NEAR(b.y, a.y, 1e-3f * glm::length(a));
+  EXPECT_NEAR(b.z, a.z, 1e-3f * glm::length(a));
+}
+
 }  // namespace
 }  // namespace pb::test
