@@ -1,8 +1,7 @@
 // The hub's analytics start-up and resume steps and the five game buttons.
 #include "hub/main_menu_select_game.h"
 
-#include <array>
-
+#include "device/game_catalogue.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "hub/hub.h"
@@ -11,21 +10,11 @@ namespace pb::hub {
 
 namespace {
 
-constexpr std::array<MainMenuSelectGame::Game, 5> kGames{{
-    {"ClickOnGame1", "Init", "Vorlix", "Vorlix", "Smash down the tower"},
-    {"ClickOnGame2", "Level 1", "Welkmoor", "Welkmoor", "Roll paint over the house"},
-    {"ClickOnGame3", "_game", "Zintaro", "Zintaro", "Shoot colours into the wheel"},
-    {"ClickOnGame4", "MainMenu", "Mukkado", "Mukkado", "Throw them off the arena"},
-    {"ClickOnGame5", "RaveluneScene", "RaveluneIO", "RaveluneIO", "Race down the water slide"},
-}};
-
 // The completion callbacks of the two paths, made on first use and reused for every later entry.
 std::function<void()> g_start_callback;
 std::function<void()> g_resume_callback;
 
 }  // namespace
-
-std::span<const MainMenuSelectGame::Game> MainMenuSelectGame::catalogue() { return kGames; }
 
 void MainMenuSelectGame::start_analytics(std::function<void()>& cached) {
   AnalyticsService& analytics = Platform::analytics();
@@ -45,7 +34,7 @@ void MainMenuSelectGame::on_pause(bool paused) {
 }
 
 void MainMenuSelectGame::open(std::size_t index) {
-  const Game& game = kGames[index];
+  const device::CatalogueGame& game = device::game_catalogue()[index];
   // The load replaces the hub at the end of this frame; the event goes out now, from the hub.
   open_covered(engine(), game.scene);
   Platform::analytics().log_app_event(game.event);

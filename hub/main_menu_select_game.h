@@ -1,9 +1,9 @@
-// MainMenuSelectGame: the hub's controller, keeping analytics started and starting the chosen game.
+// MainMenuSelectGame: the hub's controller, keeping analytics started and starting the chosen game
+// (the games it starts are `device::game_catalogue()`, in button order).
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <span>
-#include <string_view>
 
 #include "engine/core/behaviour.h"
 
@@ -11,16 +11,6 @@ namespace pb::hub {
 
 class MainMenuSelectGame : public Behaviour {
  public:
-  // One row of the fixed catalogue: the button's operation, the scene it loads, the event it logs.
-  struct Game {
-    std::string_view operation;
-    std::string_view scene;
-    std::string_view event;
-    std::string_view title;    // caption on the hub button
-    std::string_view tagline;  // the small line under it
-  };
-  [[nodiscard]] static std::span<const Game> catalogue();
-
   void on_create() override;
   // On resume only (paused == false): the start-up steps again.
   void on_pause(bool paused) override;

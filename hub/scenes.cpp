@@ -1,10 +1,10 @@
 // The hub's scenes: "MainGameMenu" and the cards of games still to come (built in screens/).
 #include <string>
 
+#include "device/game_catalogue.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "hub/hub.h"
-#include "hub/main_menu_select_game.h"
 #include "hub/screens/screens.h"
 
 namespace pb::hub {
@@ -22,7 +22,7 @@ void install_back_default(Registry& registry) {
 void register_hub(Registry& registry) {
   install_back_default(registry);
   registry.add_scene("MainGameMenu", screens::build_main_menu);
-  const auto games = MainMenuSelectGame::catalogue();
+  const auto games = device::game_catalogue();
   for (std::size_t i = 0; i < games.size(); ++i) {
     if (games[i].scene == "Level 1") continue;  // the facade game registers its own levels
     registry.add_stand_in_scene(std::string(games[i].scene),

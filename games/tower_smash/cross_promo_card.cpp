@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "device/game_catalogue.h"
 #include "engine/core/engine.h"
-#include "hub/main_menu_select_game.h"
 
 namespace pb::tower {
 
@@ -22,7 +22,7 @@ void CrossPromoCard::on_destroy() { engine().active_scene_changed.unsubscribe(sc
 
 void CrossPromoCard::present(bool rewarded) {
   // The collection's other games in turn; the first entry is this game.
-  const auto games = hub::MainMenuSelectGame::catalogue();
+  const auto games = device::game_catalogue();
   promoted_ = games.size() > 1 ? 1 + (promoted_ % static_cast<int>(games.size() - 1)) : 0;
   const auto& game = games[static_cast<std::size_t>(promoted_)];
   if (Text* t = title.get()) t->set_text(game.title);
@@ -47,7 +47,7 @@ void CrossPromoCard::ShowRewarded(std::function<void(bool)> paid) {
 void CrossPromoCard::ShowBanner(bool on) {
   if (Object* b = banner.get()) {
     if (on) {
-      const auto games = hub::MainMenuSelectGame::catalogue();
+      const auto games = device::game_catalogue();
       if (Text* t = bannerText.get(); t != nullptr && games.size() > 2) {
         t->set_text(std::string("Also try ") + std::string(games[2].title));
       }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "device/sound_setting.h"
 #include "device/vorlix_ads_manager.h"
 #include "device/vorlix_share_controller.h"
 #include "engine/anim/animator.h"
@@ -32,7 +33,6 @@
 #include "games/tower_smash/vorlix_player_hit_particle.h"
 #include "games/tower_smash/vorlix_settings_window.h"
 #include "games/tower_smash/vorlix_ui_controller.h"
-#include "hub/sound_setting.h"
 #include "services/vorlix_audio_controller.h"
 #include "services/vorlix_multilanguage.h"
 #include "services/vorlix_scene_loader.h"
@@ -161,7 +161,7 @@ void build_services(Engine& engine, const std::shared_ptr<services::VorlixAudioS
   services_object.add_component<services::VorlixAudioController>().audioSettings = audio;
   // The effects go through the audio controller, which reads the "sound" setting itself; the
   // interface's click follows the same switch.
-  services_object.add_component<hub::SoundSetting>().stored = [](Engine& e) {
+  services_object.add_component<device::SoundSetting>().stored = [](Engine& e) {
     return services::VorlixAudioController::GetSoundVolume(e) == 1.0f;
   };
   auto languages = std::make_shared<services::VorlixMultilanguageSettings>();

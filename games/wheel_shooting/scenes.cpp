@@ -2,6 +2,7 @@
 // screen around play (screens/), wired to the controllers' operations.
 #include <string>
 
+#include "device/sound_setting.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,7 +15,6 @@
 #include "games/wheel_shooting/screens/screens.h"
 #include "games/wheel_shooting/templates.h"
 #include "games/wheel_shooting/wheel_shooting.h"
-#include "hub/sound_setting.h"
 
 namespace pb::wheel {
 
@@ -51,7 +51,7 @@ struct Effects {
 };
 
 Effects effects(Engine& engine) {
-  hub::SoundSetting& setting = engine.create_object("SoundSetting").add_component<hub::SoundSetting>();
+  device::SoundSetting& setting = engine.create_object("SoundSetting").add_component<device::SoundSetting>();
   const auto effect = [&](const std::string& name, const char* clip, float volume = 1.0f) {
     AudioSource& s = sound(engine, name, clip, volume);
     setting.effects.emplace_back(&s);

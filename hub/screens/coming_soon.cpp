@@ -3,15 +3,15 @@
 #include <string>
 
 #include "device/back_to_home_button.h"
+#include "device/game_catalogue.h"
 #include "engine/ui/ui_rect.h"
-#include "hub/main_menu_select_game.h"
 #include "hub/screens/screens.h"
 
 namespace pb::hub::screens {
 
 void build_coming_soon(Engine& engine, std::size_t game) {
   Object& canvas = build_stage(engine);
-  const auto& entry = MainMenuSelectGame::catalogue()[game];
+  const auto& entry = device::game_catalogue()[game];
   Object& picture = ui::span(canvas, "Picture", {0.25f, 0.52f}, {0.75f, 0.52f});
   picture.get_component<UiRect>()->size_offset = {0.0f, 540.0f};
   draw_picture(picture, game);

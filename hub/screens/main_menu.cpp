@@ -1,6 +1,7 @@
 // "MainGameMenu": the stage, the music, the title and one card per game, each pressed as a whole.
 #include <string>
 
+#include "device/game_catalogue.h"
 #include "engine/audio/audio.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/ui_rect.h"
@@ -25,7 +26,7 @@ void game_card(Object& canvas, MainMenuSelectGame& menu, std::size_t game, vec2 
   constexpr std::array<Click, 5> clicks{&MainMenuSelectGame::ClickOnGame1, &MainMenuSelectGame::ClickOnGame2,
                                         &MainMenuSelectGame::ClickOnGame3, &MainMenuSelectGame::ClickOnGame4,
                                         &MainMenuSelectGame::ClickOnGame5};
-  const auto& entry = MainMenuSelectGame::catalogue()[game];
+  const auto& entry = device::game_catalogue()[game];
   const Click click = clicks[game];
   Button& card = ui::button(canvas, std::string(entry.title), lo, hi, card_style(game), "",
                             std::string(entry.operation), [ref = Ref<MainMenuSelectGame>(&menu), click] {
@@ -77,7 +78,7 @@ void build_main_menu(Engine& engine) {
   constexpr float kTop = 0.845f;
   constexpr float kBottom = 0.03f;
   constexpr float kRow = (kTop - kBottom) / 5.0f;
-  const auto games = MainMenuSelectGame::catalogue();
+  const auto games = device::game_catalogue();
   for (std::size_t i = 0; i < games.size(); ++i) {
     const float top = kTop - kRow * static_cast<float>(i);
     game_card(canvas, menu, i, {0.05f, top - kRow + 0.012f}, {0.95f, top - 0.006f});

@@ -1,5 +1,6 @@
 // The level's stage: the shared look, the camera and its fit, the light, the sounds, the confetti
 // and the canvas the panels hang from.
+#include "device/sound_setting.h"
 #include "engine/audio/audio.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/particles.h"
@@ -10,7 +11,6 @@
 #include "games/facade_colouring/game_manager.h"
 #include "games/facade_colouring/level_feel.h"
 #include "games/facade_colouring/screens/screens.h"
-#include "hub/sound_setting.h"
 
 namespace pb::facade::screens {
 
@@ -103,7 +103,7 @@ void build_sound(Engine& engine, AudioSource& level_sounds) {
   LevelFeel& feel = feel_object.add_component<LevelFeel>();
   // "Sound" is the level's one switch: the music, every effect and the interface's click; on
   // until the player turns it off.
-  hub::SoundSetting& setting = feel_object.add_component<hub::SoundSetting>();
+  device::SoundSetting& setting = feel_object.add_component<device::SoundSetting>();
   setting.key = kSoundKey;
   setting.absent = kSoundAbsent;
   auto voice = [&](const char* name, const char* clip, float volume, bool loop) {

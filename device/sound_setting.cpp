@@ -1,10 +1,10 @@
 // The stored sound switch applied to the click and the game's effect sources.
-#include "hub/sound_setting.h"
+#include "device/sound_setting.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui_system.h"
 
-namespace pb::hub {
+namespace pb::device {
 
 bool SoundSetting::sound_on() const {
   if (stored) return stored(engine());
@@ -21,4 +21,4 @@ void SoundSetting::follow() {
   if (UiSystem* ui = engine().system<UiSystem>()) ui->set_click_volume(on ? click_volume : 0.0f);
 }
 
-}  // namespace pb::hub
+}  // namespace pb::device

@@ -11,7 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/behaviour.h"
 
-namespace pb::hub {
+namespace pb::device {
 
 class SoundSetting : public Behaviour {
  public:
@@ -38,4 +38,4 @@ class SoundSetting : public Behaviour {
   std::optional<bool> applied_;
 };
 
-}  // namespace pb::hub
+}  // namespace pb::device
