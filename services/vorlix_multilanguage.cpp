@@ -2,6 +2,8 @@
 #include "services/vorlix_multilanguage.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,6 +16,11 @@ const VorlixMultilanguageSettings& fallback_settings() {
   static const VorlixMultilanguageSettings settings;
   return settings;
 }
+
+// The faces languages bring of their own, by file.
+struct LanguageFaces {
+  std::map<std::string, std::unique_ptr<Font>, std::less<>> by_file;
+};
 }  // namespace
 
 const VorlixMultilanguageSettings& VorlixMultilanguage::settings() const {
@@ -147,8 +154,8 @@ Font* VorlixMultilanguage::load_font(const Resources& resources, std::string_vie
     while (!alias.empty() && (alias.back() == '\n' || alias.back() == '\r' || alias.back() == ' ')) alias.pop_back();
     return Font::get(resources, alias);
   }
-  // A face of the language's own, loaded once per file for the whole process.
-  static std::map<std::string, std::unique_ptr<Font>, std::less<>> own_faces;
+  // A face of the language's own, loaded once per file for these resources and ended with them.
+  auto& own_faces = resources.loaded<LanguageFaces>().by_file;
   const std::string key = file->string();
   auto it = own_faces.find(key);
   if (it == own_faces.end()) it = own_faces.emplace(key, Font::load(*file)).first;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/cache_set.h"
 #include "engine/core/component_lifecycle.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -183,13 +184,6 @@ class Engine {
   struct RoutineEntry;
   struct DelayedCall;
   struct PendingDestroy;
-  struct CacheSlot {
-    virtual ~CacheSlot() = default;
-  };
-  template <class T>
-  struct CacheOf final : CacheSlot {
-    T value;
-  };
 
   // destruction
   void destroy_now(Object& o);
@@ -246,7 +240,7 @@ class Engine {
 
   std::vector<std::unique_ptr<System>> systems_;
   std::vector<System*> system_slots_;
-  std::vector<std::unique_ptr<CacheSlot>> caches_;
+  CacheSet caches_;
 
   double accumulator_ = 0.0;
   std::uint64_t physics_step_count_ = 0;
@@ -265,12 +259,6 @@ std::size_t next_system_slot();
 template <class S>
 std::size_t system_slot() {
   static const std::size_t slot = next_system_slot();
-  return slot;
-}
-std::size_t next_cache_slot();
-template <class T>
-std::size_t cache_slot() {
-  static const std::size_t slot = next_cache_slot();
   return slot;
 }
 }  // namespace detail
@@ -295,17 +283,12 @@ S* Engine::system() const {
 
 template <class T>
 T& Engine::cache() {
-  const std::size_t slot = detail::cache_slot<T>();
-  if (caches_.size() <= slot) caches_.resize(slot + 1);
-  if (!caches_[slot]) caches_[slot] = std::make_unique<CacheOf<T>>();
-  return static_cast<CacheOf<T>&>(*caches_[slot]).value;
+  return caches_.get<T>();
 }
 
 template <class T>
 T* Engine::find_cache() const {
-  const std::size_t slot = detail::cache_slot<T>();
-  if (slot >= caches_.size() || !caches_[slot]) return nullptr;
-  return &static_cast<CacheOf<T>&>(*caches_[slot]).value;
+  return caches_.find<T>();
 }
 
 template <class T>

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/cache_set.h"
+
 namespace pb {
 
 class Resources {
@@ -39,9 +41,18 @@ class Resources {
   [[nodiscard]] static std::optional<std::string> read_file(const std::filesystem::path& file);
   static bool write_file(const std::filesystem::path& file, std::string_view contents);
 
+  // What a module made from these assets (the faces of the fonts, ...), kept for as long as the
+  // resources are and so ended with their engine. Loading is no change to the assets, so a const
+  // Resources may fill it.
+  template <class T>
+  T& loaded() const {
+    return loaded_.get<T>();
+  }
+
  private:
   std::filesystem::path assets_;
   std::filesystem::path data_;
+  mutable CacheSet loaded_;
 };
 
 }  // namespace pb

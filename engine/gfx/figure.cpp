@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -45,68 +45,73 @@ std::shared_ptr<Mesh> frustum(float bottom_radius, float top_radius, float heigh
   return m;
 }
 
-// Shapes and colours are few and repeat across figures; they are made once and never freed, so
-// no exit-time order can free them after the renderer's bookkeeping is gone.
-struct Library {
-  std::map<std::string, std::shared_ptr<Mesh>> meshes;
+enum class ShapeKind : std::uint8_t { Sphere, Capsule, Cylinder, Box, Frustum, Ring };
+
+// A part's shape by its kind and sizes; the mesh is made for it once per engine.
+struct Shape {
+  ShapeKind kind;
+  float a;
+  float b = 0.0f;
+  float c = 0.0f;
+};
+
+std::shared_ptr<Mesh> make_shape_mesh(const Shape& s) {
+  switch (s.kind) {
+    case ShapeKind::Sphere:
+      return meshes::sphere(s.a, 16, 10);
+    case ShapeKind::Capsule:
+      return meshes::capsule(s.a, s.b, 12, 4);
+    case ShapeKind::Cylinder:
+      return meshes::cylinder(s.a, s.b, 16);
+    case ShapeKind::Box:
+      return meshes::box(vec3(s.a, s.b, s.c));
+    case ShapeKind::Frustum:
+      return frustum(s.a, s.b, s.c, 14);
+    case ShapeKind::Ring:
+      return meshes::ring_sector(s.a, s.b, s.c, 0.0f, 360.0f, 20);
+  }
+  return nullptr;
+}
+
+int figure_millis(float v) { return static_cast<int>(std::lround(v * 1000.0f)); }
+int figure_byte(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+
+// Shapes and colours are few and repeat across figures: one engine's figures share one mesh per
+// shape and one material per colour, which end with that engine.
+struct FigureLibrary {
+  std::map<std::array<int, 4>, std::shared_ptr<Mesh>> meshes;
   std::map<std::array<int, 4>, std::shared_ptr<Material>> materials;
 
-  std::shared_ptr<Mesh> mesh(const std::string& key, const std::function<std::shared_ptr<Mesh>()>& make) {
-    auto& slot = meshes[key];
-    if (!slot) slot = make();
+  std::shared_ptr<Mesh> mesh(const Shape& s) {
+    auto& slot = meshes[{static_cast<int>(s.kind), figure_millis(s.a), figure_millis(s.b), figure_millis(s.c)}];
+    if (!slot) slot = make_shape_mesh(s);
     return slot;
   }
   std::shared_ptr<Material> material(const Color& c) {
-    const std::array<int, 4> key{
-        static_cast<int>(std::lround(c.r * 255.0f)), static_cast<int>(std::lround(c.g * 255.0f)),
-        static_cast<int>(std::lround(c.b * 255.0f)), static_cast<int>(std::lround(c.a * 255.0f))};
-    auto& slot = materials[key];
+    auto& slot = materials[{figure_byte(c.r), figure_byte(c.g), figure_byte(c.b), figure_byte(c.a)}];
     if (!slot) slot = std::make_shared<Material>("figure", c);
     return slot;
   }
 };
 
-Library& library() {
-  static auto* lib = new Library();
-  return *lib;
-}
-
-std::string key_of(const char* shape, float a, float b = 0.0f, float c = 0.0f) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%s/%.3f/%.3f/%.3f", shape, static_cast<double>(a), static_cast<double>(b),
-                static_cast<double>(c));
-  return buf;
-}
-
-std::shared_ptr<Mesh> sphere_mesh(float r) {
-  return library().mesh(key_of("sphere", r), [r] { return meshes::sphere(r, 16, 10); });
-}
-std::shared_ptr<Mesh> capsule_mesh(float r, float h) {
-  return library().mesh(key_of("capsule", r, h), [r, h] { return meshes::capsule(r, h, 12, 4); });
-}
-std::shared_ptr<Mesh> cylinder_mesh(float r, float h) {
-  return library().mesh(key_of("cylinder", r, h), [r, h] { return meshes::cylinder(r, h, 16); });
-}
-std::shared_ptr<Mesh> box_mesh(const vec3& s) {
-  return library().mesh(key_of("box", s.x, s.y, s.z), [s] { return meshes::box(s); });
-}
-std::shared_ptr<Mesh> frustum_mesh(float bottom, float top, float h) {
-  return library().mesh(key_of("frustum", bottom, top, h), [=] { return frustum(bottom, top, h, 14); });
-}
-std::shared_ptr<Mesh> ring_mesh(float inner, float outer, float h) {
-  return library().mesh(key_of("ring", inner, outer, h),
-                        [=] { return meshes::ring_sector(inner, outer, h, 0.0f, 360.0f, 20); });
-}
+Shape sphere_shape(float r) { return {ShapeKind::Sphere, r}; }
+Shape capsule_shape(float r, float h) { return {ShapeKind::Capsule, r, h}; }
+Shape cylinder_shape(float r, float h) { return {ShapeKind::Cylinder, r, h}; }
+Shape box_shape(const vec3& s) { return {ShapeKind::Box, s.x, s.y, s.z}; }
+Shape frustum_shape(float bottom, float top, float h) { return {ShapeKind::Frustum, bottom, top, h}; }
+Shape ring_shape(float inner, float outer, float h) { return {ShapeKind::Ring, inner, outer, h}; }
 
 // One drawn piece of a part: a child of the part's pivot, so clips rotate the pivot and the
 // piece follows.
-Object& piece(Object& part, const char* name, std::shared_ptr<Mesh> mesh, const Color& colour, const vec3& at,
+Object& piece(Object& part, const char* name, const Shape& shape, const Color& colour, const vec3& at,
               const vec3& euler = vec3(0.0f), const vec3& scale = vec3(1.0f)) {
-  Object& o = part.engine()->create_object(name, &part);
+  Engine& engine = *part.engine();
+  FigureLibrary& library = engine.cache<FigureLibrary>();
+  Object& o = engine.create_object(name, &part);
   o.set_local_position(at);
   if (euler != vec3(0.0f)) o.set_local_angles(euler);
   if (scale != vec3(1.0f)) o.set_local_scale(scale);
-  o.add_component<MeshRenderer>(std::move(mesh), library().material(colour));
+  o.add_component<MeshRenderer>(library.mesh(shape), library.material(colour));
   return o;
 }
 
@@ -126,26 +131,26 @@ void build_hair(Object& head, const FigureStyle& st, float hs) {
   const Color c = st.hair_color;
   // A cap of hair sitting back on the skull: it shows as a fringe above the eyes and never
   // covers them.
-  piece(head, "Hair", sphere_mesh(0.25f * hs), c, vec3(0.0f, 0.3f, -0.04f) * hs, vec3(0.0f), vec3(1.06f, 0.8f, 1.0f));
+  piece(head, "Hair", sphere_shape(0.25f * hs), c, vec3(0.0f, 0.3f, -0.04f) * hs, vec3(0.0f), vec3(1.06f, 0.8f, 1.0f));
   switch (st.hair) {
     case FigureHair::Long:
-      piece(head, "HairBack", box_mesh(vec3(0.46f, 0.42f, 0.16f) * hs), c, vec3(0.0f, 0.1f, -0.14f) * hs);
+      piece(head, "HairBack", box_shape(vec3(0.46f, 0.42f, 0.16f) * hs), c, vec3(0.0f, 0.1f, -0.14f) * hs);
       break;
     case FigureHair::Ponytail:
-      piece(head, "Tie", sphere_mesh(0.08f * hs), c, vec3(0.0f, 0.32f, -0.27f) * hs);
-      piece(head, "Tail", capsule_mesh(0.07f * hs, 0.34f * hs), c, vec3(0.0f, 0.14f, -0.33f) * hs,
+      piece(head, "Tie", sphere_shape(0.08f * hs), c, vec3(0.0f, 0.32f, -0.27f) * hs);
+      piece(head, "Tail", capsule_shape(0.07f * hs, 0.34f * hs), c, vec3(0.0f, 0.14f, -0.33f) * hs,
             vec3(-20.0f, 0.0f, 0.0f));
       break;
     case FigureHair::Spiky:
       for (int i = 0; i < 5; ++i) {
         const float a = -40.0f + 20.0f * static_cast<float>(i);
         const float x = std::sin(glm::radians(a)) * 0.2f;
-        piece(head, "Spike", frustum_mesh(0.07f * hs, 0.0f, 0.2f * hs), c, vec3(x, 0.42f, -0.03f) * hs,
+        piece(head, "Spike", frustum_shape(0.07f * hs, 0.0f, 0.2f * hs), c, vec3(x, 0.42f, -0.03f) * hs,
               vec3(-15.0f, 0.0f, -a * 0.8f));
       }
       break;
     case FigureHair::Bun:
-      piece(head, "Bun", sphere_mesh(0.12f * hs), c, vec3(0.0f, 0.52f, -0.08f) * hs);
+      piece(head, "Bun", sphere_shape(0.12f * hs), c, vec3(0.0f, 0.52f, -0.08f) * hs);
       break;
     default:
       break;
@@ -158,38 +163,39 @@ void build_hat(Object& head, const FigureStyle& st, float hs) {
     case FigureHat::None:
       break;
     case FigureHat::Cap:
-      piece(head, "Cap", sphere_mesh(0.27f * hs), c, vec3(0.0f, 0.36f, -0.03f) * hs, vec3(0.0f),
+      piece(head, "Cap", sphere_shape(0.27f * hs), c, vec3(0.0f, 0.36f, -0.03f) * hs, vec3(0.0f),
             vec3(1.04f, 0.64f, 1.04f));
-      piece(head, "Brim", box_mesh(vec3(0.3f, 0.03f, 0.2f) * hs), c, vec3(0.0f, 0.36f, 0.26f) * hs,
+      piece(head, "Brim", box_shape(vec3(0.3f, 0.03f, 0.2f) * hs), c, vec3(0.0f, 0.36f, 0.26f) * hs,
             vec3(-8.0f, 0.0f, 0.0f));
       break;
     case FigureHat::TopHat:
-      piece(head, "Brim", cylinder_mesh(0.3f * hs, 0.03f * hs), c, vec3(0.0f, 0.44f, 0.0f) * hs);
-      piece(head, "Crown", cylinder_mesh(0.18f * hs, 0.34f * hs), c, vec3(0.0f, 0.61f, 0.0f) * hs);
-      piece(head, "Band", cylinder_mesh(0.185f * hs, 0.06f * hs), kEye, vec3(0.0f, 0.49f, 0.0f) * hs);
+      piece(head, "Brim", cylinder_shape(0.3f * hs, 0.03f * hs), c, vec3(0.0f, 0.44f, 0.0f) * hs);
+      piece(head, "Crown", cylinder_shape(0.18f * hs, 0.34f * hs), c, vec3(0.0f, 0.61f, 0.0f) * hs);
+      piece(head, "Band", cylinder_shape(0.185f * hs, 0.06f * hs), kEye, vec3(0.0f, 0.49f, 0.0f) * hs);
       break;
     case FigureHat::Beanie:
-      piece(head, "Beanie", sphere_mesh(0.27f * hs), c, vec3(0.0f, 0.32f, -0.01f) * hs, vec3(0.0f),
+      piece(head, "Beanie", sphere_shape(0.27f * hs), c, vec3(0.0f, 0.32f, -0.01f) * hs, vec3(0.0f),
             vec3(1.0f, 0.78f, 1.0f));
-      piece(head, "Fold", cylinder_mesh(0.262f * hs, 0.08f * hs), c, vec3(0.0f, 0.38f, 0.0f) * hs);
-      piece(head, "Pompom", sphere_mesh(0.075f * hs), Color::white(), vec3(0.0f, 0.55f, 0.0f) * hs);
+      piece(head, "Fold", cylinder_shape(0.262f * hs, 0.08f * hs), c, vec3(0.0f, 0.38f, 0.0f) * hs);
+      piece(head, "Pompom", sphere_shape(0.075f * hs), Color::white(), vec3(0.0f, 0.55f, 0.0f) * hs);
       break;
     case FigureHat::Crown:
-      piece(head, "Crown", ring_mesh(0.15f * hs, 0.18f * hs, 0.14f * hs), kGold, vec3(0.0f, 0.5f, 0.0f) * hs);
+      piece(head, "Crown", ring_shape(0.15f * hs, 0.18f * hs, 0.14f * hs), kGold, vec3(0.0f, 0.5f, 0.0f) * hs);
       for (int i = 0; i < 5; ++i) {
         const float a = glm::radians(72.0f * static_cast<float>(i) + 90.0f);
-        piece(head, "Point", sphere_mesh(0.035f * hs), c, vec3(std::cos(a) * 0.165f, 0.59f, std::sin(a) * 0.165f) * hs);
+        piece(head, "Point", sphere_shape(0.035f * hs), c,
+              vec3(std::cos(a) * 0.165f, 0.59f, std::sin(a) * 0.165f) * hs);
       }
       break;
     case FigureHat::PartyHat:
-      piece(head, "PartyHat", frustum_mesh(0.15f * hs, 0.0f, 0.4f * hs), c, vec3(0.0f, 0.42f, 0.0f) * hs,
+      piece(head, "PartyHat", frustum_shape(0.15f * hs, 0.0f, 0.4f * hs), c, vec3(0.0f, 0.42f, 0.0f) * hs,
             vec3(-6.0f, 0.0f, 8.0f));
-      piece(head, "Pompom", sphere_mesh(0.06f * hs), kGold, vec3(-0.055f, 0.815f, 0.04f) * hs);
+      piece(head, "Pompom", sphere_shape(0.06f * hs), kGold, vec3(-0.055f, 0.815f, 0.04f) * hs);
       break;
     case FigureHat::Helmet:
-      piece(head, "Helmet", sphere_mesh(0.285f * hs), c, vec3(0.0f, 0.28f, -0.03f) * hs, vec3(0.0f),
+      piece(head, "Helmet", sphere_shape(0.285f * hs), c, vec3(0.0f, 0.28f, -0.03f) * hs, vec3(0.0f),
             vec3(1.0f, 0.88f, 1.0f));
-      piece(head, "Stripe", box_mesh(vec3(0.08f, 0.04f, 0.5f) * hs), Color::white(), vec3(0.0f, 0.52f, -0.03f) * hs);
+      piece(head, "Stripe", box_shape(vec3(0.08f, 0.04f, 0.5f) * hs), Color::white(), vec3(0.0f, 0.52f, -0.03f) * hs);
       break;
   }
 }
@@ -204,21 +210,21 @@ void build_figure(Object& root, const FigureStyle& st) {
 
   Object& hips = pivot(root, figure_parts::hips, vec3(0.0f, kFigureHipHeight, 0.0f));
   Object& torso = pivot(hips, "Torso", vec3(0.0f));
-  piece(torso, "Body", capsule_mesh(0.24f * b, 0.74f), st.shirt, vec3(0.0f, 0.33f, 0.0f));
-  if (st.belly) piece(torso, "Belly", sphere_mesh(0.27f * b), st.shirt, vec3(0.0f, 0.2f, 0.05f));
-  piece(torso, "Waist", cylinder_mesh(0.235f * b, 0.16f), st.trousers, vec3(0.0f, 0.02f, 0.0f));
-  if (st.skirt) piece(hips, "Skirt", frustum_mesh(0.36f * b, 0.24f * b, 0.42f), st.trousers, vec3(0.0f, -0.34f, 0.0f));
+  piece(torso, "Body", capsule_shape(0.24f * b, 0.74f), st.shirt, vec3(0.0f, 0.33f, 0.0f));
+  if (st.belly) piece(torso, "Belly", sphere_shape(0.27f * b), st.shirt, vec3(0.0f, 0.2f, 0.05f));
+  piece(torso, "Waist", cylinder_shape(0.235f * b, 0.16f), st.trousers, vec3(0.0f, 0.02f, 0.0f));
+  if (st.skirt) piece(hips, "Skirt", frustum_shape(0.36f * b, 0.24f * b, 0.42f), st.trousers, vec3(0.0f, -0.34f, 0.0f));
 
   Object& head = pivot(torso, "Head", vec3(0.0f, 0.68f, 0.0f));
-  piece(head, "Neck", cylinder_mesh(0.08f, 0.14f), st.skin, vec3(0.0f, 0.02f, 0.0f));
-  piece(head, "Skull", sphere_mesh(0.25f * hs), st.skin, vec3(0.0f, 0.22f, 0.0f) * hs);
-  piece(head, "EyeL", sphere_mesh(0.036f * hs), kEye, vec3(-0.085f, 0.25f, 0.215f) * hs);
-  piece(head, "EyeR", sphere_mesh(0.036f * hs), kEye, vec3(0.085f, 0.25f, 0.215f) * hs);
-  piece(head, "Nose", sphere_mesh(0.035f * hs), st.skin, vec3(0.0f, 0.2f, 0.245f) * hs);
-  piece(head, "Mouth", box_mesh(vec3(0.09f, 0.022f, 0.03f) * hs), kMouth, vec3(0.0f, 0.125f, 0.222f) * hs,
+  piece(head, "Neck", cylinder_shape(0.08f, 0.14f), st.skin, vec3(0.0f, 0.02f, 0.0f));
+  piece(head, "Skull", sphere_shape(0.25f * hs), st.skin, vec3(0.0f, 0.22f, 0.0f) * hs);
+  piece(head, "EyeL", sphere_shape(0.036f * hs), kEye, vec3(-0.085f, 0.25f, 0.215f) * hs);
+  piece(head, "EyeR", sphere_shape(0.036f * hs), kEye, vec3(0.085f, 0.25f, 0.215f) * hs);
+  piece(head, "Nose", sphere_shape(0.035f * hs), st.skin, vec3(0.0f, 0.2f, 0.245f) * hs);
+  piece(head, "Mouth", box_shape(vec3(0.09f, 0.022f, 0.03f) * hs), kMouth, vec3(0.0f, 0.125f, 0.222f) * hs,
         vec3(-30.0f, 0.0f, 0.0f));
-  piece(head, "CheekL", sphere_mesh(0.04f * hs), kBlush, vec3(-0.15f, 0.16f, 0.175f) * hs);
-  piece(head, "CheekR", sphere_mesh(0.04f * hs), kBlush, vec3(0.15f, 0.16f, 0.175f) * hs);
+  piece(head, "CheekL", sphere_shape(0.04f * hs), kBlush, vec3(-0.15f, 0.16f, 0.175f) * hs);
+  piece(head, "CheekR", sphere_shape(0.04f * hs), kBlush, vec3(0.15f, 0.16f, 0.175f) * hs);
   // A hat that sits on the hair would float over a helmet or beanie, so those hide the hair.
   if (st.hat != FigureHat::Helmet && st.hat != FigureHat::Beanie) build_hair(head, st, hs);
   build_hat(head, st, hs);
@@ -226,13 +232,13 @@ void build_figure(Object& root, const FigureStyle& st) {
   for (const bool right : {false, true}) {
     const float side = right ? 1.0f : -1.0f;
     Object& arm = pivot(torso, right ? "ArmR" : "ArmL", vec3(side * 0.31f * b, 0.58f, 0.0f));
-    piece(arm, "Sleeve", capsule_mesh(0.088f * b, 0.36f), st.shirt, vec3(0.0f, -0.13f, 0.0f));
-    piece(arm, "Forearm", capsule_mesh(0.07f * b, 0.34f), st.skin, vec3(0.0f, -0.37f, 0.0f));
-    piece(arm, "Hand", sphere_mesh(0.085f), st.skin, vec3(0.0f, -0.55f, 0.0f));
+    piece(arm, "Sleeve", capsule_shape(0.088f * b, 0.36f), st.shirt, vec3(0.0f, -0.13f, 0.0f));
+    piece(arm, "Forearm", capsule_shape(0.07f * b, 0.34f), st.skin, vec3(0.0f, -0.37f, 0.0f));
+    piece(arm, "Hand", sphere_shape(0.085f), st.skin, vec3(0.0f, -0.55f, 0.0f));
 
     Object& leg = pivot(hips, right ? "LegR" : "LegL", vec3(side * 0.12f * b, 0.0f, 0.0f));
-    piece(leg, "Leg", capsule_mesh(0.1f * b, 0.72f), st.trousers, vec3(0.0f, -0.36f, 0.0f));
-    piece(leg, "Shoe", sphere_mesh(0.1f), st.shoes, vec3(0.0f, -0.74f, 0.05f), vec3(0.0f), vec3(0.9f, 0.55f, 1.35f));
+    piece(leg, "Leg", capsule_shape(0.1f * b, 0.72f), st.trousers, vec3(0.0f, -0.36f, 0.0f));
+    piece(leg, "Shoe", sphere_shape(0.1f), st.shoes, vec3(0.0f, -0.74f, 0.05f), vec3(0.0f), vec3(0.9f, 0.55f, 1.35f));
   }
 }
 

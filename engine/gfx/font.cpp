@@ -334,33 +334,37 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf_file) {
   return from_bytes(ttf_file.stem().string(), std::move(bytes));
 }
 
-Font* Font::get(const Resources& resources, std::string_view name) { return find_face(&resources, name); }
+namespace {
+// The faces one engine's assets gave, by name: a loaded face, the built-in one (a damaged file) or
+// nullptr (no file), so each name costs one look (and at most one error) per engine.
+struct LoadedFaces {
+  std::map<std::string, Font*, std::less<>> by_name;
+  std::vector<std::unique_ptr<Font>> owned;
+};
 
-Font* Font::find_face(const Resources* resources, std::string_view name) {
-  // What each name gave: a loaded face, the built-in one (a damaged file) or nullptr (no file).
-  static std::map<std::string, Font*, std::less<>> cache;
-  static std::vector<std::unique_ptr<Font>> loaded;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  std::filesystem::path file;
-  if (resources != nullptr) {
-    if (auto found = resources->find(std::string("fonts/") + std::string(name), {".ttf"})) file = *found;
+std::filesystem::path face_file(const Resources& resources, std::string_view name) {
+  if (auto found = resources.find(std::string("fonts/") + std::string(name), {".ttf"})) return *found;
+  if (const char* dir = std::getenv("PLAYBOX_ASSETS_DIR")) {
+    std::filesystem::path candidate = std::filesystem::path(dir) / "fonts" / (std::string(name) + ".ttf");
+    if (std::filesystem::exists(candidate)) return candidate;
   }
-  if (file.empty()) {
-    if (const char* dir = std::getenv("PLAYBOX_ASSETS_DIR")) {
-      std::filesystem::path candidate = std::filesystem::path(dir) / "fonts" / (std::string(name) + ".ttf");
-      if (std::filesystem::exists(candidate)) file = candidate;
-    }
-  }
+  return {};
+}
+}  // namespace
+
+Font* Font::get(const Resources& resources, std::string_view name) {
+  auto& faces = resources.loaded<LoadedFaces>();
+  if (auto it = faces.by_name.find(name); it != faces.by_name.end()) return it->second;
+  const std::filesystem::path file = face_file(resources, name);
   if (file.empty()) {
     Log::error("Font: no font \"{}\" in assets/fonts", name);
-    cache.emplace(std::string(name), nullptr);
+    faces.by_name.emplace(std::string(name), nullptr);
     return nullptr;
   }
   auto font = load(file);
   Font* face = font ? font.get() : fallback();  // a damaged file: its one error, then the built-in face
-  if (font) loaded.push_back(std::move(font));
-  cache.emplace(std::string(name), face);
+  if (font) faces.owned.push_back(std::move(font));
+  faces.by_name.emplace(std::string(name), face);
   return face;
 }
 

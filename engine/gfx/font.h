@@ -43,9 +43,9 @@ class Font {
   [[nodiscard]] static std::unique_ptr<Font> load(const std::filesystem::path& ttf_file);
   [[nodiscard]] static std::unique_ptr<Font> from_bytes(std::string name, std::string bytes);
 
-  // The engine's fonts from assets/fonts ("DejaVuSans", "DejaVuSans-Bold"), loaded once per
-  // process; nullptr (one logged error) when the file cannot be found, the built-in face (after the
-  // file's one error) when it is damaged.
+  // The engine's fonts from assets/fonts ("DejaVuSans", "DejaVuSans-Bold"), loaded once for these
+  // resources and ended with them (so with their engine); nullptr (one logged error) when the file cannot be found, the
+  // built-in face (after the file's one error) when it is damaged.
   [[nodiscard]] static Font* get(const Resources& resources, std::string_view name);
   // The face built into the engine, needing no file: every visible character is an outlined box
   // of a fixed advance, so a layout keeps its shape and text its place when a font is unusable.
@@ -72,7 +72,6 @@ class Font {
   [[nodiscard]] const Texture& atlas() const;
 
  private:
-  static Font* find_face(const Resources* resources, std::string_view name);
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl, std::string name);
   static std::unique_ptr<Font> finish(std::unique_ptr<Impl> impl, std::string name);
