@@ -85,8 +85,8 @@ TEST(EachEngineAssets, FiguresShareMeshesWithinAnEngineOnlyAndTheyEndWithIt) {
     other = &e.create_object("Other");
     build_figure(*other, FigureStyle{});
   });
-  EXPECT_EQ(skull_mesh(*first), skull_mesh(*second));
-  EXPECT_NE(skull_mesh(*first), skull_mesh(*other));
+  EXPECT_EQ(skull_mesh(*first).get(), skull_mesh(*second).get());
+  EXPECT_NE(skull_mesh(*first).get(), skull_mesh(*other).get());
   EXPECT_NE(first->find_child("Hips/Torso/Head/Skull")->get_component<MeshRenderer>()->material(),
             other->find_child("Hips/Torso/Head/Skull")->get_component<MeshRenderer>()->material());
 
@@ -97,7 +97,7 @@ TEST(EachEngineAssets, FiguresShareMeshesWithinAnEngineOnlyAndTheyEndWithIt) {
   ASSERT_FALSE(own_mesh.expired());
   EXPECT_FALSE(own_mesh.lock()->positions.empty());
   older.step(2);
-  EXPECT_EQ(skull_mesh(*first), own_mesh.lock());
+  EXPECT_EQ(skull_mesh(*first).get(), own_mesh.lock().get());
 }
 
 }  // namespace
