@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 
@@ -143,19 +144,26 @@ std::unique_ptr<Texture> rasterise(std::string_view icon) {
 
 std::span<const std::string_view> icon_names() { return kNames; }
 
-const Texture* sprite_texture(std::string_view name) {
-  static std::map<std::string, std::unique_ptr<Texture>, std::less<>> cache;
-  static std::set<std::string, std::less<>> reported;
-  if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+namespace {
+// One engine's rasterised icons, and the unknown names it has reported.
+struct IconTextures {
+  std::map<std::string, std::unique_ptr<Texture>, std::less<>> by_name;
+  std::set<std::string, std::less<>> reported;
+};
+}  // namespace
+
+const Texture* sprite_texture(Engine& engine, std::string_view name) {
+  auto& icons = engine.cache<IconTextures>();
+  if (auto it = icons.by_name.find(name); it != icons.by_name.end()) return it->second.get();
   for (std::string_view known : kNames) {
     if (known == name) {
-      auto& slot = cache[std::string(name)];
+      auto& slot = icons.by_name[std::string(name)];
       slot = rasterise(name.substr(5));
       return slot.get();
     }
   }
-  if (reported.find(name) == reported.end()) {
-    reported.emplace(name);
+  if (icons.reported.find(name) == icons.reported.end()) {
+    icons.reported.emplace(name);
     Log::error(
         "UI: there is no sprite \"{}\"; the image draws as a plain rectangle (icons are named \"icon/heart\", ...)",
         name);

@@ -386,7 +386,7 @@ void UiSystem::draw_image(const Image& img, const ScreenRect& full, const Color&
     draw_rounded(full, col, img.corner_radius * scale);
     return;
   }
-  const Texture* tex = img.sprite.empty() ? nullptr : ui::sprite_texture(img.sprite);
+  const Texture* tex = img.sprite.empty() ? nullptr : ui::sprite_texture(engine_, img.sprite);
   const Rect filled = img.filled_rect({full.x, full.y, full.w, full.h});
   if (filled.w <= 0.0f || filled.h <= 0.0f) return;
   batch().quad(to_screen(filled), col, tex, img.filled_uv());

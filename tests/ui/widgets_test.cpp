@@ -315,7 +315,7 @@ TEST(Drawing, CanvasesFillTheBatchInOrderWithGroupAlpha) {
   EXPECT_FLOAT_EQ(v[4].position.x, 340.0f);
   EXPECT_FLOAT_EQ(v[5].position.x - v[4].position.x, 200.0f) << "half filled";
   ASSERT_EQ(b.commands().size(), 2u);
-  EXPECT_EQ(b.commands()[1].texture, ui::sprite_texture("icon/heart"));
+  EXPECT_EQ(b.commands()[1].texture, ui::sprite_texture(w.world.engine(), "icon/heart"));
 }
 
 TEST(Drawing, NestedCanvasDrawsOnceInItsOwnOrder) {
@@ -333,8 +333,9 @@ TEST(Drawing, NestedCanvasDrawsOnceInItsOwnOrder) {
 }
 
 TEST(Icons, EveryIconHasInkAndUnknownNamesAreOneError) {
+  test::TestWorld world;
   for (std::string_view name : ui::icon_names()) {
-    const Texture* t = ui::sprite_texture(name);
+    const Texture* t = ui::sprite_texture(world.engine(), name);
     ASSERT_NE(t, nullptr) << name;
     int ink = 0;
     for (int y = 0; y < t->height(); ++y) {
@@ -346,9 +347,15 @@ TEST(Icons, EveryIconHasInkAndUnknownNamesAreOneError) {
     EXPECT_EQ(t->pixel(0, t->height() - 1).a, 0.0f) << name << " corner stays clear";
   }
   LogCapture log;
-  EXPECT_EQ(ui::sprite_texture("icon/unicorn"), nullptr);
-  EXPECT_EQ(ui::sprite_texture("icon/unicorn"), nullptr);
+  EXPECT_EQ(ui::sprite_texture(world.engine(), "icon/unicorn"), nullptr);
+  EXPECT_EQ(ui::sprite_texture(world.engine(), "icon/unicorn"), nullptr);
   EXPECT_EQ(log.count_containing("icon/unicorn"), 1u);
+
+  // Another engine rasterises its own icons and says once for itself what it lacks.
+  test::TestWorld other;
+  EXPECT_NE(ui::sprite_texture(other.engine(), "icon/heart"), ui::sprite_texture(world.engine(), "icon/heart"));
+  EXPECT_EQ(ui::sprite_texture(other.engine(), "icon/unicorn"), nullptr);
+  EXPECT_EQ(log.count_containing("icon/unicorn"), 2u);
 }
 
 TEST(FindControl, ReportsFoundHiddenMissingAndCovered) {
