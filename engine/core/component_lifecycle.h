@@ -8,27 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/component_hooks.h"
+
 namespace pb {
 
 class Behaviour;
 class Component;
 class Object;
-
-namespace detail {
-// Which per-frame hooks a behaviour type overrides, so the engine only walks those that do, and
-// the type's own per-frame hooks called directly: the walks then reach a behaviour's memory only
-// to run it, never to find out which function to call.
-enum HookBits : unsigned { kHookFrame = 1, kHookPhysics = 2, kHookLate = 4, kHookGui = 8, kHookBack = 16 };
-using HookCall = void (*)(Behaviour&);
-struct Hooks {
-  unsigned bits = 0;
-  HookCall frame = nullptr;
-  HookCall physics = nullptr;
-  HookCall late = nullptr;
-};
-template <class T>
-Hooks hooks_of();
-}  // namespace detail
 
 class ComponentLifecycle {
  public:

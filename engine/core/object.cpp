@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/component_lifecycle.h"
 #include "engine/core/log.h"
 
 namespace pb {

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component_lifecycle.h"
+#include "engine/core/component_hooks.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace pb {
 
+class ComponentLifecycle;
 class Engine;
 class Object;
 class Behaviour;

@@ -3,48 +3,9 @@
 
 #include <type_traits>
 
-#include "engine/core/behaviour.h"
+#include "engine/core/component_hooks.h"
 
 namespace pb {
-
-namespace detail {
-// A component is always made as exactly the type add_component names, so calling that type's own
-// override, without the virtual dispatch, is the call the virtual one would make.
-template <class T>
-void call_frame(Behaviour& b) {
-  static_cast<T&>(b).T::on_frame();
-}
-template <class T>
-void call_physics_step(Behaviour& b) {
-  static_cast<T&>(b).T::on_physics_step();
-}
-template <class T>
-void call_late_frame(Behaviour& b) {
-  static_cast<T&>(b).T::on_late_frame();
-}
-
-template <class T>
-Hooks hooks_of() {
-  Hooks hooks;
-  if constexpr (std::is_base_of_v<Behaviour, T>) {
-    if (!std::is_same_v<decltype(&T::on_frame), void (Behaviour::*)()>) {
-      hooks.bits |= kHookFrame;
-      hooks.frame = &call_frame<T>;
-    }
-    if (!std::is_same_v<decltype(&T::on_physics_step), void (Behaviour::*)()>) {
-      hooks.bits |= kHookPhysics;
-      hooks.physics = &call_physics_step<T>;
-    }
-    if (!std::is_same_v<decltype(&T::on_late_frame), void (Behaviour::*)()>) {
-      hooks.bits |= kHookLate;
-      hooks.late = &call_late_frame<T>;
-    }
-    if (!std::is_same_v<decltype(&T::on_gui), void (Behaviour::*)(Gui&)>) hooks.bits |= kHookGui;
-    if (!std::is_same_v<decltype(&T::on_back), bool (Behaviour::*)()>) hooks.bits |= kHookBack;
-  }
-  return hooks;
-}
-}  // namespace detail
 
 template <class T, class... A>
 T& Object::add_component(A&&... args) {
