@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/gfx/font.h"
 #include "engine/ui/ui_rect.h"
 
