@@ -7,6 +7,32 @@ cd "$(dirname "$0")/.."
 build=${1:-build/ci}
 echo "== clang-format"
 git ls-files '*.cpp' '*.h' ':!third_party/' | xargs clang-format --dry-run --Werror
+echo "== layers"
+# Each layer includes only the layers below it: engine <- services <- device <- each game and the
+# hub. A game never includes another game or the hub (the hub opens the games, by scene name).
+python3 - <<'PY'
+import re, subprocess, sys
+below = {"engine": {"engine"}, "services": {"engine", "services"},
+         "device": {"engine", "services", "device"}, "hub": {"engine", "services", "device", "hub"}}
+def layer(path):
+    parts = path.split("/")
+    return "/".join(parts[:2]) if parts[0] == "games" and len(parts) > 2 else parts[0]
+listed = subprocess.run(["git", "ls-files", "*.cpp", "*.h"], capture_output=True, text=True,
+                        check=True).stdout.split()
+wrong = []
+for path in listed:
+    own = layer(path)
+    allowed = below.get(own) or ({"engine", "services", "device", own} if own.startswith("games/") else None)
+    if allowed is None:
+        continue  # app, tests, tools, bench, fuzz may reach every layer
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+        if m and "/" in m.group(1) and layer(m.group(1)) not in allowed:
+            wrong.append(f"{path}:{n}: {own} includes {m.group(1)}")
+if wrong:
+    print("\n".join(wrong) + "\nlayers: an include reaches up or across", file=sys.stderr)
+    sys.exit(1)
+PY
 echo "== clang-tidy"
 # What the build compiles, as it compiles it: single files, or units of several files (the unity
 # build), so the headers every file shares are read and checked once a unit rather than once a
