@@ -144,6 +144,18 @@ class SweptWorld : public btDiscreteDynamicsWorld {
   btAlignedObjectArray<btCollisionObject*> awake_bodies_;
   btAlignedObjectArray<btPersistentManifold*> awake_manifolds_;
   btAlignedObjectArray<char> island_awake_;
+  // The awake manifolds by the ids of their bodies, then their children; the dispatcher's index
+  // settles only what those leave equal.
+  struct SolveOrder {
+    std::uint64_t pair = 0;
+    std::uint64_t children = 0;
+    int at = 0;
+    btPersistentManifold* manifold = nullptr;
+    bool operator<(const SolveOrder& o) const {
+      return pair != o.pair ? pair < o.pair : children != o.children ? children < o.children : at < o.at;
+    }
+  };
+  std::vector<SolveOrder> solve_order_;
 };
 
 // The pairs of one step by key: open addressing over a power-of-two table whose slots carry the

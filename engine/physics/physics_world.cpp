@@ -83,6 +83,14 @@ std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
 
 Body* body_of(const btCollisionObject* co) { return co ? static_cast<Body*>(co->getUserPointer()) : nullptr; }
 
+// Which children of two compounds a manifold is about (one pair has a manifold per pair of
+// children touching), from its first point: the points of one manifold share their children.
+std::uint64_t child_pair_of(const btPersistentManifold& m) {
+  const btManifoldPoint& p = m.getContactPoint(0);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.m_index0)) << 32) |
+         static_cast<std::uint32_t>(p.m_index1);
+}
+
 Object* nearest_body_root(Object& o) {
   for (Object* at = &o; at != nullptr; at = at->parent()) {
     if (auto* rb = at->get_component<Rigidbody>(); rb != nullptr && rb->active_and_enabled()) return at;
@@ -254,7 +262,7 @@ void SweptWorld::gather_awake_islands() {
     const bool awake = island >= 0 && island < count ? island_awake_[island] != 0 : body->isActive();
     if (awake) awake_bodies_.push_back(body);
   }
-  awake_manifolds_.resize(0);
+  solve_order_.clear();
   btDispatcher& dispatcher = *getDispatcher();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -266,8 +274,17 @@ void SweptWorld::gather_awake_islands() {
     if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
     const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
-    if (island >= 0 && island < count && island_awake_[island] != 0) awake_manifolds_.push_back(m);
+    if (island >= 0 && island < count && island_awake_[island] != 0) {
+      solve_order_.push_back({pair_key(body_of(a)->id, body_of(b)->id), child_pair_of(*m), i, m});
+    }
   }
+  // The solver meets contacts in the order it is given them, and that changes the last bits of
+  // every stack. The dispatcher keeps manifolds in the order their pairs turned up, which follows
+  // the broadphase tree, whose shape Bullet settles by comparing node addresses, and which a
+  // departing pair reshuffles. The order of the bodies' ids is the world's own.
+  std::sort(solve_order_.begin(), solve_order_.end());
+  awake_manifolds_.resize(0);
+  for (const SolveOrder& o : solve_order_) awake_manifolds_.push_back(o.manifold);
 }
 
 namespace {
