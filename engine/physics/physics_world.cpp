@@ -1376,6 +1376,13 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
   w.candidates.clear();
   CandidateCollector collect(w.candidates);
   for (btDbvt& set : w.broadphase->m_sets) set.collideTVNoStackAlloc(set.m_root, volume, w.query_stack, collect);
+  // The tree hands them over in an order its node addresses shaped; callers acting on each hit in
+  // turn get them in the order they joined the world.
+  std::sort(w.candidates.begin(), w.candidates.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+    const Body* a = physics_detail::body_of(x);
+    const Body* b = physics_detail::body_of(y);
+    return (a != nullptr ? a->id : 0) < (b != nullptr ? b->id : 0);
+  });
   const QueryFilter filter{resolve(triggers), tag};
   const btCollisionObjectWrapper query(nullptr, w.query_sphere.get(), w.query_object.get(),
                                        w.query_object->getWorldTransform(), -1, -1);
@@ -1397,6 +1404,7 @@ std::size_t PhysicsWorld::overlap_sphere(const vec3& centre, float radius, std::
       const btDbvtVolume reach = btDbvtVolume::FromMM(local - extent, local + extent);
       ChildCollector children(w.query_children);
       tree->collideTVNoStackAlloc(tree->m_root, reach, w.query_stack, children);
+      std::sort(w.query_children.begin(), w.query_children.end());
     } else {
       for (int i = 0; i < compound.getNumChildShapes(); ++i) w.query_children.push_back(i);
     }

@@ -297,6 +297,23 @@ TEST_F(PhysicsTest, SphereQueryHonoursTriggerChoiceAndReportsEachColliderOnce) {
   EXPECT_EQ(physics.overlap_sphere({3, 0, 0}, 0.5f, found), 0u);
 }
 
+// A handler acting on each hit in turn (scoring, destroying) must meet them in an order of the
+// world's own, whatever shape the broadphase tree took: the order the colliders joined it.
+TEST_F(PhysicsTest, SphereQueryListsCollidersInTheOrderTheyJoinedTheWorld) {
+  const float placements[][6] = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}};
+  for (const auto& xs : placements) {
+    std::vector<Object*> made;
+    for (const float x : xs) made.push_back(&ball("b", {x * 1.5f - 4.0f, 0.0f, 0.0f}));
+    for (Object* o : made) o->get_component<Rigidbody>()->set_use_gravity(false);
+    steps(3);
+    std::vector<Collider*> found;
+    ASSERT_EQ(physics.overlap_sphere({0, 0, 0}, 10.0f, found), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(&found[i]->object(), made[i]) << "hit " << i;
+    for (Object* o : made) world->destroy(*o);
+    steps(1);
+  }
+}
+
 struct RemovalCase {
   const char* name;
   bool deactivate_object;  // else disable the collider
