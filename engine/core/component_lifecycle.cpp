@@ -24,6 +24,9 @@ void ComponentLifecycle::add_to_walks(Behaviour& b, const detail::Hooks& hooks) 
     if (free_slots_.empty()) {
       b.run_slot_ = static_cast<std::uint32_t>(runs_.size());
       runs_.push_back(kSlotIdle);
+      // Every slot may come back at once when its behaviours die together; room for all of them
+      // now keeps the garbage pass from growing the list mid-play.
+      free_slots_.reserve(runs_.capacity());
     } else {
       b.run_slot_ = free_slots_.back();
       free_slots_.pop_back();

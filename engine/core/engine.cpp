@@ -200,7 +200,16 @@ void Engine::run_destroy_hooks(Object& o) {
   if (o.destroyed_) return;
   o.destroyed_ = true;
   o.destroy_pending_ = true;
-  for (Object* child : std::vector<Object*>(o.children_)) run_destroy_hooks(*child);
+  // Walked in place, so destroying allocates nothing: a hook may move, add or end children as it
+  // goes. After a change the walk carries on from the child just done, or from the start (children
+  // already destroyed return at once).
+  for (std::size_t i = 0; i < o.children_.size(); ++i) {
+    Object* child = o.children_[i];
+    run_destroy_hooks(*child);
+    if (i < o.children_.size() && o.children_[i] == child) continue;
+    const auto at = std::find(o.children_.begin(), o.children_.end(), child);
+    i = at != o.children_.end() ? static_cast<std::size_t>(at - o.children_.begin()) : static_cast<std::size_t>(-1);
+  }
   for (auto& c : o.components_) {
     if (c->destroying_) continue;
     if (o.effective_active_) lifecycle_.disable(*c);

@@ -16,6 +16,8 @@ namespace {
 // routine ran, and the lists never shrink (they hold what the busiest moment needed).
 constexpr std::size_t kFrameGranule = 64;
 constexpr std::size_t kFrameClasses = 64;
+// Frames up to 512 bytes are the ones set aside ahead of play: short routines are small.
+constexpr std::size_t kReservedClasses = 8;
 struct FreeFrame {
   FreeFrame* next;
 };
@@ -67,6 +69,19 @@ void Routine::promise_type::unhandled_exception() {
     Log::error("A routine ended with an exception: {}", e.what());
   } catch (...) {
     Log::error("A routine ended with an unknown exception.");
+  }
+}
+
+void reserve_routine_frames(std::size_t per_size) {
+  for (std::size_t cls = 1; cls <= kReservedClasses; ++cls) {
+    std::size_t have = 0;
+    for (const FreeFrame* f = t_frames.lists[cls]; f != nullptr && have < per_size; f = f->next) ++have;
+    for (; have < per_size; ++have) {
+      g_frames_from_heap.fetch_add(1, std::memory_order_relaxed);
+      auto* f = static_cast<FreeFrame*>(::operator new(cls* kFrameGranule));
+      f->next = t_frames.lists[cls];
+      t_frames.lists[cls] = f;
+    }
   }
 }
 

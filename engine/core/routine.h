@@ -84,6 +84,11 @@ struct RoutineHandle {
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
+// Sets aside at least `per_size` free frames of every small frame size on this thread, so the first
+// routines of a busy moment (a throw, a knock-out) reuse frames instead of going to the heap.
+// Call it while a scene loads, with about as many as may run at once.
+void reserve_routine_frames(std::size_t per_size);
+
 namespace detail {
 // Routine frames taken from the heap since start-up (not those reused from the free lists).
 std::uint64_t routine_frames_from_heap();

@@ -216,10 +216,10 @@ Tween TweenSystem::scale(Object& target, float uniform, float duration) {
 }
 
 Tween TweenSystem::tween_float(float& value, float to, float duration, const Lifetime* owner) {
-  float* p = &value;
-  Tween t = create(Kind::Property, nullptr, owner, duration);
-  find(t.handle())->property =
-      std::make_unique<detail::AccessorProperty<float>>([p] { return *p; }, [p](float v) { *p = v; }, to);
+  Tween t = create(Kind::Value, nullptr, owner, duration);
+  Record* r = find(t.handle());
+  r->value = &value;
+  r->to.x = to;
   return t;
 }
 
@@ -325,6 +325,9 @@ void TweenSystem::begin(Record& r) {
     case Kind::Property:
       r.property->capture();
       break;
+    case Kind::Value:
+      r.from.x = *r.value;
+      break;
     case Kind::Call:
       break;
   }
@@ -367,6 +370,9 @@ void TweenSystem::apply(Record& r, float s) {
       break;
     case Kind::Property:
       r.property->apply(s);
+      break;
+    case Kind::Value:
+      *r.value = r.from.x + (r.to.x - r.from.x) * s;
       break;
     case Kind::Call:
       break;

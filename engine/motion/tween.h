@@ -226,6 +226,7 @@ class TweenSystem : public System {
     LocalRotateBy,
     Scale,
     Property,
+    Value,  // a plain float, held by pointer: no property object to allocate
     Call
   };
   enum class State : std::uint8_t { Free, Alive, Dead };
@@ -261,6 +262,7 @@ class TweenSystem : public System {
     std::function<void()> on_complete;
     std::function<float(float)> custom_ease;
     std::unique_ptr<TweenProperty> property;
+    float* value = nullptr;  // Kind::Value
   };
   static constexpr std::size_t kChunkBits = 8;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;

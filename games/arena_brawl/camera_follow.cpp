@@ -109,11 +109,7 @@ void for_badge_graphics(Object& badge, Fn fn) {
 // The badge's picture and its caption fade together.
 void fade_badge(Object& badge, float to, float seconds) {
   TweenSystem& tw = tweens(*badge.engine());
-  for_badge_graphics(badge, [&](Graphic& g) {
-    tw.tween_float(
-          g, [p = &g] { return p->color.a; }, [p = &g](float a) { p->color = p->color.with_alpha(a); }, to, seconds)
-        .unscaled();
-  });
+  for_badge_graphics(badge, [&](Graphic& g) { tw.tween_float(g.color.a, to, seconds, &g).unscaled(); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/routine.h"
 #include "games/arena_brawl/generate_name.h"
 #include "games/arena_brawl/templates.h"
 #include "games/arena_brawl/track_scene_object.h"
@@ -12,7 +13,12 @@
 
 namespace pb::arena {
 
+// A fighter keeps a few routines running all match (its walking style, its carry timer) and may be
+// carrying, throwing and being thrown on top of those.
+constexpr std::size_t kRoutinesPerFighter = 6;
+
 void OpponentSpawner::on_create() {
+  reserve_routine_frames(kRoutinesPerFighter * (spots.size() + 1));  // the opponents and the player
   Object* canvas = labels.get();
   for (std::size_t i = 0; i < spots.size() && i < characters.size(); ++i) {
     const vec2 at = spots[i];

@@ -58,5 +58,67 @@ TEST(EventAllocations, StartingRoutinesAndTweensInSteadyStateAllocatesNothing) {
   EXPECT_GT(grabbers.front()->called, called_before) << "the delayed calls ran";
 }
 
+// Counts its own end; it walks every frame, so it holds a run slot the garbage pass hands back.
+class Mortal : public Behaviour {
+ public:
+  void on_frame() override {}
+  void on_destroy() override { ++*ended; }
+  int* ended = nullptr;
+};
+
+TEST(EventAllocations, DestroyingObjectsWithChildrenInSteadyStateAllocatesNothing) {
+  ASSERT_TRUE(alloc::hooked()) << "this test executable must count allocations";
+  test::TestWorld world;
+  constexpr int kParents = 40;
+  constexpr int kChildren = 3;
+  int ended = 0;
+  std::vector<Object*> parents;
+  world.load("A", [&](Engine& e) {
+    for (int i = 0; i < kParents; ++i) {
+      Object& parent = e.create_object("parent");
+      parent.add_component<Mortal>().ended = &ended;
+      for (int c = 0; c < kChildren; ++c) {
+        Object& child = e.create_object("child");
+        child.set_parent(&parent, false);
+        child.add_component<Mortal>().ended = &ended;
+      }
+      parents.push_back(&parent);
+    }
+  });
+  // Two parents a frame; the first few frames let the lists reach the size that rate needs.
+  std::size_t next = 0;
+  const auto end_two_a_frame = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      world->destroy(*parents[next++]);
+      world->destroy(*parents[next++]);
+      world.step();
+    }
+  };
+  end_two_a_frame(5);
+  const int ended_before = ended;
+  const std::uint64_t before = alloc::count();
+  end_two_a_frame(10);
+  EXPECT_EQ(alloc::count() - before, 0u);
+  EXPECT_EQ(ended - ended_before, 10 * 2 * (1 + kChildren)) << "every parent and child ended";
+}
+
+TEST(EventAllocations, TweeningAPlainFloatInSteadyStateAllocatesNothing) {
+  ASSERT_TRUE(alloc::hooked()) << "this test executable must count allocations";
+  test::TestWorld world;
+  TweenSystem* tweens = &world->add_system<TweenSystem>();
+  Object* owner = nullptr;
+  world.load("A", [&](Engine& e) { owner = &e.create_object("o"); });
+  std::vector<float> values(16, 0.0f);
+  const auto fade_all = [&](float to) {
+    for (float& v : values) tweens->tween_float(v, to, 0.05f, owner).unscaled();
+    for (int i = 0; i < 6; ++i) world.step();
+  };
+  fade_all(1.0f);
+  const std::uint64_t before = alloc::count();
+  fade_all(0.5f);
+  EXPECT_EQ(alloc::count() - before, 0u);
+  for (float v : values) EXPECT_FLOAT_EQ(v, 0.5f);
+}
+
 }  // namespace
 }  // namespace pb
