@@ -229,6 +229,24 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
   return Resources::write_file(file, png);
 }
 
+namespace {
+
+// Whether the file's first image-data chunk is empty. Legal, but never written by a screenshot, and
+// the decoder would copy its nothing into a buffer it has not made yet (undefined behaviour).
+bool first_image_data_is_empty(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSignature = 8, kChunkFrame = 12;  // length, type, then the data and a check
+  for (std::size_t at = kSignature; at + kChunkFrame <= size;) {
+    const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                                 (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return length == 0;
+    if (length > size - at - kChunkFrame) return false;
+    at += kChunkFrame + length;
+  }
+  return false;
+}
+
+}  // namespace
+
 Picture decode_png(const std::uint8_t* data, std::size_t size) {
   // Far above any screen's size, and a bound on what a small file may make us allocate.
   constexpr long long kMostPixels = 4096LL * 4096LL;
@@ -237,6 +255,7 @@ Picture decode_png(const std::uint8_t* data, std::size_t size) {
   const int length = static_cast<int>(size);
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return {};
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMostPixels) return {};
+  if (first_image_data_is_empty(data, size)) return {};
   unsigned char* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (pixels == nullptr) return {};
   Picture picture;

@@ -51,6 +51,10 @@ TEST(Png, WhatIsNoReadablePngIsEmpty) {
   wide[17] = '\0';
   wide[18] = '\xff';
   wide[19] = '\xff';
+  // An image-data chunk of no bytes ahead of the real one (the decoder would copy into a buffer
+  // it has not made yet).
+  std::string empty_first_data = png;
+  empty_first_data.insert(png.find("IDAT") - 4, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
   std::string rows_cut = png;
   rows_cut.resize(png.size() / 2);
   const struct {
@@ -62,6 +66,7 @@ TEST(Png, WhatIsNoReadablePngIsEmpty) {
       {"only the signature", png.substr(0, 8)},
       {"cut in the middle", rows_cut},
       {"wider than its rows", wide},
+      {"an empty first image-data chunk", empty_first_data},
   };
   for (const auto& c : cases) EXPECT_TRUE(decode(c.bytes).empty()) << c.what;
   {
