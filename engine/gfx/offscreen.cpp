@@ -231,18 +231,23 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
 
 namespace {
 
-// Whether the file's first image-data chunk is empty. Legal, but never written by a screenshot, and
-// the decoder would copy its nothing into a buffer it has not made yet (undefined behaviour).
-bool first_image_data_is_empty(const std::uint8_t* data, std::size_t size) {
-  constexpr std::size_t kSignature = 8, kChunkFrame = 12;  // length, type, then the data and a check
-  for (std::size_t at = kSignature; at + kChunkFrame <= size;) {
+// Whether every chunk holds the bytes it claims and the first image-data chunk holds any. The
+// decoder grows its buffer to what a chunk claims before it reads (a file of 80 bytes claiming a
+// gigabyte takes two), and it copies an empty first chunk into a buffer it has not made yet.
+bool chunks_are_sound(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kSignature = 8, kHeader = 8, kCheck = 4;  // length and type; data; a check
+  bool seen_image_data = false;
+  for (std::size_t at = kSignature; at + kHeader <= size;) {
     const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
                                  (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
-    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return length == 0;
-    if (length > size - at - kChunkFrame) return false;
-    at += kChunkFrame + length;
+    if (size - at < kHeader + kCheck || length > size - at - kHeader - kCheck) return false;
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+      if (!seen_image_data && length == 0) return false;
+      seen_image_data = true;
+    }
+    at += kHeader + length + kCheck;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -255,7 +260,7 @@ Picture decode_png(const std::uint8_t* data, std::size_t size) {
   const int length = static_cast<int>(size);
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return {};
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMostPixels) return {};
-  if (first_image_data_is_empty(data, size)) return {};
+  if (!chunks_are_sound(data, size)) return {};
   unsigned char* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (pixels == nullptr) return {};
   Picture picture;
